@@ -1,0 +1,53 @@
+# Thin wrapper around CMake: every target installs what is missing first.
+BUILD   ?= build
+DIR     ?= $(CURDIR)
+PREFIX  ?= /usr/local
+JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: deps configure build run test test-core test-sanitize fuzz test-windows \
+        bench install clean
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@test -f $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	        -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Opens the window in DIR (the current directory when not given).
+run: build
+	@if [ -x $(BUILD)/app/tramsel ]; then $(BUILD)/app/tramsel "$(DIR)"; \
+	 else echo "make run: the window is not built yet ($(BUILD)/app/tramsel)"; fi
+
+# Every test, headless: the Linux tests, then the sanitizer build, the fuzz
+# smoke run and the Windows tests under Wine, where those exist.
+test: test-core
+	@if [ -x scripts/test-sanitize ]; then scripts/test-sanitize; fi
+	@if [ -x scripts/fuzz ]; then scripts/fuzz --smoke; fi
+	@if [ -x scripts/test-windows ]; then scripts/test-windows; fi
+
+test-core: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	scripts/test-sanitize
+
+fuzz: deps
+	scripts/fuzz
+
+test-windows:
+	scripts/test-windows
+
+bench: build
+	bench/run
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) build-*

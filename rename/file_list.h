@@ -1,0 +1,55 @@
+// The file list: which files the rename commands touch, and in which order.
+#pragma once
+
+#include <system_error>
+#include <vector>
+
+#include "rename/text.h"
+
+namespace tramsel {
+
+enum class ReadResult {
+  kNotCreated,  // asked for before the first read: nothing happened
+  kRead,        // entries replaced; the owner sends its change notification
+  kFailed,      // the directory could not be entered; entries kept
+  kSameMask,    // SetMask with the mask it already had: nothing read
+};
+
+class FileList {
+ public:
+  // The directory is the current directory at this moment.
+  FileList();
+  // The directory is `directory`, made absolute against the current one.
+  explicit FileList(const Text& directory);
+
+  const Text& Directory() const { return directory_; }
+  const Text& Mask() const { return mask_; }
+  int Count() const { return static_cast<int>(entries_.size()); }
+  const Text& Entry(int index) const { return entries_[index]; }
+  const std::vector<Text>& Entries() const { return entries_; }
+  // Why the last read failed (valid after kFailed; also when construction
+  // could not learn the current directory).
+  std::error_code LastError() const { return last_error_; }
+
+  // The first read, when the list's window is created; later reads go
+  // through ReRead.
+  ReadResult Create();
+  // Makes the directory current and reads it with the mask.
+  ReadResult ReRead();
+  // Re-reads only when text differs from the mask, letter case counting.
+  // A mask that differs stays set even when the read fails.
+  ReadResult SetMask(const Text& text);
+
+ private:
+  Text directory_;
+  Text mask_;
+  std::vector<Text> entries_;
+  bool created_ = false;
+  std::error_code last_error_;
+};
+
+// Whether a name matches one pattern: "*" any run, "?" one character, letter
+// case ignored; "*.*" matches every name.
+bool MatchesPattern(const Text& pattern, const Text& name);
+
+}  // namespace tramsel

@@ -1,0 +1,51 @@
+// The directory as the rename commands see it: the real one, or a simulated
+// copy for a dry run. Both answer every rename exactly as the disk would, so
+// a dry run predicts what a real run does.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <system_error>
+#include <unordered_set>
+
+#include "rename/platform.h"
+#include "rename/text.h"
+
+namespace tramsel {
+
+using platform::RenameError;
+using platform::RenameResult;
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Names are bare names relative to the listed (current) directory.
+  virtual RenameResult Rename(const Text& old_name, const Text& new_name) = 0;
+  virtual std::int32_t LastWriteDosDateTime(const Text& name) = 0;
+};
+
+// The current directory on disk.
+class DiskFileSystem final : public FileSystem {
+ public:
+  RenameResult Rename(const Text& old_name, const Text& new_name) override;
+  std::int32_t LastWriteDosDateTime(const Text& name) override;
+};
+
+// A copy of the current directory's names in memory; renames change only the
+// copy. Dates are read from disk: both commands read them before renaming.
+class SimulatedFileSystem final : public FileSystem {
+ public:
+  // Reads every item of the current directory, directories included, since a
+  // rename onto a directory's name fails too.
+  static std::error_code FromCurrentDirectory(
+      std::unique_ptr<SimulatedFileSystem>& result);
+  explicit SimulatedFileSystem(const std::vector<Text>& names);
+
+  RenameResult Rename(const Text& old_name, const Text& new_name) override;
+  std::int32_t LastWriteDosDateTime(const Text& name) override;
+
+ private:
+  std::unordered_set<Text> keys_;  // platform::NameKey of each name
+};
+
+}  // namespace tramsel

@@ -1,0 +1,79 @@
+// The platform layer: every call into the operating system, ICU or Win32 lives
+// behind these functions. One implementation per platform; nothing outside
+// this layer includes a system header.
+#pragma once
+
+#include <cstdint>
+#include <system_error>
+#include <vector>
+
+#include "rename/text.h"
+
+namespace tramsel::platform {
+
+// --- Letters and order (locale_icu.cpp / locale_windows.cpp) ---------------
+
+// Simple one-to-one case mappings; characters without case map to themselves.
+char32_t UpperChar(char32_t c);
+char32_t LowerChar(char32_t c);
+
+// Puts names into the list order of the user's locale: letter case ignored,
+// accents counting, characters compared from the left; names that compare
+// equal keep a deterministic order by code point.
+void SortInListOrder(std::vector<Text>& names);
+
+// --- Names (filesystem_posix.cpp / filesystem_windows.cpp) -----------------
+
+// False for a new name that must never reach the file system: empty, "." or
+// "..", or holding a separator or NUL. Such a name could move a file out of
+// the listed directory.
+bool IsAcceptableNewName(const Text& name);
+
+// The key under which the file system tells names apart: the name itself where
+// names are case-sensitive, a case-folded form where they are not.
+Text NameKey(const Text& name);
+
+// Everything after the last directory separator of a path.
+Text FileNamePart(const Text& path);
+
+// --- The file system --------------------------------------------------------
+
+struct DirectoryItem {
+  Text name;
+  bool is_directory = false;  // after following a symbolic link
+};
+
+std::error_code CurrentDirectory(Text& directory);
+std::error_code ChangeDirectory(const Text& directory);
+// Makes a path absolute against the current directory without touching disk.
+std::error_code AbsolutePath(const Text& path, Text& absolute);
+// Every item of the current directory, dot files included, "." and ".." not.
+std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items);
+
+enum class RenameError {
+  kNone,
+  kTargetExists,  // another file already bears the new name
+  kRefusedName,   // the new name is not acceptable (see IsAcceptableNewName)
+  kSourceMissing,
+  kOther,         // anything else the file system refused; see the code
+};
+
+struct RenameResult {
+  RenameError error = RenameError::kNone;
+  std::error_code code;
+  bool ok() const { return error == RenameError::kNone; }
+};
+
+// Renames old_name to new_name in the current directory and never replaces
+// another file. A rename that only changes the letter case of the same file
+// is made also where the directory ignores letter case.
+RenameResult RenameNoReplace(const Text& old_name, const Text& new_name);
+
+// Last-write time in local time, packed as an MS-DOS date-time; -1 when there
+// is none (no such file, a directory, or a time before 1980 or after 2107).
+std::int32_t LastWriteDosDateTime(const Text& name);
+
+// Full path of the running executable; empty when the system cannot say.
+Text OwnExecutablePath();
+
+}  // namespace tramsel::platform

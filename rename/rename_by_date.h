@@ -1,0 +1,27 @@
+// The rename by date of "Dle vzniku": every entry but the own executable to
+// NameS + a zero-padded number + its three-letter extension, numbered from
+// the oldest last-write time on.
+#pragma once
+
+#include <vector>
+
+#include "rename/file_system.h"
+#include "rename/outcome.h"
+#include "rename/rename_pass.h"
+#include "rename/text.h"
+
+namespace tramsel {
+
+struct RenameByDateResult {
+  std::vector<Outcome> outcomes;  // numbered files in numbering order, then
+                                  // the passed-over executable, if listed
+  int failed = 0;                 // files that kept their names by refusal
+  int numbered = 0;               // files given a number
+};
+
+RenameByDateResult RunRenameByDate(const std::vector<Text>& entries,
+                                   const Text& NameS, const Text& OwnExeName,
+                                   FileSystem& files,
+                                   const Progress& progress = {});
+
+}  // namespace tramsel

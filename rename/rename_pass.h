@@ -1,0 +1,51 @@
+// The rename pass of "Přepiš názvy": every list entry but the own executable
+// through the pipeline and renamed, each rename seeing the directory as the
+// earlier ones left it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "rename/controls.h"
+#include "rename/file_system.h"
+#include "rename/outcome.h"
+#include "rename/text.h"
+
+namespace tramsel {
+
+// Called after each entry with the number handled so far and the total.
+using Progress = std::function<void(std::size_t done, std::size_t total)>;
+
+// The nine characters that file names cannot hold, in the warning's order.
+inline constexpr char kForbiddenNameCharacters[] = "\\/:*?\"<>|";
+
+// A series pass empties the inputs that do not go with numbering. The window
+// applies the same change to its fields.
+bool IsSeriesPass(const ControlValues& controls);
+void ApplySeriesReset(ControlValues& controls);
+// Whether CoPredFrontBack holds one of the nine characters.
+bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack);
+
+// The walk itself: one outcome per entry, in list order.
+std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries,
+                                    const ControlValues& controls,
+                                    const Text& OwnExeName, FileSystem& files,
+                                    const Progress& progress = {});
+
+struct RenamePassResult {
+  bool ran = false;              // false for an empty list: nothing changed
+  bool series_reset = false;     // controls were reset for a series
+  bool warning = false;          // the forbidden-character warning applies
+  std::vector<Outcome> outcomes;
+};
+
+// The whole pass up to the walk's end: empty-list rule, series reset (made
+// in `controls`), warning test, walk. Emptying fields and the re-read are the
+// caller's.
+RenamePassResult RunRenamePass(const std::vector<Text>& entries,
+                               ControlValues& controls, const Text& OwnExeName,
+                               FileSystem& files,
+                               const Progress& progress = {});
+
+}  // namespace tramsel

@@ -1,0 +1,86 @@
+// Shared by the core's tests: readable names in failures, and real temporary
+// directories. Portable C++ only (std::filesystem), so the same tests run on
+// Windows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "rename/platform.h"
+#include "rename/text.h"
+
+namespace tramsel {
+
+// Failures show names, not code points.
+inline void PrintTo(const Text& text, std::ostream* os) {
+  *os << '"' << ToUtf8(text) << '"';
+}
+
+inline Text T(const char* utf8) { return FromUtf8(utf8); }
+inline Text T(const std::string& utf8) { return FromUtf8(utf8); }
+
+}  // namespace tramsel
+
+namespace tramsel::testing {
+
+// A fresh directory that is also the current one while the test runs; the
+// previous current directory comes back and the tree is removed afterwards.
+class TempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::random_device random;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tramsel-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::filesystem::path Path(const Text& name) const {
+#ifdef _WIN32
+    return dir_ / std::filesystem::path(name);
+#else
+    return dir_ / std::filesystem::path(ToUtf8(name));  // native bytes
+#endif
+  }
+  // Each file gets its own content, so a test can tell where it went.
+  void MakeFile(const Text& name, const std::string& content = {}) const {
+    std::ofstream out(Path(name), std::ios::binary);
+    out << (content.empty() ? "content of " + ToUtf8(name) : content);
+  }
+  std::string ReadFile(const Text& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The directory's file names, sorted by code point.
+  std::vector<Text> Names() const {
+    std::vector<Text> names;
+    for (const auto& item : std::filesystem::directory_iterator(dir_))
+#ifdef _WIN32
+      names.push_back(item.path().filename().u32string());
+#else
+      names.push_back(FromUtf8(item.path().filename().string()));
+#endif
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::filesystem::path dir_;
+  std::filesystem::path previous_;
+};
+
+}  // namespace tramsel::testing
