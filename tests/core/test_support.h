@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -61,6 +62,13 @@ class TempDirTest : public ::testing::Test {
   void MakeFile(const Text& name, const std::string& content = {}) const {
     std::ofstream out(Path(name), std::ios::binary);
     out << (content.empty() ? "content of " + ToUtf8(name) : content);
+  }
+  // Last-write time as seconds since 1970 (UTC); the tests run in the time
+  // zone Europe/Prague (test_support.cpp).
+  void SetLastWrite(const Text& name, std::int64_t unix_seconds) const {
+    const std::chrono::sys_seconds time{std::chrono::seconds{unix_seconds}};
+    std::filesystem::last_write_time(Path(name),
+                                     std::chrono::file_clock::from_sys(time));
   }
   std::string ReadFile(const Text& name) const {
     std::ifstream in(Path(name), std::ios::binary);

@@ -1,0 +1,121 @@
+#include "rename/file_list.h"
+
+#include "rename/platform.h"
+
+namespace tramsel {
+
+namespace {
+
+// Both texts already lower-cased. Greedy with one backtrack point: linear
+// for every pattern, however many stars it holds.
+bool MatchesLowered(const Text& pattern, const Text& name) {
+  std::size_t p = 0, n = 0;
+  std::size_t star = Text::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+      ++p, ++n;
+    } else if (p < pattern.size() && pattern[p] == U'*') {
+      star = p++;
+      resume = n;
+    } else if (star != Text::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == U'*') ++p;
+  return p == pattern.size();
+}
+
+bool OnlyStars(const Text& pattern) {
+  return !pattern.empty() && pattern.find_first_not_of(U'*') == Text::npos;
+}
+
+std::vector<Text> SplitMask(const Text& mask) {
+  std::vector<Text> patterns;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = mask.find(U';', begin);
+    patterns.push_back(mask.substr(begin, end - begin));
+    if (end == Text::npos) return patterns;
+    begin = end + 1;
+  }
+}
+
+// lowered_pattern already lower-cased and not matching every name outright.
+bool MatchesLoweredPattern(const Text& lowered_pattern, const Text& name) {
+  const Text lowered_name = TextLower(name);
+  if (MatchesLowered(lowered_pattern, lowered_name)) return true;
+  // As on the system this tool comes from, a trailing ".*" also matches a
+  // name with no extension at all: "*.*" lists README.
+  const std::size_t size = lowered_pattern.size();
+  return size >= 2 && lowered_pattern.compare(size - 2, 2, U".*") == 0 &&
+         MatchesLowered(lowered_pattern.substr(0, size - 2), lowered_name);
+}
+
+bool MatchesEveryName(const Text& pattern) {
+  return OnlyStars(pattern) || pattern == U"*.*";
+}
+
+}  // namespace
+
+bool MatchesPattern(const Text& pattern, const Text& name) {
+  if (pattern.empty()) return false;
+  return MatchesEveryName(pattern) ||
+         MatchesLoweredPattern(TextLower(pattern), name);
+}
+
+FileList::FileList() : mask_(U"*.*") {
+  last_error_ = platform::CurrentDirectory(directory_);
+}
+
+FileList::FileList(const Text& directory) : mask_(U"*.*") {
+  last_error_ = platform::AbsolutePath(directory, directory_);
+}
+
+ReadResult FileList::Create() {
+  created_ = true;
+  return ReRead();
+}
+
+ReadResult FileList::ReRead() {
+  if (!created_) return ReadResult::kNotCreated;
+  if (directory_.empty()) {
+    if (!last_error_) last_error_ = std::make_error_code(std::errc::no_such_file_or_directory);
+    return ReadResult::kFailed;
+  }
+  if (const std::error_code error = platform::ChangeDirectory(directory_)) {
+    last_error_ = error;
+    return ReadResult::kFailed;
+  }
+  std::vector<platform::DirectoryItem> items;
+  if (const std::error_code error = platform::ListCurrentDirectory(items)) {
+    last_error_ = error;
+    return ReadResult::kFailed;
+  }
+  last_error_.clear();
+
+  std::vector<Text> entries;
+  for (const Text& pattern : SplitMask(mask_)) {
+    if (pattern.empty()) continue;
+    const bool every_name = MatchesEveryName(pattern);
+    const Text lowered_pattern = TextLower(pattern);
+    for (const platform::DirectoryItem& item : items) {
+      if (item.is_directory) continue;
+      if (every_name || MatchesLoweredPattern(lowered_pattern, item.name))
+        entries.push_back(item.name);
+    }
+  }
+  platform::SortInListOrder(entries);
+  entries_ = std::move(entries);
+  return ReadResult::kRead;
+}
+
+ReadResult FileList::SetMask(const Text& text) {
+  if (text == mask_) return ReadResult::kSameMask;
+  mask_ = text;
+  return ReRead();
+}
+
+}  // namespace tramsel

@@ -1,0 +1,209 @@
+// The file system on POSIX. Every system call of the program is here.
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE  // renameat2
+#endif
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "rename/dos_date_time.h"
+#include "rename/platform.h"
+
+namespace tramsel::platform {
+
+namespace {
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+struct DirectoryCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Letter case aside, the same name: on a directory that ignores case the
+// "existing target" is then the file itself.
+bool SameNameIgnoringCase(const Text& a, const Text& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+  }
+  return true;
+}
+
+RenameResult Failure(RenameError error, std::error_code code) {
+  return {error, code};
+}
+
+RenameResult FromErrno(int error) {
+  const std::error_code code(error, std::generic_category());
+  switch (error) {
+    case EEXIST:
+    case ENOTEMPTY:
+      return Failure(RenameError::kTargetExists, code);
+    case ENOENT:
+      return Failure(RenameError::kSourceMissing, code);
+    default:
+      return Failure(RenameError::kOther, code);
+  }
+}
+
+// For a target that seems to exist: a case-only change of the same file is
+// made with a plain rename, which then only changes the spelling.
+RenameResult RenameOntoExisting(const Text& old_name, const Text& new_name,
+                                const std::string& from, const std::string& to) {
+  if (SameNameIgnoringCase(old_name, new_name) && SameFile(from, to)) {
+    if (renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0) return {};
+    return FromErrno(errno);
+  }
+  return FromErrno(EEXIST);
+}
+
+// Where the file system has no RENAME_NOREPLACE: a hard link never replaces
+// either, and unlinking the old name completes the move.
+RenameResult RenameByLink(const Text& old_name, const Text& new_name,
+                          const std::string& from, const std::string& to) {
+  if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
+    if (unlinkat(AT_FDCWD, from.c_str(), 0) == 0) return {};
+    const int error = errno;
+    unlinkat(AT_FDCWD, to.c_str(), 0);  // undo: the file keeps its old name
+    return FromErrno(error);
+  }
+  const int error = errno;
+  if (error == EEXIST) return RenameOntoExisting(old_name, new_name, from, to);
+  if (error != EPERM && error != EOPNOTSUPP && error != EMLINK &&
+      error != ENOSYS) {
+    return FromErrno(error);
+  }
+  // No hard links either (FAT, some network shares): check, then rename.
+  // Another process could create the target between the two calls; no call
+  // closes that race on such a file system.
+  struct stat target {};
+  if (fstatat(AT_FDCWD, to.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0) {
+    return RenameOntoExisting(old_name, new_name, from, to);
+  }
+  if (renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0) return {};
+  return FromErrno(errno);
+}
+
+}  // namespace
+
+bool IsAcceptableNewName(const Text& name) {
+  if (name.empty() || name == U"." || name == U"..") return false;
+  return name.find_first_of(Text(U"/\0", 2)) == Text::npos;
+}
+
+Text NameKey(const Text& name) { return name; }
+
+Text FileNamePart(const Text& path) {
+  const std::size_t slash = path.rfind(U'/');
+  return slash == Text::npos ? path : path.substr(slash + 1);
+}
+
+std::error_code CurrentDirectory(Text& directory) {
+  std::string buffer(PATH_MAX, '\0');
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return LastError();
+    buffer.resize(buffer.size() * 2);
+  }
+  directory = FromUtf8(buffer.c_str());
+  return {};
+}
+
+std::error_code ChangeDirectory(const Text& directory) {
+  if (chdir(ToUtf8(directory).c_str()) != 0) return LastError();
+  return {};
+}
+
+std::error_code AbsolutePath(const Text& path, Text& absolute) {
+  if (!path.empty() && path.front() == U'/') {
+    absolute = path;
+    return {};
+  }
+  Text current;
+  if (const std::error_code error = CurrentDirectory(current)) return error;
+  if (path.empty() || path == U".") {
+    absolute = current;
+  } else {
+    absolute = current + (current.back() == U'/' ? U"" : U"/") + path;
+  }
+  return {};
+}
+
+std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
+  std::unique_ptr<DIR, DirectoryCloser> dir(opendir("."));
+  if (!dir) return LastError();
+  const int fd = dirfd(dir.get());
+  items.clear();
+  errno = 0;
+  while (const dirent* entry = readdir(dir.get())) {
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+      continue;
+    bool is_directory = entry->d_type == DT_DIR;
+    // A link counts by what it points to; a broken link is no directory.
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat target {};
+      is_directory = fstatat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+    }
+    items.push_back({FromUtf8(name), is_directory});
+    errno = 0;
+  }
+  if (errno != 0) return LastError();
+  return {};
+}
+
+RenameResult RenameNoReplace(const Text& old_name, const Text& new_name) {
+  if (!IsAcceptableNewName(new_name)) {
+    return Failure(RenameError::kRefusedName,
+                   std::make_error_code(std::errc::invalid_argument));
+  }
+  if (old_name == new_name) return {};
+  const std::string from = ToUtf8(old_name);
+  const std::string to = ToUtf8(new_name);
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return {};
+  const int error = errno;
+  if (error == EEXIST) return RenameOntoExisting(old_name, new_name, from, to);
+  // The flag is not supported by this file system (or kernel).
+  if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+    return RenameByLink(old_name, new_name, from, to);
+  return FromErrno(error);
+}
+
+std::int32_t LastWriteDosDateTime(const Text& name) {
+  struct stat status {};
+  if (stat(ToUtf8(name).c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+    return -1;
+  struct tm local {};
+  if (localtime_r(&status.st_mtime, &local) == nullptr) return -1;
+  return PackDosDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                          local.tm_hour, local.tm_min, local.tm_sec});
+}
+
+Text OwnExecutablePath() {
+  std::string buffer(PATH_MAX, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < buffer.size())
+      return FromUtf8(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace tramsel::platform

@@ -1,0 +1,172 @@
+#include "rename/file_list.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "test_support.h"
+
+namespace tramsel {
+namespace {
+
+using testing::TempDirTest;
+
+std::vector<Text> Texts(std::initializer_list<const char*> names) {
+  std::vector<Text> texts;
+  for (const char* name : names) texts.push_back(T(name));
+  return texts;
+}
+
+class FileListTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    for (const char* name : {"README", "photo.JPG", "b.jpg", "a.gif", "c.txt",
+                             ".profile", "song.mp3"})
+      MakeFile(T(name));
+    std::filesystem::create_directory(dir_ / "sub.jpg");
+  }
+  void RemoveAllFiles() {
+    for (const auto& item : std::filesystem::directory_iterator(dir_))
+      std::filesystem::remove_all(item.path());
+  }
+  std::vector<Text> ReadWith(const char* mask) {
+    FileList list;
+    EXPECT_EQ(list.Create(), ReadResult::kRead);
+    const ReadResult result = list.SetMask(T(mask));
+    EXPECT_TRUE(result == ReadResult::kRead || result == ReadResult::kSameMask);
+    return list.Entries();
+  }
+};
+
+TEST_F(FileListTest, MasksSelectFiles) {
+  struct Case {
+    const char* mask;
+    std::vector<Text> expected;
+  };
+  const Case cases[] = {
+      // Every file, without a dot and hidden too; never the directory.
+      {"*.*", Texts({".profile", "a.gif", "b.jpg", "c.txt", "photo.JPG",
+                     "README", "song.mp3"})},
+      {"*", Texts({".profile", "a.gif", "b.jpg", "c.txt", "photo.JPG",
+                   "README", "song.mp3"})},
+      {"*.jpg", Texts({"b.jpg", "photo.JPG"})},
+      {"*.jpg;*.gif", Texts({"a.gif", "b.jpg", "photo.JPG"})},
+      // Listed twice, counted twice.
+      {"*.mp3;*.*", Texts({".profile", "a.gif", "b.jpg", "c.txt", "photo.JPG",
+                           "README", "song.mp3", "song.mp3"})},
+      {"", Texts({})},
+      {";", Texts({})},
+      {"?.txt", Texts({"c.txt"})},
+      {"*.jp", Texts({})},
+      {"READ*", Texts({"README"})},
+      {"readme.*", Texts({"README"})},
+      {"*o*.*g", Texts({"photo.JPG"})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadWith(c.mask), c.expected) << "mask " << c.mask;
+  }
+}
+
+TEST_F(FileListTest, OrderIgnoresCaseAndReadsDigitsAsCharacters) {
+  RemoveAllFiles();
+  for (const char* name : {"file2.jpg", "c.txt", "b.txt", "file10.jpg", "A.txt",
+                           "Č.txt", "D.txt"})
+    MakeFile(T(name));
+  EXPECT_EQ(ReadWith("*.*"), Texts({"A.txt", "b.txt", "c.txt", "Č.txt", "D.txt",
+                                    "file10.jpg", "file2.jpg"}));
+}
+
+#ifndef _WIN32
+TEST_F(FileListTest, CzechOrderPutsChAfterH) {
+  RemoveAllFiles();
+  for (const char* name : {"chata", "hrad", "cibule", "ihned"}) MakeFile(T(name));
+  EXPECT_EQ(ReadWith("*"), Texts({"cibule", "hrad", "chata", "ihned"}));
+}
+
+TEST_F(FileListTest, LinksCountByWhatTheyPointTo) {
+  std::filesystem::create_directory_symlink(dir_ / "sub.jpg", dir_ / "link-dir.jpg");
+  std::filesystem::create_symlink(dir_ / "b.jpg", dir_ / "link-file.jpg");
+  std::filesystem::create_symlink(dir_ / "gone", dir_ / "broken.jpg");
+  EXPECT_EQ(ReadWith("*.jpg"),
+            Texts({"b.jpg", "broken.jpg", "link-file.jpg", "photo.JPG"}));
+}
+#endif
+
+TEST_F(FileListTest, NothingIsReadBeforeCreation) {
+  FileList list;
+  EXPECT_EQ(list.ReRead(), ReadResult::kNotCreated);
+  EXPECT_EQ(list.SetMask(T("*.jpg")), ReadResult::kNotCreated);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.Mask(), T("*.jpg"));
+  EXPECT_EQ(list.Create(), ReadResult::kRead);
+  EXPECT_EQ(list.Entries(), Texts({"b.jpg", "photo.JPG"}));
+}
+
+TEST_F(FileListTest, SetMaskReadsOnlyWhenTheTextDiffers) {
+  FileList list;
+  list.Create();
+  EXPECT_EQ(list.SetMask(T("*.jpg")), ReadResult::kRead);
+  MakeFile(T("new.jpg"));
+  EXPECT_EQ(list.SetMask(T("*.jpg")), ReadResult::kSameMask);
+  EXPECT_EQ(list.Count(), 2);  // the new file is not noticed
+  EXPECT_EQ(list.SetMask(T("*.JPG")), ReadResult::kRead);  // case counts
+  EXPECT_EQ(list.Entries(), Texts({"b.jpg", "new.jpg", "photo.JPG"}));
+}
+
+TEST_F(FileListTest, ReadMakesTheDirectoryCurrentAgain) {
+  FileList list;
+  list.Create();
+  EXPECT_EQ(list.Directory(), FromUtf8(std::filesystem::current_path().string()));
+  std::filesystem::current_path(previous_);
+  EXPECT_EQ(list.ReRead(), ReadResult::kRead);
+  EXPECT_EQ(std::filesystem::current_path(), dir_);
+}
+
+TEST_F(FileListTest, RemovedDirectoryKeepsEntriesAndReportsWhy) {
+  FileList list;
+  list.Create();
+  const std::vector<Text> before = list.Entries();
+  std::filesystem::current_path(previous_);
+  std::filesystem::remove_all(dir_);
+  EXPECT_EQ(list.SetMask(T("*.jpg")), ReadResult::kFailed);
+  EXPECT_EQ(list.Entries(), before);
+  EXPECT_EQ(list.Mask(), T("*.jpg"));  // stays set
+  EXPECT_EQ(list.LastError(), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(list.ReRead(), ReadResult::kFailed);
+}
+
+TEST_F(FileListTest, ExplicitDirectoryIsMadeAbsolute) {
+  std::filesystem::create_directory(dir_ / "inner");
+  MakeFile(T("inner/x.txt"));
+  FileList list(T("inner"));
+  EXPECT_EQ(list.Directory(), FromUtf8((dir_ / "inner").string()));
+  std::filesystem::current_path(previous_);
+  EXPECT_EQ(list.Create(), ReadResult::kRead);
+  EXPECT_EQ(list.Entries(), Texts({"x.txt"}));
+}
+
+TEST(MatchesPattern, WildcardsIgnoreCase) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"*.*", "README", true},   {"*.jpg", "photo.JPG", true},
+      {"*.JPG", "photo.jpg", true}, {"*.jpg", "photo.jpeg", false},
+      {"?", "a", true},          {"?", "", false},
+      {"??.txt", "a.txt", false}, {"a*b*c", "aXbYc", true},
+      {"a*b*c", "aXbY", false},  {"*.ČSV", "data.čsv", true},
+      {"", "x", false},          {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaa", false},
+      {"x.*", "x", true},        {"x.*", "xy", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesPattern(T(c.pattern), T(c.name)), c.expected)
+        << c.pattern << " vs " << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tramsel

@@ -1,0 +1,135 @@
+// The platform layer against a real temporary directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "rename/dos_date_time.h"
+#include "rename/platform.h"
+#include "test_support.h"
+
+namespace tramsel {
+namespace {
+
+using platform::RenameError;
+using platform::RenameNoReplace;
+using testing::TempDirTest;
+
+class RenameTest : public TempDirTest {};
+
+TEST_F(RenameTest, NeverReplacesAnExistingFile) {
+  MakeFile(T("a.txt"), "first");
+  MakeFile(T("b.txt"), "second");
+  std::filesystem::create_directory(dir_ / "dir");
+  EXPECT_EQ(RenameNoReplace(T("a.txt"), T("b.txt")).error, RenameError::kTargetExists);
+  EXPECT_EQ(RenameNoReplace(T("a.txt"), T("dir")).error, RenameError::kTargetExists);
+  EXPECT_EQ(ReadFile(T("a.txt")), "first");
+  EXPECT_EQ(ReadFile(T("b.txt")), "second");
+  EXPECT_EQ(Names(), (std::vector<Text>{T("a.txt"), T("b.txt"), T("dir")}));
+}
+
+TEST_F(RenameTest, RefusesNamesThatLeaveTheDirectory) {
+  MakeFile(T("a.txt"), "first");
+  std::filesystem::create_directory(dir_ / "sub");
+  for (const Text& name : {T("sub/a.txt"), T("../a.txt"), T(".."), T("."), T(""),
+                           Text(U"x\0y", 3), T("/tmp/a.txt")}) {
+    EXPECT_EQ(RenameNoReplace(T("a.txt"), name).error, RenameError::kRefusedName)
+        << ToUtf8(name);
+  }
+  EXPECT_EQ(ReadFile(T("a.txt")), "first");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "sub"));
+}
+
+TEST_F(RenameTest, RenamesAndReportsAMissingSource) {
+  MakeFile(T("photo.JPG"), "picture");
+  EXPECT_TRUE(RenameNoReplace(T("photo.JPG"), T("photo.jpg")).ok());  // case only
+  EXPECT_EQ(ReadFile(T("photo.jpg")), "picture");
+  EXPECT_TRUE(RenameNoReplace(T("photo.jpg"), T("Fotka č. 1.jpg")).ok());
+  EXPECT_EQ(Names(), std::vector<Text>{T("Fotka č. 1.jpg")});
+  EXPECT_EQ(RenameNoReplace(T("photo.jpg"), T("x.jpg")).error,
+            RenameError::kSourceMissing);
+}
+
+#ifndef _WIN32
+TEST_F(RenameTest, InvalidUtf8NamesSurvive) {
+  const std::string odd = "bad\xff\xfe name";
+  { std::ofstream(dir_ / odd) << "odd"; }
+  std::vector<platform::DirectoryItem> items;
+  ASSERT_FALSE(platform::ListCurrentDirectory(items));
+  ASSERT_EQ(items.size(), 1u);
+  Text renamed = items[0].name;
+  renamed.insert(0, U"new ");
+  EXPECT_TRUE(RenameNoReplace(items[0].name, renamed).ok());
+  std::ifstream in(dir_ / ("new " + odd));
+  EXPECT_TRUE(in.good());
+}
+#endif
+
+TEST_F(RenameTest, ListingFlagsDirectoriesAndKeepsDotFiles) {
+  MakeFile(T(".hidden"));
+  MakeFile(T("file"));
+  std::filesystem::create_directory(dir_ / "dir");
+  std::vector<platform::DirectoryItem> items;
+  ASSERT_FALSE(platform::ListCurrentDirectory(items));
+  std::map<Text, bool> seen;
+  for (const auto& item : items) seen[item.name] = item.is_directory;
+  EXPECT_EQ(seen, (std::map<Text, bool>{
+                      {T(".hidden"), false}, {T("dir"), true}, {T("file"), false}}));
+}
+
+TEST(PackDosDateTime, Edges) {
+  struct Case {
+    LocalDateTime time;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {{1980, 1, 1, 0, 0, 0}, 2162688},
+      {{2010, 6, 15, 14, 34, 56}, 1020228700},
+      {{2010, 6, 15, 14, 34, 57}, 1020228700},  // same two-second step
+      {{2043, 12, 31, 23, 59, 59}, 2141175677},
+      {{2044, 1, 1, 0, 0, 0}, -2145320960},     // bit 31 set
+      {{2107, 12, 31, 23, 59, 58}, -6307971},
+      {{1979, 12, 31, 23, 59, 58}, -1},
+      {{2108, 1, 1, 0, 0, 0}, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PackDosDateTime(c.time), c.expected) << c.time.year;
+  }
+}
+
+// Local times in Europe/Prague, written as seconds since 1970 UTC.
+TEST_F(RenameTest, LastWriteTimeInLocalTime) {
+  struct Case {
+    std::int64_t unix_seconds;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {1276605296, 1020228700},   // 2010-06-15 14:34:56 summer time
+      {315529200, 2162688},       // 1980-01-01 00:00:00
+      {315529198, -1},            // 1979-12-31 23:59:58
+      {2335215600, -2145320960},  // 2044-01-01 00:00:00
+      {4354815598, -6307971},     // 2107-12-31 23:59:58
+      {4354815600, -1},           // 2108-01-01 00:00:00
+  };
+  MakeFile(T("f"));
+  for (const Case& c : cases) {
+    SetLastWrite(T("f"), c.unix_seconds);
+    EXPECT_EQ(platform::LastWriteDosDateTime(T("f")), c.expected) << c.unix_seconds;
+  }
+  std::filesystem::create_directory(dir_ / "dir");
+  EXPECT_EQ(platform::LastWriteDosDateTime(T("dir")), -1);
+  EXPECT_EQ(platform::LastWriteDosDateTime(T("missing")), -1);
+}
+
+TEST(OwnExecutable, IsThisTestProgram) {
+  const Text name = platform::FileNamePart(platform::OwnExecutablePath());
+  EXPECT_TRUE(name == T("core_tests") || name == T("core_tests.exe")) << ToUtf8(name);
+}
+
+TEST(FileNamePart, TakesWhatFollowsTheLastSeparator) {
+  EXPECT_EQ(platform::FileNamePart(T("/usr/bin/tramsel")), T("tramsel"));
+  EXPECT_EQ(platform::FileNamePart(T("tramsel")), T("tramsel"));
+  EXPECT_EQ(platform::FileNamePart(T("/usr/bin/")), T(""));
+}
+
+}  // namespace
+}  // namespace tramsel
