@@ -8,6 +8,9 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <string_view>
+#include <climits>
+#include <cstdint>
 
 #include "rename/platform.h"
 
@@ -56,20 +59,20 @@ UCollator* ListCollator() {
   return collator.get();
 }
 
-void AppendUtf16(const Text& text, std::u16string& out) {
-  out.clear();
+void ToUtf16(const Text& text, std::u16string& out) {
+  out.resize(text.size() * 2);
+  std::size_t length = 0;
   for (char32_t c : text) {
     if (c >= 0x10000 && c <= 0x10FFFF) {
-      out.push_back(static_cast<char16_t>(0xD7C0 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
-    } else if (c > 0x10FFFF) {
-      out.push_back(u'\uFFFD');
+      out[length++] = static_cast<char16_t>(0xD7C0 + (c >> 10));
+      out[length++] = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
     } else {
       // Lone surrogates (the placeholders of invalid bytes) pass as they
       // are; ICU gives them a weight of their own.
-      out.push_back(static_cast<char16_t>(c));
+      out[length++] = c > 0x10FFFF ? u'\uFFFD' : static_cast<char16_t>(c);
     }
   }
+  out.resize(length);
 }
 
 }  // namespace
@@ -90,34 +93,45 @@ void SortInListOrder(std::vector<Text>& names) {
     std::sort(names.begin(), names.end());
     return;
   }
-  // One sort key per name, then a sort of indices: far cheaper than
-  // comparing with the collator n log n times.
-  std::vector<std::string> keys(names.size());
+  // One sort key per name, all in one buffer, then a sort of small records
+  // that point into it: far cheaper than comparing with the collator
+  // n log n times, and kinder to the cache than one string per key.
+  struct Key {
+    std::size_t offset;
+    std::size_t length;
+    std::size_t index;
+  };
+  std::vector<Key> keys(names.size());
+  std::string arena(names.size() * 24 + 64, '\0');
+  std::size_t used = 0;
   std::u16string utf16;
-  std::string buffer(256, '\0');
   for (std::size_t i = 0; i < names.size(); ++i) {
-    AppendUtf16(names[i], utf16);
+    ToUtf16(names[i], utf16);
     const auto length = static_cast<int32_t>(utf16.size());
-    auto* out = reinterpret_cast<uint8_t*>(buffer.data());
-    int32_t needed = ucol_getSortKey(collator, utf16.data(), length, out,
-                                     static_cast<int32_t>(buffer.size()));
-    if (needed > static_cast<int32_t>(buffer.size())) {
-      buffer.resize(static_cast<std::size_t>(needed));
-      out = reinterpret_cast<uint8_t*>(buffer.data());
-      needed = ucol_getSortKey(collator, utf16.data(), length, out, needed);
+    int32_t needed = 0;
+    for (;;) {
+      auto* out = reinterpret_cast<uint8_t*>(arena.data() + used);
+      const std::size_t room = arena.size() - used;
+      needed = ucol_getSortKey(collator, utf16.data(), length, out,
+                               static_cast<int32_t>(std::min<std::size_t>(room, INT32_MAX)));
+      if (needed > 0 && static_cast<std::size_t>(needed) <= room) break;
+      arena.resize(arena.size() * 2 + static_cast<std::size_t>(needed));
     }
     // The key ends in a zero byte, which is left out.
-    keys[i].assign(buffer.data(), needed > 0 ? needed - 1 : 0);
+    const std::size_t key_length = needed > 0 ? static_cast<std::size_t>(needed) - 1 : 0;
+    keys[i] = {used, key_length, i};
+    used += key_length;
   }
-  std::vector<std::size_t> order(names.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if (const int c = keys[a].compare(keys[b]); c != 0) return c < 0;
-    return names[a] < names[b];
+  const char* base = arena.data();
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    const int c = std::string_view(base + a.offset, a.length)
+                      .compare(std::string_view(base + b.offset, b.length));
+    if (c != 0) return c < 0;
+    return names[a.index] < names[b.index];
   });
   std::vector<Text> sorted;
   sorted.reserve(names.size());
-  for (std::size_t i : order) sorted.push_back(std::move(names[i]));
+  for (const Key& key : keys) sorted.push_back(std::move(names[key.index]));
   names = std::move(sorted);
 }
 
