@@ -1,0 +1,298 @@
+#include "cli/options.h"
+
+#include <string_view>
+
+#include "cli/report.h"
+
+namespace tramsel::cli {
+
+namespace {
+
+enum class OptionId {
+  kMask,
+  kReplace,
+  kWith,
+  kBeforeFrontBack,
+  kCase,
+  kDeleteFront,
+  kDeleteBack,
+  kAddExt,
+  kSwapExt,
+  kTo,
+  kSeries,
+  kFrontBack,
+  kInsert,
+  kAt,
+  kByDate,
+  kDryRun,
+  kJson,
+  kHelp,
+  kVersion,
+};
+
+enum class ValueKind {
+  kNone,       // a switch
+  kText,       // any text, as typed
+  kNumber,     // a number as the window reads it
+  kExtension,  // at most 3 characters, like the window's extension fields
+  kCase,       // keep, lower, upper or title
+};
+
+struct OptionSpec {
+  std::string_view name;
+  OptionId id;
+  ValueKind kind;
+  Text ControlValues::*field;  // the control it fills, if it is a text field
+  bool of_the_pass;            // a control that the rename by date ignores
+  bool emptied_by_series;      // a control that the series reset empties
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--mask", OptionId::kMask, ValueKind::kText, nullptr, false, false},
+    {"--replace", OptionId::kReplace, ValueKind::kText, &ControlValues::CoNahradit, true, true},
+    {"--with", OptionId::kWith, ValueKind::kText, &ControlValues::CimNahradit, true, true},
+    {"--before-frontback", OptionId::kBeforeFrontBack, ValueKind::kText,
+     &ControlValues::CoPredFrontBack, true, true},
+    {"--case", OptionId::kCase, ValueKind::kCase, nullptr, true, true},
+    {"--delete-front", OptionId::kDeleteFront, ValueKind::kNumber, &ControlValues::LabeledEdit1,
+     true, true},
+    {"--delete-back", OptionId::kDeleteBack, ValueKind::kNumber, &ControlValues::LabeledEdit2, true,
+     true},
+    {"--add-ext", OptionId::kAddExt, ValueKind::kExtension, &ControlValues::LabeledEdit3, true,
+     false},
+    {"--swap-ext", OptionId::kSwapExt, ValueKind::kExtension, &ControlValues::LabeledEdit4, true,
+     true},
+    {"--to", OptionId::kTo, ValueKind::kExtension, &ControlValues::LabeledEdit5, true, true},
+    {"--series", OptionId::kSeries, ValueKind::kText, &ControlValues::ZapisRadu, true, false},
+    {"--frontback", OptionId::kFrontBack, ValueKind::kNone, nullptr, true, false},
+    {"--insert", OptionId::kInsert, ValueKind::kText, &ControlValues::LabeledEdit7, true, false},
+    {"--at", OptionId::kAt, ValueKind::kNumber, &ControlValues::LabeledEdit8, true, false},
+    {"--by-date", OptionId::kByDate, ValueKind::kText, nullptr, false, false},
+    {"--dry-run", OptionId::kDryRun, ValueKind::kNone, nullptr, false, false},
+    {"--json", OptionId::kJson, ValueKind::kNone, nullptr, false, false},
+    {"--help", OptionId::kHelp, ValueKind::kNone, nullptr, false, false},
+    {"--version", OptionId::kVersion, ValueKind::kNone, nullptr, false, false},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+std::string Quoted(std::string_view bytes) {
+  return "„" + EscapeForTerminal(FromUtf8(bytes)) + "“";
+}
+
+// IntOrDefault gives its fallback for anything that is no number, so a text
+// is a number exactly when two different fallbacks give the same result.
+bool IsNumber(const Text& text) { return IntOrDefault(text, 0) == IntOrDefault(text, 1); }
+
+bool ParseCase(std::string_view value, int& index) {
+  constexpr std::string_view kCases[] = {"keep", "lower", "upper", "title"};
+  for (int i = 0; i < 4; ++i) {
+    if (value == kCases[i]) {
+      index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the series reset would change what this option set.
+bool LostInSeriesReset(const OptionSpec& spec, const ControlValues& controls) {
+  if (!spec.emptied_by_series) return false;
+  if (spec.id == OptionId::kCase) return controls.RadioGroup1 != 0;
+  return !(controls.*spec.field).empty();
+}
+
+}  // namespace
+
+ParseResult ParseArguments(const std::vector<std::string>& arguments) {
+  ParseResult result;
+  Options& options = result.options;
+  std::vector<const OptionSpec*> given;
+  bool options_ended = false;
+
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (options_ended || argument.size() < 2 || argument[0] != '-') {
+      if (options.directory) {
+        result.error = "nadbytečný argument " + Quoted(argument) + ": adresář může být jen jeden";
+        return result;
+      }
+      options.directory = FromUtf8(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
+
+    std::string_view name = argument;
+    std::optional<std::string_view> attached;
+    if (const auto equals = name.find('=');
+        name.starts_with("--") && equals != std::string_view::npos) {
+      attached = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    const OptionSpec* spec = FindOption(name);
+    if (spec == nullptr) {
+      result.error = "neznámá volba " + Quoted(name);
+      return result;
+    }
+
+    std::string_view value;
+    if (spec->kind == ValueKind::kNone) {
+      if (attached) {
+        result.error = "volba " + Quoted(spec->name) + " nemá hodnotu";
+        return result;
+      }
+    } else if (attached) {
+      value = *attached;
+    } else if (i + 1 < arguments.size()) {
+      // The next argument is the value even when it begins with "-":
+      // "--replace -" must be able to replace hyphens.
+      value = arguments[++i];
+    } else {
+      result.error = "u volby " + Quoted(spec->name) + " chybí hodnota";
+      return result;
+    }
+    const Text text = FromUtf8(value);
+
+    switch (spec->kind) {
+      case ValueKind::kNumber:
+        if (!IsNumber(text)) {
+          result.error = "hodnota " + Quoted(value) + " u volby " + Quoted(spec->name) +
+                         " není celé číslo v rozsahu 32 bitů";
+          return result;
+        }
+        break;
+      case ValueKind::kExtension:
+        if (Length(text) > 3) {
+          result.error =
+              "přípona " + Quoted(value) + " u volby " + Quoted(spec->name) + " má víc než 3 znaky";
+          return result;
+        }
+        break;
+      case ValueKind::kCase:
+        if (!ParseCase(value, options.controls.RadioGroup1)) {
+          result.error = "volba " + Quoted(spec->name) +
+                         " přijímá keep, lower, upper nebo title, ne " + Quoted(value);
+          return result;
+        }
+        break;
+      case ValueKind::kNone:
+      case ValueKind::kText:
+        break;
+    }
+    if (spec->field != nullptr) options.controls.*spec->field = text;
+
+    switch (spec->id) {
+      case OptionId::kMask:
+        options.FiltrPripon = text;
+        break;
+      case OptionId::kFrontBack:
+        options.controls.ZamenABFrontBack = true;
+        break;
+      case OptionId::kByDate:
+        options.command = Command::kRenameByDate;
+        options.NameS = text;
+        break;
+      case OptionId::kDryRun:
+        options.dry_run = true;
+        break;
+      case OptionId::kJson:
+        options.json = true;
+        break;
+      case OptionId::kHelp:
+        options.command = Command::kHelp;
+        return result;
+      case OptionId::kVersion:
+        options.command = Command::kVersion;
+        return result;
+      default:
+        break;
+    }
+    given.push_back(spec);
+  }
+
+  // Options that the chosen command would throw away are refused rather
+  // than silently ignored: the user meant something by them.
+  if (options.command == Command::kRenameByDate) {
+    for (const OptionSpec* spec : given) {
+      if (spec->of_the_pass) {
+        result.error = "volbu " + Quoted("--by-date") + " nelze spojit s volbou " +
+                       Quoted(spec->name) + ": přejmenování dle data ji nepoužívá";
+        return result;
+      }
+    }
+  } else if (!options.controls.ZapisRadu.empty()) {
+    for (const OptionSpec* spec : given) {
+      if (LostInSeriesReset(*spec, options.controls)) {
+        result.error = "volbu " + Quoted("--series") + " nelze spojit s volbou " +
+                       Quoted(spec->name) + ": zápis řady ji vyprázdní";
+        return result;
+      }
+    }
+  }
+  return result;
+}
+
+std::string UsageText() {
+  return R"(Použití: tramsel-cli [VOLBY] [ADRESÁŘ]
+
+Přejmenuje soubory v ADRESÁŘI (bez něj v aktuálním adresáři) stejně jako
+tlačítko „Přepiš názvy“ okna Tramsel, s volbou --by-date jako „Dle vzniku“.
+Každá volba nastaví text jednoho pole okna přesně tak, jak je zadán; pole,
+jehož volba chybí, je jako v nově otevřeném okně. Soubor se stejným názvem,
+jako má tento program, se nikdy nepřejmenuje. Žádný soubor se nepřepíše.
+
+Které soubory:
+  --mask MASKA              Filtr: masky oddělené „;“ (výchozí „*.*“)
+
+Úpravy názvu, v tomto pořadí:
+  --replace TEXT            Co nahradit: nahradí každý výskyt TEXTU ...
+  --with TEXT               ... Čím nahradit (bez něj výskyty smaže)
+  --before-frontback TEXT   Co před: Front/Back: TEXT místo znaku před
+                            koncovým front nebo back
+  --case keep|lower|upper|title
+                            Velikost písma: Neměnit, vše malé, VŠE VELKÉ,
+                            První Velké (výchozí keep)
+  --delete-front N          Smazat znaků ze předu
+  --delete-back N           Smazat znaků ze zadu (před posledními čtyřmi)
+  --add-ext PŘÍPONA         Přidej příponu (když není), nejvýš 3 znaky
+  --swap-ext STARÁ          Přepiš příponu STARÁ ...
+  --to NOVÁ                 ... příponou NOVÁ (bez ní příponu odstraní)
+  --series TEXT             Zapiš řadu: TEXT a pořadové číslo (track1,
+                            track2...); nelze spojit s úpravami, které
+                            zápis řady vyprázdní
+  --frontback               Zaměň 1, 2, a, b na konci za Front, Back
+  --insert TEXT             Přidat znaky před ...
+  --at N                    ... znak číslo N (výchozí 1)
+
+Místo úprav:
+  --by-date NÁZEV           Dle vzniku: seřadí soubory dle data poslední
+                            změny a přejmenuje je na NÁZEV a pořadové číslo;
+                            lze spojit jen s --mask, --dry-run a --json
+
+Výstup:
+  --dry-run                 nic nepřejmenuje, jen ukáže, co by se stalo
+  --json                    jeden objekt JSON na řádek:
+                            {"old":…, "new":…, "status":…, "error":…};
+                            bajt názvu, který není UTF-8, je v něm \udcXX
+  --help                    tato nápověda
+  --version                 verze programu
+
+Stavy: renamed (přejmenováno), unchanged (beze změny), skipped (vynecháno),
+failed (selhalo); ve zkušebním běhu planned (bude přejmenováno) a conflict
+(přejmenování by selhalo).
+
+Návratový kód: 0 když se vše přejmenovalo (nebo by se přejmenovalo),
+1 když některé přejmenování selhalo (nebo by selhalo), 2 při chybném zadání
+nebo když do adresáře nelze vstoupit.
+)";
+}
+
+}  // namespace tramsel::cli

@@ -1,0 +1,238 @@
+#include "cli/report.h"
+
+#include <cstdint>
+
+namespace tramsel::cli {
+
+namespace {
+
+// A byte that FromUtf8 could not decode is held as this plus the byte.
+constexpr char32_t kPlaceholderBase = 0xDC00;
+
+bool IsPlaceholder(char32_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Characters that print nothing, break the line or reorder what a terminal
+// shows: a name holding them could pass for another name.
+bool IsInvisibleControl(char32_t c) {
+  return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || c == 0x2028 ||
+         c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void AppendHex(std::uint32_t value, int digits, bool upper, std::string& out) {
+  const char* hex = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  while (digits < 8 && (value >> (4 * digits)) != 0) ++digits;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+    out += hex[(value >> shift) & 0xF];
+  }
+}
+
+// Only for scalar values: surrogates and placeholders are escaped before.
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void AppendTerminal(const Text& text, std::string& out) {
+  for (char32_t c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      AppendHex(c, 2, true, out);
+    } else if (IsPlaceholder(c)) {
+      out += "\\x";
+      AppendHex(c - kPlaceholderBase, 2, true, out);
+    } else if (c == U'\\') {
+      out += "\\\\";
+    } else if (IsSurrogate(c) || IsInvisibleControl(c) || c > 0x10FFFF) {
+      out += "\\u";
+      AppendHex(c, 4, true, out);
+    } else {
+      AppendUtf8(c, out);
+    }
+  }
+}
+
+void AppendJson(const Text& text, std::string& out) {
+  out += '"';
+  for (char32_t c : text) {
+    if (c == U'"') {
+      out += "\\\"";
+    } else if (c == U'\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c == 0x7F || IsSurrogate(c) || IsInvisibleControl(c)) {
+      // Placeholders land here too: \udcXX for the byte XX.
+      out += "\\u";
+      AppendHex(c, 4, false, out);
+    } else if (c > 0x10FFFF) {
+      out += "\\ufffd";
+    } else {
+      AppendUtf8(c, out);
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+Status StatusOf(const Outcome& outcome, bool dry_run) {
+  switch (outcome.kind) {
+    case OutcomeKind::kRenamed:
+      return dry_run ? Status::kPlanned : Status::kRenamed;
+    case OutcomeKind::kUnchanged:
+      return Status::kUnchanged;
+    case OutcomeKind::kSkipped:
+      return Status::kSkipped;
+    case OutcomeKind::kFailed:
+      break;
+  }
+  return dry_run ? Status::kConflict : Status::kFailed;
+}
+
+std::string_view StatusName(Status status) {
+  switch (status) {
+    case Status::kRenamed:
+      return "renamed";
+    case Status::kUnchanged:
+      return "unchanged";
+    case Status::kSkipped:
+      return "skipped";
+    case Status::kFailed:
+      return "failed";
+    case Status::kPlanned:
+      return "planned";
+    case Status::kConflict:
+      return "conflict";
+  }
+  return "failed";
+}
+
+std::string ErrorText(const Outcome& outcome) {
+  if (outcome.kind != OutcomeKind::kFailed) return {};
+  switch (outcome.error) {
+    case platform::RenameError::kTargetExists:
+      return "soubor s tímto názvem už existuje";
+    case platform::RenameError::kRefusedName:
+      return "nepřípustný název souboru";
+    case platform::RenameError::kSourceMissing:
+      return "soubor už neexistuje";
+    case platform::RenameError::kNone:
+    case platform::RenameError::kOther:
+      break;
+  }
+  if (outcome.code) {
+    return "systém přejmenování odmítl (" + outcome.code.message() + ")";
+  }
+  return "systém přejmenování odmítl";
+}
+
+std::string EscapeForTerminal(const Text& text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendTerminal(text, out);
+  return out;
+}
+
+std::string JsonString(const Text& text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  AppendJson(text, out);
+  return out;
+}
+
+void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out) {
+  const Status status = StatusOf(outcome, dry_run);
+  AppendTerminal(outcome.old_name, out);
+  switch (status) {
+    case Status::kRenamed:
+    case Status::kPlanned:
+      out += " -> ";
+      AppendTerminal(outcome.new_name, out);
+      break;
+    case Status::kUnchanged:
+      out += "  [beze změny]";
+      break;
+    case Status::kSkipped:
+      out += "  [vynecháno: vlastní program]";
+      break;
+    case Status::kFailed:
+    case Status::kConflict:
+      out += " -> ";
+      AppendTerminal(outcome.new_name, out);
+      out += status == Status::kFailed ? "  [selhalo: " : "  [konflikt: ";
+      // The system's message may come in any encoding: escape it as well.
+      AppendTerminal(FromUtf8(ErrorText(outcome)), out);
+      out += ']';
+      break;
+  }
+  out += '\n';
+}
+
+void AppendJsonLine(const Outcome& outcome, bool dry_run, std::string& out) {
+  out += "{\"old\":";
+  AppendJson(outcome.old_name, out);
+  out += ",\"new\":";
+  AppendJson(outcome.new_name, out);
+  out += ",\"status\":\"";
+  out += StatusName(StatusOf(outcome, dry_run));
+  out += "\",\"error\":";
+  if (outcome.kind == OutcomeKind::kFailed) {
+    AppendJson(FromUtf8(ErrorText(outcome)), out);
+  } else {
+    out += "null";
+  }
+  out += "}\n";
+}
+
+Counts CountOutcomes(const std::vector<Outcome>& outcomes) {
+  Counts counts;
+  for (const Outcome& outcome : outcomes) {
+    switch (outcome.kind) {
+      case OutcomeKind::kRenamed:
+        ++counts.renamed;
+        break;
+      case OutcomeKind::kUnchanged:
+        ++counts.unchanged;
+        break;
+      case OutcomeKind::kSkipped:
+        ++counts.skipped;
+        break;
+      case OutcomeKind::kFailed:
+        ++counts.failed;
+        break;
+    }
+  }
+  return counts;
+}
+
+std::string Summary(const Counts& counts, bool dry_run) {
+  std::string line;
+  if (dry_run) {
+    line = "Zkušební běh, nic nebylo přejmenováno. Bylo by přejmenováno: " +
+           std::to_string(counts.renamed) + ", beze změny: " + std::to_string(counts.unchanged) +
+           ", konflikty: " + std::to_string(counts.failed);
+  } else {
+    line = "Přejmenováno: " + std::to_string(counts.renamed) +
+           ", beze změny: " + std::to_string(counts.unchanged) +
+           ", selhalo: " + std::to_string(counts.failed);
+  }
+  if (counts.skipped > 0) {
+    line += ", vynecháno: " + std::to_string(counts.skipped);
+  }
+  return line + ".\n";
+}
+
+}  // namespace tramsel::cli

@@ -1,0 +1,62 @@
+// How the CLI shows outcomes: Czech lines for people, JSON lines for
+// programs. Names are escaped so that no name can drive the terminal or
+// break the JSON.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rename/outcome.h"
+#include "rename/text.h"
+
+namespace tramsel::cli {
+
+enum class Status {
+  kRenamed,
+  kUnchanged,
+  kSkipped,
+  kFailed,
+  kPlanned,   // dry run: the rename would succeed
+  kConflict,  // dry run: the rename would fail
+};
+
+Status StatusOf(const Outcome& outcome, bool dry_run);
+// The JSON word: "renamed", "unchanged", ...
+std::string_view StatusName(Status status);
+// Why the file system refused, in Czech; empty when it did not.
+std::string ErrorText(const Outcome& outcome);
+
+// A name for the terminal. Printable characters stay as they are; the rest
+// is written so that the line shows exactly which bytes the name holds:
+//   \xHH    the byte HH: a control character (below 0x20, 0x7F) or a byte
+//           that is not part of valid UTF-8
+//   \uXXXX  a C1 control, a line or paragraph separator, a bidirectional
+//           control, or any other lone surrogate
+//   \\      a backslash itself
+std::string EscapeForTerminal(const Text& text);
+
+// A quoted JSON string. Control characters become \u00XX; a byte that is not
+// valid UTF-8 (held as the placeholder U+DC00 + byte) becomes \udcXX, a lone
+// low surrogate escape, so the output stays valid UTF-8 and the byte can be
+// recovered (it is what Python's surrogateescape does). C1 controls, line
+// separators and bidirectional controls are escaped too.
+std::string JsonString(const Text& text);
+
+// One line for people, with its newline.
+void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out);
+// One JSON object, with its newline.
+void AppendJsonLine(const Outcome& outcome, bool dry_run, std::string& out);
+
+struct Counts {
+  int renamed = 0;  // or planned, in a dry run
+  int unchanged = 0;
+  int failed = 0;  // or conflicts, in a dry run
+  int skipped = 0;
+};
+
+Counts CountOutcomes(const std::vector<Outcome>& outcomes);
+// The closing line, with its newline.
+std::string Summary(const Counts& counts, bool dry_run);
+
+}  // namespace tramsel::cli

@@ -1,0 +1,564 @@
+// tramsel-cli as a user runs it: the real binary in a real temporary
+// directory, its output and exit status, and the directory afterwards.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/test_support.h"
+
+namespace tramsel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Arguments = std::vector<std::string>;
+using NameList = std::vector<Text>;
+
+struct CliRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ShellQuote(const std::string& argument) {
+#ifdef _WIN32
+  std::string quoted = "\"";
+  for (char c : argument) {
+    if (c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+#else
+  std::string quoted = "'";
+  for (char c : argument) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+#endif
+}
+
+int ExitCode(int status) {
+#ifdef _WIN32
+  return status;
+#else
+  // std::system returns a wait status: the exit code is in bits 8-15; a
+  // process killed by a signal shows as -1.
+  return (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
+#endif
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What a dry run prints becomes what a real run prints, if it is right.
+std::string AsRealRun(std::string json) {
+  const auto replace = [&json](const std::string& from, const std::string& to) {
+    for (auto at = json.find(from); at != std::string::npos; at = json.find(from, at + to.size())) {
+      json.replace(at, from.size(), to);
+    }
+  };
+  replace("\"status\":\"planned\"", "\"status\":\"renamed\"");
+  replace("\"status\":\"conflict\"", "\"status\":\"failed\"");
+  return json;
+}
+
+Arguments With(Arguments arguments, const Arguments& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+constexpr char kTargetExists[] = "soubor s tímto názvem už existuje";
+
+class CliTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    io_ = dir_;
+    io_ += "-io";  // outside the directory under test
+    fs::create_directories(io_);
+  }
+  void TearDown() override {
+    TempDirTest::TearDown();
+    std::error_code ignored;
+    fs::remove_all(io_, ignored);
+  }
+
+  // Runs tramsel-cli in the fixture's directory.
+  CliRun Run(const Arguments& arguments) const {
+    std::string command = ShellQuote(TRAMSEL_CLI_PATH);
+    for (const std::string& argument : arguments) {
+      command += ' ' + ShellQuote(argument);
+    }
+    const fs::path out = io_ / "out";
+    const fs::path err = io_ / "err";
+    command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
+#ifdef _WIN32
+    command = '"' + command + '"';  // cmd.exe strips one pair of quotes
+#endif
+    CliRun run;
+    run.exit_code = ExitCode(std::system(command.c_str()));
+    run.out = ReadAll(out);
+    run.err = ReadAll(err);
+    return run;
+  }
+
+  void MakeFiles(const std::vector<const char*>& names) const {
+    for (const char* name : names) MakeFile(T(name));
+  }
+  void Clear() const {
+    for (const auto& item : fs::directory_iterator(dir_)) {
+      fs::remove_all(item.path());
+    }
+  }
+  // Noon UTC, so that no time zone moves the day.
+  void SetLastWrite(const char* name, int year, unsigned month, unsigned day) const {
+    using namespace std::chrono;
+    const sys_seconds noon = sys_days{std::chrono::year{year} / month / day} + hours{12};
+    fs::last_write_time(Path(T(name)), file_clock::from_sys(noon));
+  }
+
+  fs::path io_;
+};
+
+// --- Bad input --------------------------------------------------------------
+
+struct UsageErrorCase {
+  Arguments arguments;
+  std::string named;  // what the message must name
+};
+
+TEST_F(CliTest, UsageErrorsNameTheOptionAndRenameNothing) {
+  // Every row would rename something if it were accepted.
+  const std::vector<UsageErrorCase> cases = {
+      {{"--insert", "X", "--bogus"}, "„--bogus“"},
+      {{"--insert", "X", "-x"}, "„-x“"},
+      {{"--insert", "X", "--replace"}, "„--replace“"},
+      {{"--insert", "X", "--mask"}, "„--mask“"},
+      {{"--insert", "X", "--delete-front", "abc"}, "„--delete-front“"},
+      {{"--insert", "X", "--delete-back", "2147483648"}, "„--delete-back“"},
+      {{"--insert", "X", "--at", "-2147483649"}, "„--at“"},
+      {{"--insert", "X", "--at", "5 "}, "„--at“"},
+      {{"--insert", "X", "--at", ""}, "„--at“"},
+      {{"--insert", "X", "--at", "0x"}, "„--at“"},
+      {{"--insert", "X", "--add-ext", "abcd"}, "„--add-ext“"},
+      {{"--swap-ext", "jpeg", "--to", "png"}, "„--swap-ext“"},
+      {{"--swap-ext", "jpg", "--to", "jpeg"}, "„--to“"},
+      {{"--insert", "X", "--case", "Upper"}, "„--case“"},
+      {{"--insert", "X", "--json=yes"}, "„--json“"},
+      {{"--insert", "X", ".", "second"}, "„second“"},
+      // Options that the series reset would empty.
+      {{"--series", "s", "--replace", "a"}, "„--replace“"},
+      {{"--series", "s", "--with", "b"}, "„--with“"},
+      {{"--series", "s", "--before-frontback", "_"}, "„--before-frontback“"},
+      {{"--case", "lower", "--series", "s"}, "„--case“"},
+      {{"--series", "s", "--delete-front", "1"}, "„--delete-front“"},
+      {{"--series", "s", "--delete-back", "1"}, "„--delete-back“"},
+      {{"--series", "s", "--swap-ext", "txt"}, "„--swap-ext“"},
+      {{"--series", "s", "--to", "png"}, "„--to“"},
+      // Options that the rename by date would ignore.
+      {{"--by-date", "N", "--insert", "X"}, "„--insert“"},
+      {{"--by-date", "N", "--at", "1"}, "„--at“"},
+      {{"--by-date", "N", "--case", "keep"}, "„--case“"},
+      {{"--by-date", "N", "--frontback"}, "„--frontback“"},
+      {{"--series", "s", "--by-date", "N"}, "„--series“"},
+      {{"--by-date", "N", "--add-ext", "txt"}, "„--add-ext“"},
+      {{"--by-date", "N", "--replace", "a"}, "„--replace“"},
+      {{"--by-date", "N", "--with", "a"}, "„--with“"},
+      {{"--by-date", "N", "--before-frontback", "a"}, "„--before-frontback“"},
+      {{"--by-date", "N", "--delete-front", "1"}, "„--delete-front“"},
+      {{"--by-date", "N", "--delete-back", "1"}, "„--delete-back“"},
+      {{"--by-date", "N", "--swap-ext", "txt"}, "„--swap-ext“"},
+      {{"--by-date", "N", "--to", "png"}, "„--to“"},
+  };
+  MakeFiles({"a_b.txt", "photo.jpg"});
+  const NameList before = Names();
+  for (const UsageErrorCase& row : cases) {
+    std::string shown;
+    for (const std::string& argument : row.arguments) shown += argument + ' ';
+    SCOPED_TRACE(shown);
+    const CliRun run = Run(row.arguments);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tramsel-cli: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(row.named), std::string::npos) << run.err;
+    EXPECT_EQ(Names(), before);
+  }
+}
+
+TEST_F(CliTest, DirectoryThatCannotBeEnteredIsAUsageError) {
+  MakeFiles({"a.txt"});
+  for (const char* directory : {"missing", "a.txt"}) {
+    SCOPED_TRACE(directory);
+    const CliRun run = Run({"--insert", "X", directory});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find(std::string("do adresáře „") + directory + "“ nelze vstoupit"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Names(), NameList({T("a.txt")}));
+  }
+}
+
+// --- Accepted input ---------------------------------------------------------
+
+TEST_F(CliTest, NumbersAreReadAsTheWindowReadsThem) {
+  struct Case {
+    const char* at;
+    const char* renamed_to;  // abc.jpg with X inserted
+  };
+  const Case cases[] = {
+      {" 7", "abc.jpXg"},          {"+2", "aXbc.jpg"}, {"$2", "aXbc.jpg"},
+      {"0X2", "aXbc.jpg"},         {"-5", "Xabc.jpg"}, {"2147483647", "abc.jpXg"},
+      {"-2147483648", "Xabc.jpg"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.at);
+    Clear();
+    MakeFiles({"abc.jpg"});
+    const CliRun run = Run({"--insert", "X", "--at", row.at});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(Names(), NameList({T(row.renamed_to)}));
+  }
+}
+
+struct RealRunCase {
+  const char* label;
+  std::vector<const char*> files;
+  Arguments arguments;
+  NameList after;
+  std::string out;
+};
+
+TEST_F(CliTest, RenamesAsTheControlsSay) {
+  const std::vector<RealRunCase> cases = {
+      {"replace_and_title_case",
+       {"my_holiday_photo.jpg", "FOTO.JPG", "Done.txt"},
+       {"--replace", "_", "--with", " ", "--case", "title"},
+       {T("Done.txt"), T("Foto.jpg"), T("My Holiday Photo.jpg")},
+       "Done.txt  [beze změny]\n"
+       "FOTO.JPG -> Foto.jpg\n"
+       "my_holiday_photo.jpg -> My Holiday Photo.jpg\n"
+       "Přejmenováno: 2, beze změny: 1, selhalo: 0.\n"},
+      {"czech_upper_case",
+       {"žluťoučký kůň.txt"},
+       {"--case", "upper"},
+       {T("ŽLUŤOUČKÝ KŮŇ.TXT")},
+       "žluťoučký kůň.txt -> ŽLUŤOUČKÝ KŮŇ.TXT\n"
+       "Přejmenováno: 1, beze změny: 0, selhalo: 0.\n"},
+      {"series_with_extension",
+       {"b.wav", "a.wav", "readme"},
+       {"--series", "track", "--add-ext", "mp3", "--case", "keep"},
+       {T("track1.mp3"), T("track2.mp3"), T("track3.mp3")},
+       "a.wav -> track1.mp3\n"
+       "b.wav -> track2.mp3\n"
+       "readme -> track3.mp3\n"
+       "Přejmenováno: 3, beze změny: 0, selhalo: 0.\n"},
+      {"swap_extension",
+       {"x.JPG", "y.jpg", "z.jpeg"},
+       {"--swap-ext", "jpg", "--to", "png"},
+       {T("x.png"), T("y.png"), T("z.jpeg")},
+       "x.JPG -> x.png\n"
+       "y.jpg -> y.png\n"
+       "z.jpeg  [beze změny]\n"
+       "Přejmenováno: 2, beze změny: 1, selhalo: 0.\n"},
+      {"frontback_then_insert",
+       {"photo 1.jpg", "side-b"},
+       {"--frontback", "--insert", "_", "--at", "6"},
+       {T("photo_-front.jpg"), T("side-_back")},
+       "photo 1.jpg -> photo_-front.jpg\n"
+       "side-b -> side-_back\n"
+       "Přejmenováno: 2, beze změny: 0, selhalo: 0.\n"},
+      {"mask",
+       {"a.jpg", "b.txt", "C.JPG"},
+       {"--mask", "*.jpg", "--insert", "X"},
+       {T("XC.JPG"), T("Xa.jpg"), T("b.txt")},
+       "a.jpg -> Xa.jpg\n"
+       "C.JPG -> XC.JPG\n"
+       "Přejmenováno: 2, beze změny: 0, selhalo: 0.\n"},
+      {"delete_back_in_hex_and_front",
+       {"abcdefgh.jpg"},
+       {"--delete-back", "$2", "--delete-front", "1"},
+       {T("bcdef.jpg")},
+       "abcdefgh.jpg -> bcdef.jpg\n"
+       "Přejmenováno: 1, beze změny: 0, selhalo: 0.\n"},
+      {"extension_of_three_czech_letters",
+       {"readme"},
+       {"--add-ext", "čšř"},
+       {T("readme.čšř")},
+       "readme -> readme.čšř\n"
+       "Přejmenováno: 1, beze změny: 0, selhalo: 0.\n"},
+      {"empty_directory",
+       {},
+       {"--insert", "X"},
+       {},
+       "Přejmenováno: 0, beze změny: 0, selhalo: 0.\n"},
+  };
+  for (const RealRunCase& row : cases) {
+    SCOPED_TRACE(row.label);
+    Clear();
+    MakeFiles(row.files);
+    const CliRun run = Run(row.arguments);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Names(), row.after);
+  }
+}
+
+TEST_F(CliTest, RenamesInTheGivenDirectory) {
+  fs::create_directory(dir_ / "photos");
+  MakeFile(T("photos/a.jpg"), "photo");
+  MakeFiles({"b.jpg"});
+  const CliRun run = Run({"--insert", "X", "photos"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadAll(dir_ / "photos" / "Xa.jpg"), "photo");
+  EXPECT_FALSE(fs::exists(dir_ / "photos" / "a.jpg"));
+  EXPECT_EQ(Names(), NameList({T("b.jpg"), T("photos")}));
+
+  // A directory that looks like an option, after "--"; a value after "=".
+  fs::create_directory(dir_ / "-d");
+  MakeFile(T("-d/c.jpg"), "dashed");
+  const CliRun dashed = Run({"--insert=Y", "--", "-d"});
+  EXPECT_EQ(dashed.exit_code, 0) << dashed.err;
+  EXPECT_EQ(ReadAll(dir_ / "-d" / "Yc.jpg"), "dashed");
+}
+
+TEST_F(CliTest, PassesOverItsOwnExecutable) {
+  const std::string own = fs::path(TRAMSEL_CLI_PATH).filename().string();
+  MakeFiles({own.c_str(), "x.txt"});
+  const CliRun run = Run({"--insert", "X"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, own +
+                         "  [vynecháno: vlastní program]\n"
+                         "x.txt -> Xx.txt\n"
+                         "Přejmenováno: 1, beze změny: 0, selhalo: 0, "
+                         "vynecháno: 1.\n");
+  EXPECT_EQ(ReadFile(T(own)), "content of " + own);
+}
+
+#ifndef _WIN32
+TEST_F(CliTest, OwnNameInOtherLetterCaseIsRenamed) {
+  MakeFiles({"tramsel-cli", "Tramsel-cli"});
+  const CliRun run = Run({"--insert", "X", "--json"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "{\"old\":\"Tramsel-cli\",\"new\":\"XTramsel-cli\","
+            "\"status\":\"renamed\",\"error\":null}\n"
+            "{\"old\":\"tramsel-cli\",\"new\":\"tramsel-cli\","
+            "\"status\":\"skipped\",\"error\":null}\n");
+  EXPECT_EQ(Names(), NameList({T("XTramsel-cli"), T("tramsel-cli")}));
+}
+#endif
+
+TEST_F(CliTest, WarnsOfForbiddenCharactersAndGoesOn) {
+  MakeFiles({"IMG_front.jpg"});
+  const CliRun run = Run({"--before-frontback", "|"});
+  EXPECT_EQ(run.err, "V názvu souboru nesmí být žádný z těchto znaků: \\/:*?\"<>|\n");
+#ifndef _WIN32  // "|" is a plain character in POSIX names
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out,
+            "IMG_front.jpg -> IMG|front.jpg\n"
+            "Přejmenováno: 1, beze změny: 0, selhalo: 0.\n");
+  EXPECT_EQ(Names(), NameList({T("IMG|front.jpg")}));
+#endif
+}
+
+// --- Dry run ----------------------------------------------------------------
+
+struct PredictionCase {
+  const char* label;
+  std::vector<const char*> files;
+  std::vector<int> years;  // of last write, one per file, when needed
+  Arguments arguments;
+  std::string real_json;
+  int exit_code;
+};
+
+TEST_F(CliTest, DryRunRenamesNothingAndPredictsTheRealRun) {
+  const std::vector<PredictionCase> cases = {
+      {"two_to_one_and_name_of_a_later_entry",
+       {"1x.txt", "2x.txt", "abcde.txt", "bcde.txt"},
+       {},
+       {"--delete-front", "1"},
+       "{\"old\":\"1x.txt\",\"new\":\"x.txt\",\"status\":\"renamed\","
+       "\"error\":null}\n"
+       "{\"old\":\"2x.txt\",\"new\":\"x.txt\",\"status\":\"failed\","
+       "\"error\":\"soubor s tímto názvem už existuje\"}\n"
+       "{\"old\":\"abcde.txt\",\"new\":\"bcde.txt\",\"status\":\"failed\","
+       "\"error\":\"soubor s tímto názvem už existuje\"}\n"
+       "{\"old\":\"bcde.txt\",\"new\":\"cde.txt\",\"status\":\"renamed\","
+       "\"error\":null}\n",
+       1},
+      {"slash_in_the_new_name",
+       {"p_q.txt", "r.txt"},
+       {},
+       {"--replace", "_", "--with", "/"},
+       "{\"old\":\"p_q.txt\",\"new\":\"p/q.txt\",\"status\":\"failed\","
+       "\"error\":\"nepřípustný název souboru\"}\n"
+       "{\"old\":\"r.txt\",\"new\":\"r.txt\",\"status\":\"unchanged\","
+       "\"error\":null}\n",
+       1},
+      {"name_of_an_existing_directory",
+       {"a", "b"},
+       {},
+       {"--replace", "b", "--with", "sub"},
+       "{\"old\":\"a\",\"new\":\"a\",\"status\":\"unchanged\","
+       "\"error\":null}\n"
+       "{\"old\":\"b\",\"new\":\"sub\",\"status\":\"failed\","
+       "\"error\":\"soubor s tímto názvem už existuje\"}\n",
+       1},
+      {"all_succeed",
+       {"a", "b"},
+       {},
+       {"--insert", "X"},
+       "{\"old\":\"a\",\"new\":\"Xa\",\"status\":\"renamed\",\"error\":null}\n"
+       "{\"old\":\"b\",\"new\":\"Xb\",\"status\":\"renamed\",\"error\":null}\n",
+       0},
+      {"by_date_onto_a_later_file",
+       {"Name1.jpg", "a.jpg", "b.txt"},
+       {2012, 2008, 2010},
+       {"--by-date", "Name"},
+       "{\"old\":\"a.jpg\",\"new\":\"Name1.jpg\",\"status\":\"failed\","
+       "\"error\":\"soubor s tímto názvem už existuje\"}\n"
+       "{\"old\":\"b.txt\",\"new\":\"Name2.txt\",\"status\":\"renamed\","
+       "\"error\":null}\n"
+       "{\"old\":\"Name1.jpg\",\"new\":\"Name3.jpg\",\"status\":\"renamed\","
+       "\"error\":null}\n",
+       1},
+  };
+  for (const PredictionCase& row : cases) {
+    SCOPED_TRACE(row.label);
+    Clear();
+    fs::create_directory(dir_ / "sub");
+    MakeFiles(row.files);
+    for (std::size_t i = 0; i < row.years.size(); ++i) {
+      SetLastWrite(row.files[i], row.years[i], 6, 1);
+    }
+    const NameList before = Names();
+
+    const CliRun dry = Run(With(row.arguments, {"--dry-run", "--json"}));
+    EXPECT_EQ(Names(), before);
+    const CliRun real = Run(With(row.arguments, {"--json"}));
+
+    EXPECT_EQ(real.out, row.real_json);
+    EXPECT_EQ(real.exit_code, row.exit_code) << real.err;
+    EXPECT_EQ(AsRealRun(dry.out), real.out);
+    EXPECT_EQ(dry.exit_code, real.exit_code) << dry.err;
+  }
+}
+
+TEST_F(CliTest, ConflictsAreShownInCzech) {
+  MakeFiles({"1x.txt", "2x.txt", "abcde.txt", "bcde.txt"});
+  const CliRun dry = Run({"--delete-front", "1", "--dry-run"});
+  EXPECT_EQ(dry.out, std::string("1x.txt -> x.txt\n"
+                                 "2x.txt -> x.txt  [konflikt: ") +
+                         kTargetExists +
+                         "]\n"
+                         "abcde.txt -> bcde.txt  [konflikt: " +
+                         kTargetExists +
+                         "]\n"
+                         "bcde.txt -> cde.txt\n"
+                         "Zkušební běh, nic nebylo přejmenováno. Bylo by přejmenováno: "
+                         "2, beze změny: 0, konflikty: 2.\n");
+  const CliRun real = Run({"--delete-front", "1"});
+  EXPECT_EQ(real.out, std::string("1x.txt -> x.txt\n"
+                                  "2x.txt -> x.txt  [selhalo: ") +
+                          kTargetExists +
+                          "]\n"
+                          "abcde.txt -> bcde.txt  [selhalo: " +
+                          kTargetExists +
+                          "]\n"
+                          "bcde.txt -> cde.txt\n"
+                          "Přejmenováno: 2, beze změny: 0, selhalo: 2.\n");
+  EXPECT_EQ(real.exit_code, 1);
+  // The refused files keep their names and their contents.
+  EXPECT_EQ(ReadFile(T("2x.txt")), "content of 2x.txt");
+  EXPECT_EQ(ReadFile(T("x.txt")), "content of 1x.txt");
+  EXPECT_EQ(ReadFile(T("abcde.txt")), "content of abcde.txt");
+}
+
+// --- Rename by date ---------------------------------------------------------
+
+TEST_F(CliTest, RenameByDateNumbersOldestFirst) {
+  MakeFiles({"a.jpg", "b.jpeg", "c.txt", "README", "skip.gif"});
+  SetLastWrite("a.jpg", 2010, 1, 1);
+  SetLastWrite("b.jpeg", 2008, 3, 1);
+  SetLastWrite("c.txt", 2009, 6, 1);
+  SetLastWrite("README", 2009, 1, 1);
+  const CliRun run = Run({"--by-date", "Name", "--mask", "*.jpg;*.jpeg;*.txt;README"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "b.jpeg -> Name1\n"
+            "README -> Name2\n"
+            "c.txt -> Name3.txt\n"
+            "a.jpg -> Name4.jpg\n"
+            "Přejmenováno: 4, beze změny: 0, selhalo: 0.\n");
+  EXPECT_EQ(Names(),
+            NameList({T("Name1"), T("Name2"), T("Name3.txt"), T("Name4.jpg"), T("skip.gif")}));
+  EXPECT_EQ(ReadFile(T("Name1")), "content of b.jpeg");
+  EXPECT_EQ(ReadFile(T("Name4.jpg")), "content of a.jpg");
+}
+
+// --- Names that a terminal must not see raw ---------------------------------
+
+#ifndef _WIN32  // names with control characters and bytes that are no UTF-8
+TEST_F(CliTest, EscapesNamesAndKeepsTheirBytes) {
+  struct Case {
+    const char* name;
+    const char* renamed_to;  // byte 0xFE inserted in front
+    std::string line;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"a\001b.txt", "\376a\001b.txt", "a\\x01b.txt -> \\xFEa\\x01b.txt\n",
+       "{\"old\":\"a\\u0001b.txt\",\"new\":\"\\udcfea\\u0001b.txt\","
+       "\"status\":\"renamed\",\"error\":null}\n"},
+      {"\377.txt", "\376\377.txt", "\\xFF.txt -> \\xFE\\xFF.txt\n",
+       "{\"old\":\"\\udcff.txt\",\"new\":\"\\udcfe\\udcff.txt\","
+       "\"status\":\"renamed\",\"error\":null}\n"},
+      {"esc\033[2J\n", "\376esc\033[2J\n", "esc\\x1B[2J\\x0A -> \\xFEesc\\x1B[2J\\x0A\n",
+       "{\"old\":\"esc\\u001b[2J\\u000a\",\"new\":\"\\udcfeesc\\u001b[2J"
+       "\\u000a\",\"status\":\"renamed\",\"error\":null}\n"},
+      {"exe\u202Etxt.čš", "\376exe\u202Etxt.čš", "exe\\u202Etxt.čš -> \\xFEexe\\u202Etxt.čš\n",
+       "{\"old\":\"exe\\u202etxt.čš\",\"new\":\"\\udcfeexe\\u202etxt.čš\","
+       "\"status\":\"renamed\",\"error\":null}\n"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.line);
+    Clear();
+    MakeFiles({row.name});
+    const CliRun dry = Run({"--insert", "\376", "--dry-run"});
+    EXPECT_EQ(dry.out.substr(0, dry.out.find('\n') + 1), row.line);
+    const CliRun real = Run({"--insert", "\376", "--json"});
+    EXPECT_EQ(real.out, row.json);
+    EXPECT_EQ(Names(), NameList({T(row.renamed_to)}));
+  }
+}
+#endif
+
+// --- Help and version -------------------------------------------------------
+
+TEST_F(CliTest, VersionAndHelpRenameNothing) {
+  MakeFiles({"a.txt"});
+  const CliRun version = Run({"--insert", "X", "--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "tramsel-cli 3.1.4.23\n");
+  const CliRun help = Run({"--insert", "X", "--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out.rfind("Použití: tramsel-cli [VOLBY] [ADRESÁŘ]\n", 0), 0u);
+  EXPECT_EQ(Names(), NameList({T("a.txt")}));
+}
+
+}  // namespace
+}  // namespace tramsel::testing
