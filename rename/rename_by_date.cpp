@@ -1,0 +1,87 @@
+#include "rename/rename_by_date.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "rename/pipeline.h"
+
+namespace tramsel {
+
+namespace {
+
+struct DateLine {
+  // The packed date-time as an unsigned number is in time order: 2044 and
+  // later come last, a file without a date (0) first.
+  std::uint32_t date = 0;
+  const Text* name = nullptr;
+};
+
+// A dot fourth from the end keeps the last four characters, case and all.
+Text ThreeLetterExtension(const Text& OldName) {
+  const std::int64_t L = Length(OldName);
+  if (TextCopy(OldName, L - 3, 1) != AsciiText(".")) return {};
+  return TextCopy(OldName, L - 3, 4);
+}
+
+}  // namespace
+
+RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text& NameS,
+                                   const Text& OwnExeName, FileSystem& files,
+                                   const Progress& progress) {
+  RenameByDateResult result;
+  std::vector<DateLine> lines;
+  lines.reserve(entries.size());
+  std::vector<const Text*> passed_over;
+  // Every date is read before the first rename.
+  for (const Text& OldName : entries) {
+    if (OldName == OwnExeName) {
+      passed_over.push_back(&OldName);
+      continue;
+    }
+    std::int32_t date = files.LastWriteDosDateTime(OldName);
+    if (date == -1) date = 0;
+    lines.push_back({static_cast<std::uint32_t>(date), &OldName});
+  }
+  // The entries come in list order, and a stable sort keeps it among files
+  // of one two-second step.
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const DateLine& a, const DateLine& b) { return a.date < b.date; });
+
+  const std::size_t N = lines.size();
+  const auto width = static_cast<std::uint8_t>(Length(NumberToText(static_cast<std::int64_t>(N))));
+  result.outcomes.reserve(entries.size());
+  for (std::size_t k = 0; k < N; ++k) {
+    const Text& OldName = *lines[k].name;
+    Outcome outcome;
+    outcome.old_name = OldName;
+    outcome.new_name = NameS;
+    outcome.new_name += PadWithZeros(NumberToText(static_cast<std::int64_t>(k + 1)), width);
+    outcome.new_name += ThreeLetterExtension(OldName);
+    // A file that already bears its number keeps it without asking the
+    // disk; that is no refusal.
+    if (outcome.new_name == OldName) {
+      outcome.kind = OutcomeKind::kUnchanged;
+    } else {
+      const RenameResult renamed = files.Rename(OldName, outcome.new_name);
+      outcome.kind = renamed.ok() ? OutcomeKind::kRenamed : OutcomeKind::kFailed;
+      outcome.error = renamed.error;
+      outcome.code = renamed.code;
+      if (!renamed.ok()) ++result.failed;
+    }
+    result.outcomes.push_back(std::move(outcome));
+    if (progress) progress(k + 1, N);
+  }
+  result.numbered = static_cast<int>(N);
+
+  for (const Text* OldName : passed_over) {
+    Outcome outcome;
+    outcome.old_name = *OldName;
+    outcome.new_name = *OldName;
+    outcome.kind = OutcomeKind::kSkipped;
+    result.outcomes.push_back(std::move(outcome));
+  }
+  return result;
+}
+
+}  // namespace tramsel

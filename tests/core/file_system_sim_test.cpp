@@ -1,0 +1,155 @@
+// The simulated directory of a dry run answers every rename as the disk
+// does: checked call by call and for a whole pass against a real directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rename/file_system.h"
+#include "rename/rename_pass.h"
+#include "test_support.h"
+
+namespace tramsel {
+
+// Failures name the kinds and errors.
+[[maybe_unused]] static void PrintTo(OutcomeKind kind, std::ostream* os) {
+  constexpr const char* kNames[] = {"renamed", "unchanged", "skipped", "failed"};
+  *os << kNames[static_cast<int>(kind)];
+}
+namespace platform {
+[[maybe_unused]] static void PrintTo(RenameError error, std::ostream* os) {
+  constexpr const char* kNames[] = {"none", "target exists", "refused name", "source missing",
+                                    "other"};
+  *os << kNames[static_cast<int>(error)];
+}
+}  // namespace platform
+
+namespace {
+
+class SimulatedFileSystemTest : public testing::TempDirTest {
+ protected:
+  std::unique_ptr<SimulatedFileSystem> Simulate() {
+    std::unique_ptr<SimulatedFileSystem> simulated;
+    EXPECT_FALSE(SimulatedFileSystem::FromCurrentDirectory(simulated));
+    return simulated;
+  }
+};
+
+struct RenameCall {
+  Text from;
+  Text to;
+  RenameError expected;
+};
+
+TEST_F(SimulatedFileSystemTest, EveryAnswerAsOnDisk) {
+  for (const char* name : {"a.txt", "b.txt", "e.txt", "f.txt"}) MakeFile(T(name));
+  std::filesystem::create_directory(Path(T("sub")));
+  const bool case_sensitive = !std::filesystem::exists(Path(T("A.TXT")));
+  if (case_sensitive) MakeFile(T("B.txt"));
+  std::unique_ptr<SimulatedFileSystem> simulated = Simulate();
+  ASSERT_TRUE(simulated);
+  DiskFileSystem disk;
+
+  std::vector<RenameCall> calls = {
+      {T("a.txt"), T("b.txt"), RenameError::kTargetExists},
+      {T("a.txt"), T("sub"), RenameError::kTargetExists},  // a directory
+      {T("a.txt"), T("a/b"), RenameError::kRefusedName},
+      {T("a.txt"), T("sub/a.txt"), RenameError::kRefusedName},
+      {T("a.txt"), T(".."), RenameError::kRefusedName},
+      {T("a.txt"), T("."), RenameError::kRefusedName},
+      {T("a.txt"), T(""), RenameError::kRefusedName},
+      {T("a.txt"), Text(U"a\0b", 3), RenameError::kRefusedName},
+      {T("missing"), T("c.txt"), RenameError::kSourceMissing},
+      {T("missing"), T("b.txt"), RenameError::kSourceMissing},  // source first
+      {T("missing"), T(".."), RenameError::kRefusedName},       // name first
+      {T("a.txt"), T("a.txt"), RenameError::kNone},
+      {T("a.txt"), T("c.txt"), RenameError::kNone},
+      {T("a.txt"), T("d.txt"), RenameError::kSourceMissing},  // moved away
+      {T("b.txt"), T("a.txt"), RenameError::kNone},           // name freed
+      {T("c.txt"), T("b.txt"), RenameError::kNone},
+      {T("e.txt"), T("E.txt"), RenameError::kNone},  // letter case only
+      {T("f.txt"), T("e.txt"), case_sensitive ? RenameError::kNone : RenameError::kTargetExists},
+  };
+  if (case_sensitive) {
+    calls.push_back({T("b.txt"), T("B.txt"), RenameError::kTargetExists});
+  }
+#ifndef _WIN32
+  // A directory entry holds 255 bytes; UTF-8 letters count two.
+  Text longest(127, U'č');
+  longest += U'x';
+  calls.push_back({T("a.txt"), Text(256, U'x'), RenameError::kOther});
+  calls.push_back({T("missing"), Text(256, U'x'), RenameError::kSourceMissing});
+  calls.push_back({T("a.txt"), Text(128, U'č'), RenameError::kOther});
+  calls.push_back({T("a.txt"), longest, RenameError::kNone});
+  calls.push_back({longest, T("a.txt"), RenameError::kNone});
+#endif
+
+  for (const RenameCall& call : calls) {
+    const std::string label = ToUtf8(call.from) + " -> " + ToUtf8(call.to);
+    const RenameResult predicted = simulated->Rename(call.from, call.to);
+    const RenameResult real = disk.Rename(call.from, call.to);
+    EXPECT_EQ(real.error, call.expected) << label;
+    EXPECT_EQ(predicted.error, real.error) << label;
+    // Compared as conditions: a platform may report its own error numbers.
+    EXPECT_EQ(predicted.code.default_error_condition(), real.code.default_error_condition())
+        << label << ": " << predicted.code.message() << " / " << real.code.message();
+  }
+  EXPECT_EQ(ReadFile(T("b.txt")), "content of a.txt");
+}
+
+TEST_F(SimulatedFileSystemTest, WholePassPredicted) {
+  const std::vector<Text> entries = {T("cx.dat"), T("xc.dat"), T("dx.dat"), T("d.dat"),
+                                     T("subx"),   T("x"),      T(".x."),    T("xown"),
+                                     T("ex.dat"), T("e.dat")};
+  for (const Text& name : entries) MakeFile(name);
+  std::filesystem::create_directory(Path(T("sub")));
+  ControlValues controls;
+  controls.CoNahradit = T("x");
+  std::unique_ptr<SimulatedFileSystem> simulated = Simulate();
+  ASSERT_TRUE(simulated);
+  const std::vector<Outcome> plan = WalkRenamePass(entries, controls, T("xown"), *simulated);
+  DiskFileSystem disk;
+  const std::vector<Outcome> done = WalkRenamePass(entries, controls, T("xown"), disk);
+
+  const std::vector<OutcomeKind> expected = {
+      OutcomeKind::kRenamed,    // c.dat
+      OutcomeKind::kFailed,     // c.dat again: taken just now
+      OutcomeKind::kFailed,     // d.dat: borne by an entry still to come
+      OutcomeKind::kUnchanged,  // d.dat itself
+      OutcomeKind::kFailed,     // sub is a directory
+      OutcomeKind::kFailed,     // empty
+      OutcomeKind::kFailed,     // ..
+      OutcomeKind::kSkipped,    // the own executable
+      OutcomeKind::kFailed,     // e.dat: borne by an entry still to come
+      OutcomeKind::kUnchanged,
+  };
+  ASSERT_EQ(plan.size(), expected.size());
+  ASSERT_EQ(done.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::string label = ToUtf8(entries[i]);
+    EXPECT_EQ(done[i].kind, expected[i]) << label;
+    EXPECT_EQ(plan[i].kind, done[i].kind) << label;
+    EXPECT_EQ(plan[i].new_name, done[i].new_name) << label;
+    EXPECT_EQ(plan[i].error, done[i].error) << label;
+    EXPECT_EQ(plan[i].code.default_error_condition(), done[i].code.default_error_condition())
+        << label;
+  }
+  EXPECT_EQ(done[5].error, RenameError::kRefusedName);
+  EXPECT_EQ(done[4].error, RenameError::kTargetExists);
+  EXPECT_EQ(ReadFile(T("c.dat")), "content of cx.dat");
+  EXPECT_EQ(ReadFile(T("xc.dat")), "content of xc.dat");
+}
+
+TEST(SimulatedFileSystemNamesTest, ListedNamesOnly) {
+  SimulatedFileSystem simulated({T("one"), T("two")});
+  EXPECT_EQ(simulated.Rename(T("one"), T("two")).error, RenameError::kTargetExists);
+  EXPECT_TRUE(simulated.Rename(T("one"), T("three")).ok());
+  EXPECT_EQ(simulated.Rename(T("one"), T("four")).error, RenameError::kSourceMissing);
+  EXPECT_EQ(simulated.Rename(T("two"), T("three")).error, RenameError::kTargetExists);
+  EXPECT_TRUE(simulated.Rename(T("two"), T("one")).ok());
+}
+
+}  // namespace
+}  // namespace tramsel

@@ -1,0 +1,460 @@
+// The ten name edits, each against its own table, and the pipeline that
+// chains them.
+#include "rename/pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace tramsel {
+namespace {
+
+struct EditCase {
+  const char* before;
+  const char* field;
+  const char* after;
+};
+
+TEST(ReplaceAllTest, SweepsOnceFromTheLeft) {
+  struct Case {
+    const char* before;
+    const char* what;
+    const char* with;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"aaa", "aa", "b", "ba"},                // occurrences never overlap
+      {"banana", "a", "aa", "baanaanaa"},      // replacement never searched
+      {"photo.jpg", "JPG", "x", "photo.jpg"},  // case-sensitive
+      {"photo.jpg", "photo.jpg", "", ""},      // may leave nothing
+      {"a.b.c", ".", "", "abc"},               // empty replacement deletes
+      {"my_holiday_photo.jpg", "_", " ", "my holiday photo.jpg"},
+      {"abab", "ab", "abab", "abababab"},      // result holds S again
+      {"xjpg.jpg", "jpg", "png", "xpng.png"},  // the extension too
+      {"photo.jpg", "", "x", "photo.jpg"},     // field empty: step off
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReplaceAll(T(c.before), T(c.what), T(c.with)), T(c.after))
+        << c.before << " / " << c.what << " -> " << c.with;
+  }
+}
+
+TEST(ChangeCaseTest, LowerAndUpperIncludingCzechLetters) {
+  EXPECT_EQ(ChangeCase(T("FOTO.JPG"), 1), T("foto.jpg"));
+  EXPECT_EQ(ChangeCase(T("ČERVENÝ Řez.JPG"), 1), T("červený řez.jpg"));
+  EXPECT_EQ(ChangeCase(T("příliš žluťoučký kůň.jpg"), 2), T("PŘÍLIŠ ŽLUŤOUČKÝ KŮŇ.JPG"));
+  for (int index : {0, 4, -1, 100}) {
+    EXPECT_EQ(ChangeCase(T("MiXeD.Jpg"), index), T("MiXeD.Jpg")) << index;
+  }
+}
+
+TEST(ChangeCaseTest, WordStartRule) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"my holiday photo.jpg", "My Holiday Photo.jpg"},
+      {"MY HOLIDAY PHOTO.JPG", "My Holiday Photo.jpg"},  // lowered first
+      {"my_holiday.jpg", "My_holiday.jpg"},              // only a blank starts a word
+      {"a-b.c d", "A-b.c D"},
+      {"a  b", "A  b"},      // two blanks: the raised blank is passed over
+      {"a   b", "A   B"},    // three blanks: raised again
+      {"a    b", "A    b"},  // four
+      {" ab", " ab"},        // position 1 is never examined as a blank
+      {"  ab", "  Ab"},      // but position 2 is
+      {"x", "X"},
+      {"", ""},
+      {"ab ", "Ab "},  // ends in a blank: nothing beyond L to raise
+      {"a b ", "A B "},
+      {"první velké", "První Velké"},
+      {"ČERVENÝ ŘEZ", "Červený Řez"},
+  };
+  for (const auto& [before, after] : cases) {
+    EXPECT_EQ(ChangeCase(T(before), 3), T(after)) << '"' << before << '"';
+  }
+}
+
+TEST(DeleteFromFrontTest, OnlyWhenFiveCharactersRemain) {
+  const EditCase cases[] = {
+      {"abcdefgh.jpg", "3", "defgh.jpg"},
+      {"abcdefgh.jpg", "7", "h.jpg"},
+      {"abcdefgh.jpg", "8", "abcdefgh.jpg"},  // N = L - 4: nothing at all
+      {"abcdefgh.jpg", "12", "abcdefgh.jpg"},
+      {"abcdefgh.jpg", "0", "abcdefgh.jpg"},
+      {"abcdefgh.jpg", "-3", "abcdefgh.jpg"},
+      {"abcdefgh.jpg", "three", "abcdefgh.jpg"},  // no number gives 0
+      {"abcdefgh.jpg", "2147483647", "abcdefgh.jpg"},
+      {"abcdefgh.jpg", "-2147483648", "abcdefgh.jpg"},
+      {"abcdefgh.jpg", "", "abcdefgh.jpg"},
+      {"ab.c", "1", "ab.c"},  // L - 4 is negative
+  };
+  for (const EditCase& c : cases) {
+    EXPECT_EQ(DeleteFromFront(T(c.before), T(c.field)), T(c.after))
+        << c.before << " with " << c.field;
+  }
+}
+
+TEST(DeleteFromBackTest, SparesTheLastFourAndOneInFront) {
+  const EditCase cases[] = {
+      {"abcdefgh.jpg", "2", "abcdef.jpg"},
+      {"abcdefgh.jpg", "7", "a.jpg"},
+      {"abcdefgh.jpg", "8", "abcdefgh.jpg"},
+      {"abcdefgh.jpg", "0", "abcdefgh.jpg"},
+      {"abcdefgh.jpg", "-2", "abcdefgh.jpg"},
+      {"abcdefgh.jpg", "2147483647", "abcdefgh.jpg"},
+      {"abcdefgh.jpg", "-2147483648", "abcdefgh.jpg"},
+      {"abcdefgh", "2", "abefgh"},  // the last four count without a dot too
+      {"abcde", "1", "abcde"},
+  };
+  for (const EditCase& c : cases) {
+    EXPECT_EQ(DeleteFromBack(T(c.before), T(c.field)), T(c.after))
+        << c.before << " with " << c.field;
+  }
+}
+
+TEST(InsertBeforeCharacterTest, Positions) {
+  const EditCase cases[] = {
+      {"abc.jpg", "1", "Xabc.jpg"},
+      {"abc.jpg", "2", "aXbc.jpg"},
+      {"abc.jpg", "3", "abXc.jpg"},
+      {"abc.jpg", "7", "abc.jpXg"},  // P = L: before the last character
+      {"abc.jpg", "8", "abc.jpXg"},  // beyond: never appended
+      {"abc.jpg", "100", "abc.jpXg"},
+      {"abc.jpg", "2147483647", "abc.jpXg"},
+      {"abc.jpg", "0", "Xabc.jpg"},
+      {"abc.jpg", "-5", "Xabc.jpg"},
+      {"abc.jpg", "-2147483648", "Xabc.jpg"},
+      {"abc.jpg", "", "Xabc.jpg"},  // empty number field gives 1
+      {"abc.jpg", "two", "Xabc.jpg"},
+      {"a", "5", "Xa"},
+      {"", "3", "X"},
+  };
+  for (const EditCase& c : cases) {
+    EXPECT_EQ(InsertBeforeCharacter(T(c.before), T("X"), T(c.field)), T(c.after))
+        << c.before << " at " << c.field;
+  }
+  EXPECT_EQ(InsertBeforeCharacter(T("abc.jpg"), T(" "), T("1")), T(" abc.jpg"));
+  EXPECT_EQ(InsertBeforeCharacter(T("abc.jpg"), T("--"), T("4")), T("abc--.jpg"));
+  EXPECT_EQ(InsertBeforeCharacter(T("abc.jpg"), T(""), T("2")), T("abc.jpg"));
+}
+
+TEST(AddMissingExtensionTest, OnlyWithoutADotFourthFromTheEnd) {
+  const EditCase cases[] = {
+      {"readme", "txt", "readme.txt"},
+      {"notes.md", "txt", "notes.md.txt"},
+      {"page.html", "txt", "page.html.txt"},
+      {"photo.jpg", "txt", "photo.jpg"},
+      {"data.x.y", "txt", "data.x.y"},
+      {"abcd", "txt", "abcd"},
+      {"a.bc", "txt", "a.bc"},
+      {"abcde", "txt", "abcde.txt"},
+      {"readme", "TXT", "readme.TXT"},  // as typed
+      {"readme", "", "readme"},
+  };
+  for (const EditCase& c : cases) {
+    EXPECT_EQ(AddMissingExtension(T(c.before), T(c.field)), T(c.after))
+        << c.before << " with " << c.field;
+  }
+}
+
+TEST(OverwriteExtensionTest, ComparesTheLoweredLastThree) {
+  struct Case {
+    const char* before;
+    const char* look_for;
+    const char* put;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"photo.jpg", "jpg", "png", "photo.png"},
+      {"photo.JPG", "jpg", "png", "photo.png"},
+      {"photo.Jpg", "jpg", "png", "photo.png"},
+      {"a.jpg", "jpg", "png", "a.png"},
+      {".jpg", "jpg", "png", ".jpg"},
+      {"photojpg", "jpg", "png", "phot.png"},  // the dot place is not checked
+      {"image.jpeg", "jpg", "png", "image.jpeg"},
+      {"image.jpeg", "peg", "png", "image..png"},
+      {"photo.jpg", "JPG", "png", "photo.jpg"},  // only the name is lowered
+      {"photo.JPG", "JPG", "png", "photo.JPG"},
+      {"photo.jpg", "jp", "png", "photo.jpg"},
+      {"photo.jpg", "jpg", "", "photo"},
+      {"photo.jpg", "jpg", "PNG", "photo.PNG"},
+      {"photo.jpg", "", "png", "photo.jpg"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OverwriteExtension(T(c.before), T(c.look_for), T(c.put)), T(c.after))
+        << c.before << " " << c.look_for << " -> " << c.put;
+  }
+}
+
+TEST(PadWithZerosTest, PadsButNeverCuts) {
+  EXPECT_EQ(PadWithZeros(T("7"), 3), T("007"));
+  EXPECT_EQ(PadWithZeros(T("12"), 2), T("12"));
+  EXPECT_EQ(PadWithZeros(T("1234"), 2), T("1234"));
+  EXPECT_EQ(PadWithZeros(T("5"), 0), T("5"));
+  EXPECT_EQ(PadWithZeros(T(""), 2), T("00"));
+  EXPECT_EQ(PadWithZeros(T("1"), 255), Text(254, U'0') + T("1"));
+}
+
+TEST(NumberInSeriesTest, KeptExtensionForTheThirdOfFive) {
+  struct Case {
+    const char* before;
+    const char* LabeledEdit3;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"song.mp3", "", "track3.mp3"},
+      {"photo.JPG", "", "track3.JPG"},
+      {"pic.jpeg", "", "track3"},
+      {"e.tar.gz", "", "track3"},
+      {"readme", "", "track3"},
+      {".ab", "", "track3.ab"},  // three characters: taken whole
+      {"a.b", "", "track3"},
+      {"", "", "track3"},
+      {"song.wav", "mp3", "track3.mp3"},
+      {"pic.jpeg", "mp3", "track3.mp3"},
+      {"readme", "mp3", "track3.mp3"},
+  };
+  for (const Case& c : cases) {
+    SeriesContext series;
+    series.SeriesCounter = 2;
+    series.entry_count = 5;
+    EXPECT_EQ(NumberInSeries(T(c.before), T("any old name"), T("track"), T(c.LabeledEdit3), series),
+              T(c.after))
+        << c.before << " with " << c.LabeledEdit3;
+    EXPECT_EQ(series.SeriesCounter, 3);
+  }
+}
+
+TEST(NumberInSeriesTest, WidthComesFromTheWholeList) {
+  struct Case {
+    std::int32_t entry_count;
+    std::int32_t counter_before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {9, 0, "track1.mp3"},     {9, 8, "track9.mp3"},
+      {10, 0, "track01.mp3"},   {10, 8, "track09.mp3"},
+      {100, 0, "track001.mp3"}, {100, 99, "track100.mp3"},
+      {1, 0, "track1.mp3"},     {2147483647, 0, "track0000000001.mp3"},
+  };
+  for (const Case& c : cases) {
+    SeriesContext series;
+    series.SeriesCounter = c.counter_before;
+    series.entry_count = c.entry_count;
+    EXPECT_EQ(NumberInSeries(T("a.mp3"), T("a.mp3"), T("track"), T(""), series), T(c.after))
+        << c.entry_count << " entries, counter " << c.counter_before;
+  }
+}
+
+TEST(NumberInSeriesTest, OffOrTheApplicationTitleLeavesCounterAlone) {
+  SeriesContext series;
+  series.entry_count = 3;
+  EXPECT_EQ(NumberInSeries(T("a.jpg"), T("a.jpg"), T(""), T("mp3"), series), T("a.jpg"));
+  EXPECT_EQ(series.SeriesCounter, 0);
+  EXPECT_EQ(NumberInSeries(T("Tramsel"), T("Tramsel"), T("track"), T(""), series), T("Tramsel"));
+  EXPECT_EQ(series.SeriesCounter, 0);
+  // The comparison is with the old name, not what earlier steps made of it.
+  EXPECT_EQ(NumberInSeries(T("Tramsel"), T("tramsel"), T("track"), T(""), series), T("track1"));
+  EXPECT_EQ(series.SeriesCounter, 1);
+  series.application_title = T("Jiný");
+  EXPECT_EQ(NumberInSeries(T("Jiný"), T("Jiný"), T("track"), T(""), series), T("Jiný"));
+  EXPECT_EQ(series.SeriesCounter, 1);
+}
+
+TEST(InsertBeforeFrontBackTest, ReplacesTheCharacterBeforeTheWord) {
+  const EditCase cases[] = {
+      {"IMG_0001_front.jpg", " ", "IMG_0001 front.jpg"},
+      {"IMG_0001-Back.JPG", "_", "IMG_0001_Back.JPG"},
+      {"IMG_0001_FRONT.JPG", " ", "IMG_0001 FRONT.JPG"},
+      {"IMG_0001_back.jpg", "--", "IMG_0001--back.jpg"},
+      {"cardfront.jpg", "_", "car_front.jpg"},
+      {"front.jpg", "_", "_front.jpg"},
+      {"a-front", "_", "_a-front"},
+      {"xback.jpg", "_", "_back.jpg"},
+      {"photo_front", "_", "p_oto_front"},
+      {"xx_backs.jpg", "_", "xx__acks.jpg"},
+      {"photo_front.jpeg", "_", "photo_front.jpeg"},
+      {"frontback", "_", "__rontback"},
+      {"IMG_0001_front.jpg", "", "IMG_0001_front.jpg"},
+      {"", "_", ""},
+  };
+  for (const EditCase& c : cases) {
+    EXPECT_EQ(InsertBeforeFrontBack(T(c.before), T(c.field)), T(c.after))
+        << c.before << " with \"" << c.field << '"';
+  }
+}
+
+TEST(SwapTrailingFrontBackTest, TrailingPairToMarker) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"photo 1.jpg", "photo-front.jpg"},
+      {"photo-2.jpg", "photo-back.jpg"},
+      {"photo a.JPG", "photo-front.JPG"},
+      {"photo-b.png", "photo-back.png"},
+      {"photo_1.jpg", "photo_1.jpg"},
+      {"photo1.jpg", "photo1.jpg"},
+      {"photo 12.jpg", "photo 12.jpg"},
+      {"photo A.jpg", "photo A.jpg"},
+      {"photo 3.jpg", "photo 3.jpg"},
+      {"side a", "side-front"},
+      {"side-b", "side-back"},
+      {"x-1", "x-front"},
+      {"-a.jpg", "-front.jpg"},
+      {"2.jpg", "2.jpg"},
+      {"x a.jpeg", "x a.jpeg"},
+      {"x a.gz", "x a.gz"},
+      {"photo-1-a.jpg", "photo-1-front.jpg"},
+      {"x-a.y-1", "x-front.y-front.y-1"},  // test 3 matches on the end of E
+      {"a", "a"},
+      {"", ""},
+      {" a.jpg", "-front.jpg"},
+  };
+  for (const auto& [before, after] : cases) {
+    EXPECT_EQ(SwapTrailingFrontBack(T(before), true), T(after)) << '"' << before << '"';
+    EXPECT_EQ(SwapTrailingFrontBack(T(before), false), T(before));
+  }
+}
+
+// The pipeline: every step sees what the earlier ones made.
+TEST(RunPipelineTest, NothingSwitchedOnKeepsTheName) {
+  SeriesContext series;
+  series.entry_count = 1;
+  const ControlValues fresh;
+  EXPECT_EQ(RunPipeline(T("My File_a 1.JPG"), fresh, series), T("My File_a 1.JPG"));
+  EXPECT_EQ(series.SeriesCounter, 0);
+}
+
+TEST(RunPipelineTest, TheTypicalRequest) {
+  ControlValues controls;
+  controls.CoNahradit = T("_");
+  controls.CimNahradit = T(" ");
+  controls.RadioGroup1 = 3;
+  SeriesContext series;
+  series.entry_count = 1;
+  EXPECT_EQ(RunPipeline(T("my_holiday_photo.jpg"), controls, series), T("My Holiday Photo.jpg"));
+}
+
+TEST(RunPipelineTest, DeletionMeasuresTheReplacedName) {
+  ControlValues controls;
+  controls.CoNahradit = T("a");
+  controls.CimNahradit = T("xyz");
+  controls.LabeledEdit1 = T("3");
+  SeriesContext series;
+  // ab.jpg alone is too short for 3, the replaced xyzb.jpg is not.
+  EXPECT_EQ(RunPipeline(T("ab.jpg"), controls, series), T("b.jpg"));
+  controls.CoNahradit.clear();
+  EXPECT_EQ(RunPipeline(T("ab.jpg"), controls, series), T("ab.jpg"));
+}
+
+TEST(RunPipelineTest, StepsInTheirOrder) {
+  struct Case {
+    const char* name;
+    ControlValues controls;
+    const char* after;
+  };
+  std::vector<Case> cases;
+  {
+    ControlValues c;  // step 3 raises what step 2 put in, and the word
+    c.CoPredFrontBack = T("x");
+    c.RadioGroup1 = 2;
+    cases.push_back({"IMG_0001_front.jpg", c, "IMG_0001XFRONT.JPG"});
+  }
+  {
+    ControlValues c;  // step 1 makes the word that step 2 finds
+    c.CoNahradit = T("F");
+    c.CimNahradit = T("front");
+    c.CoPredFrontBack = T("-");
+    cases.push_back({"IMG_0001 F.jpg", c, "IMG_0001-front.jpg"});
+  }
+  {
+    ControlValues c;  // step 7 sees the extension step 6 added
+    c.LabeledEdit3 = T("jpg");
+    c.LabeledEdit4 = T("jpg");
+    c.LabeledEdit5 = T("png");
+    cases.push_back({"scan1", c, "scan1.png"});
+    cases.push_back({"scan", c, "scan"});
+  }
+  {
+    ControlValues c;  // step 6 sees the dot that step 1 made
+    c.CoNahradit = T("_");
+    c.CimNahradit = T(".");
+    c.LabeledEdit3 = T("txt");
+    cases.push_back({"photo_jpg", c, "photo.jpg"});
+    cases.push_back({"photo-jpg", c, "photo-jpg.txt"});
+  }
+  {
+    ControlValues c;  // step 10 after step 9 after step 8
+    c.ZapisRadu = T("side ");
+    c.ZamenABFrontBack = true;
+    c.LabeledEdit7 = T("X");
+    cases.push_back({"first.jpg", c, "Xside-front.jpg"});
+  }
+  {
+    ControlValues c;  // step 3 lowers, step 9 then sees a lower-case a
+    c.RadioGroup1 = 1;
+    c.ZamenABFrontBack = true;
+    cases.push_back({"PHOTO A.JPG", c, "photo-front.jpg"});
+  }
+  {
+    ControlValues c;  // step 4 deletes before step 10 inserts
+    c.LabeledEdit1 = T("2");
+    c.LabeledEdit7 = T("_");
+    c.LabeledEdit8 = T("2");
+    cases.push_back({"01photo.jpg", c, "p_hoto.jpg"});
+  }
+  for (Case& c : cases) {
+    SeriesContext series;
+    series.entry_count = 1;
+    EXPECT_EQ(RunPipeline(T(c.name), c.controls, series), T(c.after)) << c.name;
+  }
+}
+
+TEST(RunPipelineTest, SeriesWithTrailingMarkers) {
+  ControlValues controls;
+  controls.ZapisRadu = T("side-");
+  controls.ZamenABFrontBack = true;
+  SeriesContext series;
+  series.entry_count = 3;
+  std::vector<Text> names;
+  for (const char* old_name : {"first.jpg", "second.jpg", "third.jpg"})
+    names.push_back(RunPipeline(T(old_name), controls, series));
+  EXPECT_EQ(names, (std::vector<Text>{T("side-front.jpg"), T("side-back.jpg"), T("side-3.jpg")}));
+}
+
+TEST(RunPipelineTest, SeriesPassesOverTheApplicationTitle) {
+  ControlValues controls;
+  controls.ZapisRadu = T("track");
+  SeriesContext series;
+  series.entry_count = 4;
+  std::vector<Text> names;
+  for (const char* old_name : {"a.jpg", "Tramsel", "tramsel", "zebra.jpg"})
+    names.push_back(RunPipeline(T(old_name), controls, series));
+  EXPECT_EQ(names,
+            (std::vector<Text>{T("track1.jpg"), T("Tramsel"), T("track2"), T("track3.jpg")}));
+  EXPECT_EQ(series.SeriesCounter, 3);
+}
+
+TEST(RunPipelineTest, EveryStepOnAtOnce) {
+  ControlValues controls;
+  controls.CoNahradit = T("_");
+  controls.CimNahradit = T(" ");
+  controls.CoPredFrontBack = T("~");
+  controls.RadioGroup1 = 3;
+  controls.LabeledEdit1 = T("1");
+  controls.LabeledEdit2 = T("1");
+  controls.LabeledEdit3 = T("txt");
+  controls.LabeledEdit4 = T("jpg");
+  controls.LabeledEdit5 = T("png");
+  controls.ZamenABFrontBack = true;
+  controls.LabeledEdit7 = T("#");
+  controls.LabeledEdit8 = T("3");
+  SeriesContext series;
+  series.entry_count = 1;
+  // 1 "xmy photo front 2x.jpg", 3 "Xmy Photo Front 2x.jpg",
+  // 4 "my Photo Front 2x.jpg", 5 "my Photo Front 2.jpg", 7 ".png",
+  // 9 "my Photo Front-back.png", 10 "#" before character 3.
+  EXPECT_EQ(RunPipeline(T("xmy_photo_front_2x.jpg"), controls, series),
+            T("my# Photo Front-back.png"));
+}
+
+}  // namespace
+}  // namespace tramsel

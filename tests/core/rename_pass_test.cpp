@@ -1,0 +1,294 @@
+// The rename pass: what happens before the walk, the walk's outcomes, and
+// the walk over a real directory.
+#include "rename/rename_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_support.h"
+
+namespace tramsel {
+
+// Failures name the kinds and errors.
+[[maybe_unused]] static void PrintTo(OutcomeKind kind, std::ostream* os) {
+  constexpr const char* kNames[] = {"renamed", "unchanged", "skipped", "failed"};
+  *os << kNames[static_cast<int>(kind)];
+}
+namespace platform {
+[[maybe_unused]] static void PrintTo(RenameError error, std::ostream* os) {
+  constexpr const char* kNames[] = {"none", "target exists", "refused name", "source missing",
+                                    "other"};
+  *os << kNames[static_cast<int>(error)];
+}
+}  // namespace platform
+
+namespace {
+
+// Answers like a directory holding `names` and writes down every question.
+class RecordingFileSystem final : public FileSystem {
+ public:
+  explicit RecordingFileSystem(const std::vector<Text>& names) : simulated_(names) {}
+  RenameResult Rename(const Text& old_name, const Text& new_name) override {
+    calls.emplace_back(old_name, new_name);
+    return simulated_.Rename(old_name, new_name);
+  }
+  std::int32_t LastWriteDosDateTime(const Text&) override { return 0; }
+
+  std::vector<std::pair<Text, Text>> calls;
+
+ private:
+  SimulatedFileSystem simulated_;
+};
+
+std::vector<Text> NameList(std::initializer_list<const char*> names) {
+  std::vector<Text> result;
+  for (const char* name : names) result.push_back(T(name));
+  return result;
+}
+
+std::vector<Text> NewNames(const std::vector<Outcome>& outcomes) {
+  std::vector<Text> result;
+  for (const Outcome& outcome : outcomes) result.push_back(outcome.new_name);
+  return result;
+}
+
+std::vector<OutcomeKind> Kinds(const std::vector<Outcome>& outcomes) {
+  std::vector<OutcomeKind> result;
+  for (const Outcome& outcome : outcomes) result.push_back(outcome.kind);
+  return result;
+}
+
+ControlValues EveryFieldFilled() {
+  ControlValues c;
+  c.CoNahradit = T("a");
+  c.CimNahradit = T("b");
+  c.CoPredFrontBack = T("?");
+  c.RadioGroup1 = 3;
+  c.LabeledEdit1 = T("1");
+  c.LabeledEdit2 = T("2");
+  c.LabeledEdit3 = T("mp3");
+  c.LabeledEdit4 = T("jpg");
+  c.LabeledEdit5 = T("png");
+  c.ZapisRadu = T("track");
+  c.ZamenABFrontBack = true;
+  c.LabeledEdit7 = T("X");
+  c.LabeledEdit8 = T("4");
+  return c;
+}
+
+TEST(SeriesResetTest, EmptiesWhatDoesNotGoWithNumbering) {
+  ControlValues c = EveryFieldFilled();
+  EXPECT_TRUE(IsSeriesPass(c));
+  ApplySeriesReset(c);
+  EXPECT_EQ(c.CoNahradit, T(""));
+  EXPECT_EQ(c.CimNahradit, T(""));
+  EXPECT_EQ(c.CoPredFrontBack, T(""));
+  EXPECT_EQ(c.RadioGroup1, 0);
+  EXPECT_EQ(c.LabeledEdit1, T(""));
+  EXPECT_EQ(c.LabeledEdit2, T(""));
+  EXPECT_EQ(c.LabeledEdit4, T(""));
+  EXPECT_EQ(c.LabeledEdit5, T(""));
+  // These stay: they still act in a series pass.
+  EXPECT_EQ(c.LabeledEdit3, T("mp3"));
+  EXPECT_EQ(c.ZapisRadu, T("track"));
+  EXPECT_TRUE(c.ZamenABFrontBack);
+  EXPECT_EQ(c.LabeledEdit7, T("X"));
+  EXPECT_EQ(c.LabeledEdit8, T("4"));
+
+  c.ZapisRadu = T(" ");  // a blank is a text
+  EXPECT_TRUE(IsSeriesPass(c));
+  c.ZapisRadu.clear();
+  EXPECT_FALSE(IsSeriesPass(c));
+}
+
+TEST(ForbiddenCharacterWarningTest, NineCharacters) {
+  for (const char* text :
+       {"\\", "/", ":", "*", "?", "\"", "<", ">", "|", "a:b", "ab|", "<>", "--/"}) {
+    EXPECT_TRUE(NeedsForbiddenCharacterWarning(T(text))) << text;
+  }
+  for (const char* text : {"", " ", "_", "-", "a.b", "é", "'", "%", "!"}) {
+    EXPECT_FALSE(NeedsForbiddenCharacterWarning(T(text))) << text;
+  }
+}
+
+TEST(RenamePassTest, EmptyListChangesNothing) {
+  ControlValues controls = EveryFieldFilled();
+  RecordingFileSystem files({});
+  const RenamePassResult result = RunRenamePass({}, controls, T("tramsel"), files);
+  EXPECT_FALSE(result.ran);
+  EXPECT_FALSE(result.series_reset);
+  EXPECT_FALSE(result.warning);
+  EXPECT_TRUE(result.outcomes.empty());
+  EXPECT_TRUE(files.calls.empty());
+  EXPECT_EQ(controls.CoNahradit, T("a"));  // no reset either
+  EXPECT_EQ(controls.CoPredFrontBack, T("?"));
+  EXPECT_EQ(controls.RadioGroup1, 3);
+}
+
+TEST(RenamePassTest, WarningOnlyInformsAndStepTwoUsesTheText) {
+  ControlValues controls;
+  controls.CoPredFrontBack = T(":");
+  const std::vector<Text> entries = NameList({"IMG_0001_front.jpg", "plain.jpg"});
+  RecordingFileSystem files(entries);
+  const RenamePassResult result = RunRenamePass(entries, controls, T("tramsel"), files);
+  EXPECT_TRUE(result.ran);
+  EXPECT_TRUE(result.warning);
+  EXPECT_FALSE(result.series_reset);
+  EXPECT_EQ(controls.CoPredFrontBack, T(":"));
+  EXPECT_EQ(NewNames(result.outcomes), NameList({"IMG_0001:front.jpg", "plain.jpg"}));
+  // Whether the colon is accepted is the file system's affair.
+  ASSERT_EQ(files.calls.size(), 1u);
+  EXPECT_EQ(files.calls[0].second, T("IMG_0001:front.jpg"));
+}
+
+TEST(RenamePassTest, SeriesPassResetsBeforeTheWarningTest) {
+  ControlValues controls = EveryFieldFilled();
+  controls.LabeledEdit3.clear();
+  controls.ZamenABFrontBack = false;
+  controls.LabeledEdit7.clear();
+  const std::vector<Text> entries = NameList({"a.jpg", "b.JPG"});
+  RecordingFileSystem files(entries);
+  const RenamePassResult result = RunRenamePass(entries, controls, T("tramsel"), files);
+  EXPECT_TRUE(result.series_reset);
+  EXPECT_FALSE(result.warning);  // "?" was emptied first
+  EXPECT_EQ(controls.CoPredFrontBack, T(""));
+  EXPECT_EQ(controls.RadioGroup1, 0);
+  // No replacement, no case change, no deletion, no png.
+  EXPECT_EQ(NewNames(result.outcomes), NameList({"track1.jpg", "track2.JPG"}));
+}
+
+TEST(RenamePassTest, UnchangedNamesNeverReachTheFileSystem) {
+  ControlValues controls;
+  controls.CoNahradit = T("x");
+  controls.CimNahradit = T("y");
+  const std::vector<Text> entries = NameList({"a.dat", "x.dat", "b.dat"});
+  RecordingFileSystem files(entries);
+  const RenamePassResult result = RunRenamePass(entries, controls, T("tramsel"), files);
+  EXPECT_EQ(Kinds(result.outcomes),
+            (std::vector{OutcomeKind::kUnchanged, OutcomeKind::kRenamed, OutcomeKind::kUnchanged}));
+  ASSERT_EQ(files.calls.size(), 1u);
+  EXPECT_EQ(files.calls[0], std::make_pair(T("x.dat"), T("y.dat")));
+}
+
+TEST(RenamePassTest, OwnExecutableExactlyIsPassedOver) {
+  ControlValues controls;
+  controls.ZapisRadu = T("track");
+  // Ten entries: the executable counts for the width, not for the numbers.
+  const std::vector<Text> entries =
+      NameList({"a", "b", "c", "d", "Tramsel-CLI", "e", "f", "g", "h", "tramsel-cli"});
+  RecordingFileSystem files(entries);
+  const RenamePassResult result = RunRenamePass(entries, controls, T("tramsel-cli"), files);
+  EXPECT_EQ(NewNames(result.outcomes),
+            NameList({"track01", "track02", "track03", "track04", "track05", "track06", "track07",
+                      "track08", "track09", "tramsel-cli"}));
+  EXPECT_EQ(result.outcomes[9].kind, OutcomeKind::kSkipped);
+  EXPECT_EQ(result.outcomes[4].kind, OutcomeKind::kRenamed);
+  EXPECT_EQ(files.calls.size(), 9u);
+}
+
+TEST(RenamePassTest, ProgressAfterEveryEntry) {
+  ControlValues controls;
+  const std::vector<Text> entries = NameList({"a", "me", "b"});
+  RecordingFileSystem files(entries);
+  std::vector<std::pair<std::size_t, std::size_t>> reports;
+  WalkRenamePass(entries, controls, T("me"), files,
+                 [&](std::size_t done, std::size_t total) { reports.emplace_back(done, total); });
+  EXPECT_EQ(reports, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 3}, {3, 3}}));
+}
+
+// The same pass over files on disk.
+class RenamePassOnDiskTest : public testing::TempDirTest {
+ protected:
+  RenamePassResult Run(const std::vector<Text>& entries, ControlValues controls,
+                       const Text& own = T("tramsel")) {
+    DiskFileSystem disk;
+    return RunRenamePass(entries, controls, own, disk);
+  }
+};
+
+TEST_F(RenamePassOnDiskTest, TwoEntriesOneNameOnlyTheFirstIsRenamed) {
+  MakeFile(T("a1.txt"));
+  MakeFile(T("b1.txt"));
+  ControlValues controls;
+  controls.LabeledEdit1 = T("1");
+  const RenamePassResult result = Run(NameList({"a1.txt", "b1.txt"}), controls);
+  EXPECT_EQ(NewNames(result.outcomes), NameList({"1.txt", "1.txt"}));
+  EXPECT_EQ(Kinds(result.outcomes), (std::vector{OutcomeKind::kRenamed, OutcomeKind::kFailed}));
+  EXPECT_EQ(result.outcomes[1].error, RenameError::kTargetExists);
+  EXPECT_EQ(Names(), NameList({"1.txt", "b1.txt"}));
+  EXPECT_EQ(ReadFile(T("1.txt")), "content of a1.txt");
+  EXPECT_EQ(ReadFile(T("b1.txt")), "content of b1.txt");
+}
+
+TEST_F(RenamePassOnDiskTest, NameOfAFileStillToComeIsRefused) {
+  MakeFile(T("a.txt"));
+  MakeFile(T("f1.txt"));
+  ControlValues controls;
+  controls.ZapisRadu = T("f");
+  // a.txt wants f1.txt, which its owner leaves only afterwards.
+  const RenamePassResult result = Run(NameList({"a.txt", "f1.txt"}), controls);
+  EXPECT_EQ(NewNames(result.outcomes), NameList({"f1.txt", "f2.txt"}));
+  EXPECT_EQ(Kinds(result.outcomes), (std::vector{OutcomeKind::kFailed, OutcomeKind::kRenamed}));
+  EXPECT_EQ(Names(), NameList({"a.txt", "f2.txt"}));
+  EXPECT_EQ(ReadFile(T("a.txt")), "content of a.txt");
+  EXPECT_EQ(ReadFile(T("f2.txt")), "content of f1.txt");
+}
+
+TEST_F(RenamePassOnDiskTest, OwnExecutableKeepsItsName) {
+  MakeFile(T("tramsel"));
+  MakeFile(T("tramsel.jpg"));
+  ControlValues controls;
+  controls.CoNahradit = T("s");
+  controls.CimNahradit = T("z");
+  const RenamePassResult result = Run(NameList({"tramsel", "tramsel.jpg"}), controls);
+  EXPECT_EQ(Kinds(result.outcomes), (std::vector{OutcomeKind::kSkipped, OutcomeKind::kRenamed}));
+  EXPECT_EQ(Names(), NameList({"tramsel", "tramzel.jpg"}));
+  EXPECT_EQ(ReadFile(T("tramsel")), "content of tramsel");
+}
+
+TEST_F(RenamePassOnDiskTest, SeriesPassResetsTheOtherSteps) {
+  for (const char* name : {"a.jpg", "b.JPG", "c.jpeg", "readme"}) MakeFile(T(name));
+  ControlValues controls;
+  controls.CoNahradit = T("a");
+  controls.CimNahradit = T("zz");
+  controls.RadioGroup1 = 2;
+  controls.LabeledEdit1 = T("1");
+  controls.LabeledEdit4 = T("jpg");
+  controls.LabeledEdit5 = T("png");
+  controls.ZapisRadu = T("track");
+  controls.LabeledEdit7 = T("_");  // stays, and acts after numbering
+  controls.LabeledEdit8 = T("7");
+  const RenamePassResult result = Run(NameList({"a.jpg", "b.JPG", "c.jpeg", "readme"}), controls);
+  EXPECT_TRUE(result.series_reset);
+  // Unreset, steps 3 and 7 would have made the kept extensions .png.
+  EXPECT_EQ(Names(), NameList({"track1_.jpg", "track2_.JPG", "track_3", "track_4"}));
+  EXPECT_EQ(ReadFile(T("track2_.JPG")), "content of b.JPG");
+}
+
+TEST_F(RenamePassOnDiskTest, RefusedNamesLeaveFilesWhereTheyAre) {
+  MakeFile(T("a.txt"));
+  MakeFile(T("b.txt"));
+  std::filesystem::create_directory(Path(T("sub")));
+  MakeFile(T("subx"));
+  ControlValues controls;
+  controls.CoNahradit = T("x");
+  controls.CimNahradit = T("");
+  const RenamePassResult first = Run(NameList({"subx"}), controls);
+  EXPECT_EQ(first.outcomes[0].new_name, T("sub"));
+  EXPECT_EQ(first.outcomes[0].kind, OutcomeKind::kFailed);
+  EXPECT_EQ(first.outcomes[0].error, RenameError::kTargetExists);
+
+  controls.CoNahradit = T(".txt");
+  controls.CimNahradit = T("/../b.txt");
+  const RenamePassResult second = Run(NameList({"a.txt"}), controls);
+  EXPECT_EQ(second.outcomes[0].new_name, T("a/../b.txt"));
+  EXPECT_EQ(second.outcomes[0].error, RenameError::kRefusedName);
+  EXPECT_EQ(Names(), NameList({"a.txt", "b.txt", "sub", "subx"}));
+  EXPECT_EQ(ReadFile(T("b.txt")), "content of b.txt");
+}
+
+}  // namespace
+}  // namespace tramsel
