@@ -75,8 +75,8 @@ constexpr OptionSpec kOptions[] = {
 };
 
 const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return &spec;
+  for (const OptionSpec& known : kOptions) {
+    if (known.name == name) return &known;
   }
   return nullptr;
 }
@@ -101,10 +101,10 @@ bool ParseCase(std::string_view value, int& index) {
 }
 
 // Whether the series reset would change what this option set.
-bool LostInSeriesReset(const OptionSpec& spec, const ControlValues& controls) {
-  if (!spec.emptied_by_series) return false;
-  if (spec.id == OptionId::kCase) return controls.RadioGroup1 != 0;
-  return !(controls.*spec.field).empty();
+bool LostInSeriesReset(const OptionSpec& known, const ControlValues& controls) {
+  if (!known.emptied_by_series) return false;
+  if (known.id == OptionId::kCase) return controls.RadioGroup1 != 0;
+  return !(controls.*known.field).empty();
 }
 
 }  // namespace
@@ -137,16 +137,16 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
       attached = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    const OptionSpec* spec = FindOption(name);
-    if (spec == nullptr) {
+    const OptionSpec* known = FindOption(name);
+    if (known == nullptr) {
       result.error = "neznámá volba " + Quoted(name);
       return result;
     }
 
     std::string_view value;
-    if (spec->kind == ValueKind::kNone) {
+    if (known->kind == ValueKind::kNone) {
       if (attached) {
-        result.error = "volba " + Quoted(spec->name) + " nemá hodnotu";
+        result.error = "volba " + Quoted(known->name) + " nemá hodnotu";
         return result;
       }
     } else if (attached) {
@@ -156,15 +156,15 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
       // "--replace -" must be able to replace hyphens.
       value = arguments[++i];
     } else {
-      result.error = "u volby " + Quoted(spec->name) + " chybí hodnota";
+      result.error = "u volby " + Quoted(known->name) + " chybí hodnota";
       return result;
     }
     const Text text = FromUtf8(value);
 
-    switch (spec->kind) {
+    switch (known->kind) {
       case ValueKind::kNumber:
         if (!IsNumber(text)) {
-          result.error = "hodnota " + Quoted(value) + " u volby " + Quoted(spec->name) +
+          result.error = "hodnota " + Quoted(value) + " u volby " + Quoted(known->name) +
                          " není celé číslo v rozsahu 32 bitů";
           return result;
         }
@@ -172,13 +172,13 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
       case ValueKind::kExtension:
         if (Length(text) > 3) {
           result.error =
-              "přípona " + Quoted(value) + " u volby " + Quoted(spec->name) + " má víc než 3 znaky";
+              "přípona " + Quoted(value) + " u volby " + Quoted(known->name) + " má víc než 3 znaky";
           return result;
         }
         break;
       case ValueKind::kCase:
         if (!ParseCase(value, options.controls.RadioGroup1)) {
-          result.error = "volba " + Quoted(spec->name) +
+          result.error = "volba " + Quoted(known->name) +
                          " přijímá keep, lower, upper nebo title, ne " + Quoted(value);
           return result;
         }
@@ -187,9 +187,9 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
       case ValueKind::kText:
         break;
     }
-    if (spec->field != nullptr) options.controls.*spec->field = text;
+    if (known->field != nullptr) options.controls.*known->field = text;
 
-    switch (spec->id) {
+    switch (known->id) {
       case OptionId::kMask:
         options.FiltrPripon = text;
         break;
@@ -215,24 +215,24 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
       default:
         break;
     }
-    given.push_back(spec);
+    given.push_back(known);
   }
 
   // Options that the chosen command would throw away are refused rather
   // than silently ignored: the user meant something by them.
   if (options.command == Command::kRenameByDate) {
-    for (const OptionSpec* spec : given) {
-      if (spec->of_the_pass) {
+    for (const OptionSpec* known : given) {
+      if (known->of_the_pass) {
         result.error = "volbu " + Quoted("--by-date") + " nelze spojit s volbou " +
-                       Quoted(spec->name) + ": přejmenování dle data ji nepoužívá";
+                       Quoted(known->name) + ": přejmenování dle data ji nepoužívá";
         return result;
       }
     }
   } else if (!options.controls.ZapisRadu.empty()) {
-    for (const OptionSpec* spec : given) {
-      if (LostInSeriesReset(*spec, options.controls)) {
+    for (const OptionSpec* known : given) {
+      if (LostInSeriesReset(*known, options.controls)) {
         result.error = "volbu " + Quoted("--series") + " nelze spojit s volbou " +
-                       Quoted(spec->name) + ": zápis řady ji vyprázdní";
+                       Quoted(known->name) + ": zápis řady ji vyprázdní";
         return result;
       }
     }
