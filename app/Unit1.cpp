@@ -1,0 +1,447 @@
+#include "app/Unit1.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/edit_fields.h"
+#include "app/file_list_box.h"
+#include "app/form_widgets.h"
+#include "app/qt_text.h"
+#include "app/version_record.h"
+#include "app/virtual_key.h"
+#include "rename/file_system.h"
+#include "rename/platform.h"
+#include "rename/rename_by_date.h"
+#include "rename/rename_pass.h"
+#include "ui_Unit1.h"
+
+using tramsel::ControlValues;
+using tramsel::FromQString;
+using tramsel::ReadResult;
+using tramsel::Text;
+using tramsel::ToQString;
+
+namespace {
+
+constexpr int kStatusPanelWidth = 50;
+
+QString CountCaption(int count) {
+  return QStringLiteral("Počet souborů k přepisu: ") + QString::number(count);
+}
+
+// "Název si ponechalo 2 z 5 souborů.": files of a rename by date that kept
+// their names.
+QString KeptNamesLine(int kept, int numbered) {
+  return QStringLiteral("Název si %1 %2 z %3 %4.")
+      .arg(kept == 1 ? QStringLiteral("ponechal") : QStringLiteral("ponechalo"))
+      .arg(kept)
+      .arg(numbered)
+      .arg(numbered == 1 ? QStringLiteral("souboru") : QStringLiteral("souborů"));
+}
+
+QString ReadFailureText(const Text& directory, std::error_code error) {
+  QString reason;
+  if (error == std::errc::no_such_file_or_directory) {
+    reason = QStringLiteral("adresář neexistuje");
+  } else if (error == std::errc::permission_denied) {
+    reason = QStringLiteral("přístup odepřen");
+  } else if (error == std::errc::not_a_directory) {
+    reason = QStringLiteral("není to adresář");
+  } else {
+    reason = QString::fromLocal8Bit(error.message());
+  }
+  return QStringLiteral("Do adresáře „%1“ nelze přejít: %2.").arg(ToQString(directory), reason);
+}
+
+// A label is as wide as its text, as Windows labels (AutoSize) are.
+void FitToText(QLabel* label) { label->resize(label->sizeHint().width(), label->height()); }
+
+// Text lengths count characters, as the core does.
+qsizetype TextLength(const QLineEdit& edit) {
+  return static_cast<qsizetype>(FromQString(edit.text()).size());
+}
+
+// Where the selection begins; the caret's position when nothing is selected.
+int SelStart(const QLineEdit& edit) {
+  return edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
+}
+
+// Length 0: the selection shrinks to its start.
+void SetSelLength(QLineEdit& edit, int length) { edit.setSelection(SelStart(edit), length); }
+
+// The caret at position (at most the end), nothing selected.
+void SetSelStart(QLineEdit& edit, int position) {
+  edit.deselect();
+  edit.setCursorPosition(std::min<int>(position, static_cast<int>(edit.text().size())));
+}
+
+void SetText(QLineEdit& edit, const Text& text) { edit.setText(ToQString(text)); }
+
+struct Selection {
+  int start = 0;
+  int length = 0;
+  int cursor = 0;
+};
+
+Selection SelectionOf(const QLineEdit& edit) {
+  return {edit.selectionStart(), edit.selectionLength(), edit.cursorPosition()};
+}
+
+void Restore(QLineEdit& edit, const Selection& selection) {
+  if (selection.length <= 0) {
+    edit.setCursorPosition(selection.cursor);
+  } else if (selection.cursor == selection.start) {  // selected from right to left
+    edit.setSelection(selection.start + selection.length, -selection.length);
+  } else {
+    edit.setSelection(selection.start, selection.length);
+  }
+}
+
+}  // namespace
+
+QPoint CentredPanelPosition(QSize window_outer_size, QSize panel_size) {
+  return {window_outer_size.width() / 2 - panel_size.width() / 2,
+          window_outer_size.height() / 2 - panel_size.height() / 2};
+}
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
+  // The layout's fixed places need the widths of "MS Sans Serif", which only
+  // Windows has; DejaVu Sans Condensed comes within a few pixels of them.
+  static const bool substituted = [] {
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
+                              QStringLiteral("DejaVu Sans Condensed"));
+    return true;
+  }();
+  Q_UNUSED(substituted);
+  ui_->setupUi(this);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(kClientWidth, kClientHeight);
+  setWindowIcon(QIcon(QStringLiteral(":/tramsel/tramsel.png")));
+
+  // The manifest that asks Windows for its visual style: nothing to do on
+  // screen, Qt draws the controls in the system's style by itself.
+  auto* manifest = new QObject(this);
+  manifest->setObjectName(QStringLiteral("XPManifest1"));
+
+  ui_->Panel1->hide();
+  ui_->Panel1->raise();  // above every other control when shown
+  ui_->ListBox1->hide();
+
+  // At start the mask combo box shows "*.*" with no item chosen.
+  const QString mask = ui_->FiltrPripon->currentText();
+  ui_->FiltrPripon->setCurrentIndex(-1);
+  ui_->FiltrPripon->setEditText(mask);
+
+  // One panel, 50 pixels wide, that nothing ever writes to.
+  ui_->StatusBar1->setSizeGripEnabled(false);
+  auto* status_panel = new QLabel(ui_->StatusBar1);
+  status_panel->setObjectName(QStringLiteral("StatusBar1Panel0"));
+  status_panel->setFixedWidth(kStatusPanelWidth);
+  status_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  ui_->StatusBar1->addWidget(status_panel);
+
+  for (QLabel* label :
+       {ui_->PocSoubPrepsat, ui_->Label10, ui_->Label8, ui_->Label5, ui_->Label6, ui_->Label7}) {
+    FitToText(label);
+  }
+
+  connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(ui_->Button1); });
+  connect(ui_->FileListBox1, &tramsel::FileListBox::Click, this,
+          [this] { FileListBox1Click(ui_->FileListBox1); });
+  connect(ui_->FileListBox1, &tramsel::FileListBox::Change, this,
+          [this] { FileListBox1Change(ui_->FileListBox1); });
+  connect(ui_->SchovejHlaseni, &QPushButton::clicked, this,
+          [this] { SchovejHlaseniClick(ui_->SchovejHlaseni); });
+  connect(ui_->FiltrPripon, &tramsel::ComboBox::Change, this,
+          [this] { FiltrPriponChange(ui_->FiltrPripon); });
+  connect(ui_->dle_vzniku, &QPushButton::clicked, this,
+          [this] { dle_vznikuClick(ui_->dle_vzniku); });
+  connect(ui_->NameS, &tramsel::Edit::Clicked, this, [this] { NameSClick(ui_->NameS); });
+  // Keys are seen before the control that they go to (eventFilter).
+  qApp->installEventFilter(this);
+
+  FormCreate(this);
+}
+
+TForm1::~TForm1() = default;
+
+QPushButton* TForm1::DefaultButton() const {
+  for (QPushButton* button : {ui_->Button1, ui_->SchovejHlaseni}) {
+    if (button->isDefault() && button->isVisibleTo(this) && button->isEnabled()) return button;
+  }
+  return nullptr;
+}
+
+void TForm1::FormCreate(QObject* /*Sender*/) {
+  const Text executable = tramsel::platform::OwnExecutablePath();
+  if (const std::uint32_t size = tramsel::VersionRecordSize(executable); size != 0) {
+    std::vector<char> buffer(size);  // zero-filled, freed on return
+    // A record that cannot be read leaves the buffer empty: no version.
+    tramsel::ReadVersionRecord(executable, buffer);
+    const std::optional<std::string> version =
+        tramsel::QueryVersionValue(buffer, "StringFileInfo\\040504E2\\FileVersion");
+    setWindowTitle(windowTitle() + QStringLiteral("  verze:") +
+                   QString::fromUtf8(version.value_or(std::string())));
+  }
+  // The outer size as it stands now; Qt knows the frame only once the
+  // window is on the screen.
+  ui_->Panel1->move(CentredPanelPosition(frameGeometry().size(), ui_->Panel1->size()));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_ || event->spontaneous()) return;
+  shown_ = true;
+  CentreOnScreen();
+  ReadSucceeded(ui_->FileListBox1->Create());
+  ui_->Button1->setFocus();
+}
+
+bool TForm1::event(QEvent* event) {
+  // On X11 the frame's size is known only once the window manager has put
+  // the window on the screen: centre it again when that changed the size.
+  if (event->type() == QEvent::WindowActivate && shown_ && !recentred_) {
+    recentred_ = true;
+    if (frameGeometry().size() != centred_outer_size_) CentreOnScreen();
+  }
+  return QWidget::event(event);
+}
+
+void TForm1::CentreOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->geometry();
+  const QRect desktop = screen->virtualGeometry();
+  const QSize outer = frameGeometry().size();
+  centred_outer_size_ = outer;
+  move(std::max(area.left() + (area.width() - outer.width()) / 2, desktop.left()),
+       std::max(area.top() + (area.height() - outer.height()) / 2, desktop.top()));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() == this) return HandleKeyPress(widget, static_cast<QKeyEvent*>(event));
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TForm1::HandleKeyPress(QWidget* receiver, QKeyEvent* key) {
+  if (redelivering_key_) return false;
+  // A key goes down in the focused control, or in the window when no control
+  // has the focus; Qt hands an unused key on to the parents, but that is no
+  // new key.
+  QWidget* focus = QApplication::focusWidget();
+  if (receiver != (focus != nullptr ? focus : this)) return false;
+
+  const Qt::KeyboardModifiers modifiers =
+      key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  if (enter && modifiers == Qt::NoModifier) {
+    // Enter presses the focused button, otherwise the default button.
+    QPushButton* button = qobject_cast<QPushButton*>(focus);
+    if (button == nullptr) button = DefaultButton();
+    if (button != nullptr) button->click();
+    return true;
+  }
+  const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+  if (tab && (modifiers & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+    return false;  // the tab order, which Qt walks itself
+  }
+
+  QLineEdit* edit = nullptr;
+  if (receiver == ui_->LabeledEdit4) edit = ui_->LabeledEdit4;
+  if (receiver == ui_->LabeledEdit5) edit = ui_->LabeledEdit5;
+  if (edit == nullptr) return false;
+
+  const Selection selection = SelectionOf(*edit);
+  std::uint16_t code = tramsel::VirtualKeyCode(*key);
+  if (edit == ui_->LabeledEdit4) {
+    LabeledEdit4KeyDown(edit, code, key->modifiers());
+  } else {
+    LabeledEdit5KeyDown(edit, code, key->modifiers());
+  }
+  if (edit->hasFocus()) return false;  // the key takes its effect as usual
+
+  // The handler gave the focus to the other field, yet the key still acts on
+  // the field in which it went down, with the selection that it had there
+  // (Qt dropped it with the focus). Afterwards the field shows no selection,
+  // as an unfocused field does on Windows.
+  Restore(*edit, selection);
+  redelivering_key_ = true;
+  QCoreApplication::sendEvent(edit, key);
+  redelivering_key_ = false;
+  if (!edit->hasFocus()) edit->deselect();
+  key->accept();
+  return true;
+}
+
+ControlValues TForm1::ReadControlValues() const {
+  ControlValues values;
+  values.CoNahradit = FromQString(ui_->CoNahradit->text());
+  values.CimNahradit = FromQString(ui_->CimNahradit->text());
+  values.CoPredFrontBack = FromQString(ui_->CoPredFrontBack->text());
+  values.RadioGroup1 = ui_->RadioGroup1->ItemIndex();
+  values.LabeledEdit1 = FromQString(ui_->LabeledEdit1->text());
+  values.LabeledEdit2 = FromQString(ui_->LabeledEdit2->text());
+  values.LabeledEdit3 = FromQString(ui_->LabeledEdit3->text());
+  values.LabeledEdit4 = FromQString(ui_->LabeledEdit4->text());
+  values.LabeledEdit5 = FromQString(ui_->LabeledEdit5->text());
+  values.ZapisRadu = FromQString(ui_->ZapisRadu->text());
+  values.ZamenABFrontBack = ui_->ZamenABFrontBack->isChecked();
+  values.LabeledEdit7 = FromQString(ui_->LabeledEdit7->text());
+  values.LabeledEdit8 = FromQString(ui_->LabeledEdit8->text());
+  return values;
+}
+
+bool TForm1::ReadSucceeded(ReadResult result) {
+  if (result != ReadResult::kFailed) return true;
+  const tramsel::FileList& list = ui_->FileListBox1->List();
+  QMessageBox::critical(this, QApplication::applicationName(),
+                        ReadFailureText(list.Directory(), list.LastError()));
+  return false;
+}
+
+void TForm1::Button1Click(QObject* /*Sender*/) {
+  tramsel::FileListBox& list = *ui_->FileListBox1;
+  if (list.List().Count() == 0) return;
+
+  ControlValues values = ReadControlValues();
+  if (tramsel::IsSeriesPass(values)) {
+    tramsel::ApplySeriesReset(values);
+    SetText(*ui_->CoNahradit, values.CoNahradit);
+    SetText(*ui_->CimNahradit, values.CimNahradit);
+    SetText(*ui_->CoPredFrontBack, values.CoPredFrontBack);
+    ui_->RadioGroup1->SetItemIndex(values.RadioGroup1);
+    SetText(*ui_->LabeledEdit1, values.LabeledEdit1);
+    SetText(*ui_->LabeledEdit2, values.LabeledEdit2);
+    SetText(*ui_->LabeledEdit4, values.LabeledEdit4);
+    SetText(*ui_->LabeledEdit5, values.LabeledEdit5);
+  }
+  if (tramsel::NeedsForbiddenCharacterWarning(values.CoPredFrontBack)) {
+    ui_->Panel1->show();
+    ui_->Button1->setDefault(false);
+  }
+
+  const Text own_exe_name = tramsel::platform::FileNamePart(tramsel::platform::OwnExecutablePath());
+  tramsel::DiskFileSystem disk;
+  // What each file came to is not shown: a refused rename leaves the file.
+  tramsel::WalkRenamePass(list.List().Entries(), values, own_exe_name, disk);
+
+  for (QLineEdit* field :
+       std::initializer_list<QLineEdit*>{ui_->LabeledEdit1, ui_->LabeledEdit2, ui_->LabeledEdit3,
+                                         ui_->LabeledEdit4, ui_->LabeledEdit5, ui_->ZapisRadu}) {
+    field->clear();
+  }
+  if (ui_->LabeledEdit5->hasFocus()) ui_->LabeledEdit4->setFocus();
+  if (!ReadSucceeded(list.Update())) return;
+  ui_->CoNahradit->clear();
+  ui_->CimNahradit->clear();
+  ui_->CoPredFrontBack->clear();
+}
+
+void TForm1::FileListBox1Click(QObject* /*Sender*/) {
+  const std::optional<Text> selected = ui_->FileListBox1->SelectedEntry();
+  if (!selected) {
+    ui_->CoNahradit->clear();
+    return;
+  }
+  const Text& name = *selected;
+  const std::size_t dot = name.rfind(U'.');
+  const Text extension = dot == Text::npos ? Text() : name.substr(dot);
+  if (extension.empty()) {
+    SetText(*ui_->CoNahradit, name);
+  } else {
+    SetText(*ui_->CoNahradit,
+            tramsel::TextCopy(name, 1, tramsel::Length(name) - tramsel::Length(extension)));
+  }
+}
+
+void TForm1::SchovejHlaseniClick(QObject* /*Sender*/) {
+  // Qt would hand the focus on to the next control; here nothing keeps it,
+  // and the next Tab starts the tab order from its beginning.
+  if (ui_->SchovejHlaseni->hasFocus()) ui_->SchovejHlaseni->clearFocus();
+  ui_->Panel1->hide();
+  ui_->CoPredFrontBack->selectAll();
+  ui_->CoPredFrontBack->repaint();
+  ui_->Button1->setDefault(true);
+}
+
+void TForm1::LabeledEdit4KeyDown(QObject* /*Sender*/, std::uint16_t& Key,
+                                 Qt::KeyboardModifiers /*Shift*/) {
+  QLineEdit& edit4 = *ui_->LabeledEdit4;
+  QLineEdit& edit5 = *ui_->LabeledEdit5;
+  if (Key != tramsel::kVkBack && TextLength(edit4) == 2) {
+    edit5.setFocus();  // selects its whole text
+  }
+  if (Key == tramsel::kVkRight && SelStart(edit4) == 3) {
+    edit5.setFocus();
+    SetSelLength(edit5, 0);
+    SetSelStart(edit5, 0);
+    edit5.repaint();
+  }
+}
+
+void TForm1::LabeledEdit5KeyDown(QObject* /*Sender*/, std::uint16_t& Key,
+                                 Qt::KeyboardModifiers /*Shift*/) {
+  QLineEdit& edit4 = *ui_->LabeledEdit4;
+  QLineEdit& edit5 = *ui_->LabeledEdit5;
+  if (edit5.text().isEmpty() && Key == tramsel::kVkBack) {
+    if (TextLength(edit4) == 3) {
+      Text text = FromQString(edit4.text());
+      tramsel::TextDelete(text, 3, 1);
+      SetText(edit4, text);
+    }
+    edit4.setFocus();
+    SetSelLength(edit4, 0);
+    SetSelStart(edit4, 3);
+    edit4.repaint();
+  }
+  if (Key == tramsel::kVkLeft && SelStart(edit5) == 0) {
+    edit4.setFocus();
+    SetSelLength(edit4, 0);
+    SetSelStart(edit4, 3);
+    edit4.repaint();
+  }
+}
+
+void TForm1::FiltrPriponChange(QObject* /*Sender*/) {
+  const tramsel::ComboBox& combo = *ui_->FiltrPripon;
+  const QString mask =
+      combo.ItemIndex() >= 0 ? combo.itemText(combo.ItemIndex()) : combo.currentText();
+  ReadSucceeded(ui_->FileListBox1->SetMask(FromQString(mask)));
+}
+
+void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
+  tramsel::FileListBox& list = *ui_->FileListBox1;
+  // The core orders the files itself; the form's sort buffer stays empty.
+  ui_->ListBox1->clear();
+  const Text own_exe_name = tramsel::platform::FileNamePart(tramsel::platform::OwnExecutablePath());
+  tramsel::DiskFileSystem disk;
+  const tramsel::RenameByDateResult result = tramsel::RunRenameByDate(
+      list.List().Entries(), FromQString(ui_->NameS->text()), own_exe_name, disk);
+  if (!ReadSucceeded(list.Update())) return;
+
+  QString text = QStringLiteral("Přepis dokončen...");
+  if (result.failed > 0) text += u'\n' + KeptNamesLine(result.failed, result.numbered);
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                  this);
+  box.exec();
+}
+
+void TForm1::NameSClick(QObject* /*Sender*/) { ui_->NameS->selectAll(); }
+
+void TForm1::FileListBox1Change(QObject* /*Sender*/) {
+  ui_->PocSoubPrepsat->setText(CountCaption(ui_->FileListBox1->List().Count()));
+  FitToText(ui_->PocSoubPrepsat);
+}

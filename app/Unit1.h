@@ -1,0 +1,71 @@
+// The main window, Form1: its 36 controls (resources/Unit1.ui), the version
+// in its caption, its keyboard and focus rules, and the handlers that read
+// the controls, call the core and write the controls back.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "rename/controls.h"
+#include "rename/file_list.h"
+
+namespace Ui {
+class TForm1;
+}
+
+class QPushButton;
+
+// Where FormCreate puts the warning panel: the middle of the window's outer
+// size (frame and caption included), less half the panel's size.
+QPoint CentredPanelPosition(QSize window_outer_size, QSize panel_size);
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kClientWidth = 342;
+  static constexpr int kClientHeight = 630;
+
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The generated widgets, by the controls' names.
+  const Ui::TForm1& Controls() const { return *ui_; }
+  // The default button that Enter presses when no button has the focus;
+  // nullptr when there is none.
+  QPushButton* DefaultButton() const;
+
+  // The event handlers, in the order in which the form declares them.
+  void Button1Click(QObject* Sender);
+  void FormCreate(QObject* Sender);
+  void FileListBox1Click(QObject* Sender);
+  void SchovejHlaseniClick(QObject* Sender);
+  void LabeledEdit4KeyDown(QObject* Sender, std::uint16_t& Key, Qt::KeyboardModifiers Shift);
+  void LabeledEdit5KeyDown(QObject* Sender, std::uint16_t& Key, Qt::KeyboardModifiers Shift);
+  void FiltrPriponChange(QObject* Sender);
+  void dle_vznikuClick(QObject* Sender);
+  void NameSClick(QObject* Sender);
+  void FileListBox1Change(QObject* Sender);
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  tramsel::ControlValues ReadControlValues() const;
+  // False, after the error box, when the read could not enter the directory:
+  // the handler that asked for it ends there.
+  bool ReadSucceeded(tramsel::ReadResult result);
+  bool HandleKeyPress(QWidget* receiver, QKeyEvent* key);
+  void CentreOnScreen();
+
+  std::unique_ptr<Ui::TForm1> ui_;
+  bool shown_ = false;
+  bool recentred_ = false;
+  QSize centred_outer_size_;
+  bool redelivering_key_ = false;
+};

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The real program in a real X session: type into its fields with real key
+# presses along the tab order, press Enter, find the files renamed on disk,
+# close the window with Alt+F4 and get exit status 0.
+#   e2e_test.sh PATH_TO_TRAMSEL
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/x_session.sh"
+x_session_require
+
+work=$(mktemp -d)
+app=
+cleanup() {
+  if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
+  x_session_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A directory that cannot be entered: a message naming it, status 2, no window.
+status=0
+QT_QPA_PLATFORM=offscreen "$program" "$work/missing" 2>"$work/stderr" || status=$?
+((status == 2)) || fail "missing directory: exit status $status"
+grep -q "$work/missing" "$work/stderr" || fail "missing directory: $(cat "$work/stderr")"
+status=0
+QT_QPA_PLATFORM=offscreen "$program" "$work" "$work" 2>/dev/null || status=$?
+((status == 2)) || fail "two directories: exit status $status"
+
+files="$work/files"
+mkdir "$files"
+for name in my_holiday_photo.jpg beach_day.JPG notes.txt README; do
+  printf '%s' "$name" >"$files/$name"
+done
+
+x_session_start "$work"
+"$program" "$files" >"$work/stdout" 2>"$work/stderr" &
+app=$!
+
+window=$(x_session_find_window "verze:") || fail "the window did not appear"
+caption=$(xdotool getwindowname "$window")
+[[ "$caption" == "Přepis názvů souborů  verze:3.1.4.23" ]] || fail "caption: $caption"
+x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]" ||
+  fail "the window did not get the focus"
+
+# From Button1: the list, the case group (three steps down to "První Velké"),
+# both delete fields, the add-extension field, then jpgpng typed into the
+# first extension field, which runs on into the second.
+xdotool key --delay 80 Tab Tab Down Down Down Tab Tab Tab Tab
+xdotool type --delay 120 jpgpng
+# From the second extension field on to "Co nahradit:" (the hidden sort
+# list is passed over), "_" there and a blank into "Čím nahradit:".
+xdotool key --delay 80 Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool type --delay 120 _
+xdotool key --delay 80 Tab space Return
+
+expected=$'Beach Day.png\nMy Holiday Photo.png\nNotes.txt\nReadme'
+listing() { (cd "$files" && LC_ALL=C ls -1); }
+x_session_wait 100 sh -c "[ \"\$(cd '$files' && LC_ALL=C ls -1)\" = '$expected' ]" ||
+  fail "files on disk: $(listing | tr '\n' '|')"
+[[ "$(cat "$files/My Holiday Photo.png")" == my_holiday_photo.jpg ]] || fail "content moved wrongly"
+[[ "$(cat "$files/Readme")" == README ]] || fail "content moved wrongly"
+
+xdotool key alt+F4
+status=0
+wait "$app" || status=$?
+app=
+((status == 0)) || fail "exit status $status: $(cat "$work/stderr")"
+echo "1 passed, 0 failed"

@@ -1,0 +1,15 @@
+// Builds Form1 on the offscreen platform and prints its caption, which
+// FormCreate takes from this very executable's version record.
+#include <QApplication>
+#include <cstdio>
+
+#include "app/Unit1.h"
+
+int main(int argc, char* argv[]) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tramsel"));
+  const TForm1 Form1;
+  std::printf("%s\n", Form1.windowTitle().toUtf8().constData());
+  return 0;
+}
