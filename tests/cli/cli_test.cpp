@@ -108,7 +108,14 @@ class CliTest : public TempDirTest {
     command = '"' + command + '"';  // cmd.exe strips one pair of quotes
 #endif
     CliRun run;
+#ifdef _WIN32
+    // std::system reads the command in the ANSI code page; the names here
+    // are UTF-8.
+    const std::u8string utf8(command.begin(), command.end());
+    run.exit_code = ExitCode(_wsystem(fs::path(utf8).wstring().c_str()));
+#else
     run.exit_code = ExitCode(std::system(command.c_str()));
+#endif
     run.out = ReadAll(out);
     run.err = ReadAll(err);
     return run;

@@ -1,0 +1,302 @@
+// The file system on Windows. Every Win32 file call of the program is here.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <string>
+#include <utility>
+
+#include "rename/dos_date_time.h"
+#include "rename/platform.h"
+#include "rename/utf16.h"
+
+namespace tramsel::platform {
+
+namespace {
+
+std::wstring Wide(const Text& text) {
+  const std::u16string units = detail::ToUtf16(text);
+  return std::wstring(units.begin(), units.end());
+}
+
+Text FromWide(const wchar_t* units, std::size_t length) {
+  return detail::FromUtf16(std::u16string(units, units + length));
+}
+
+std::error_code Win32Error(DWORD error) {
+  return {static_cast<int>(error), std::system_category()};
+}
+
+std::error_code LastError() { return Win32Error(GetLastError()); }
+
+RenameResult FromWin32(DWORD error) {
+  switch (error) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return {RenameError::kTargetExists, Win32Error(error)};
+    case ERROR_FILE_NOT_FOUND:
+      return {RenameError::kSourceMissing, Win32Error(error)};
+    default:
+      return {RenameError::kOther, Win32Error(error)};
+  }
+}
+
+bool IsTargetExistsError(DWORD error) {
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
+// Win32 drops trailing dots and blanks from the last part of a path, so
+// "photo." names the file photo.
+Text WithoutTrailingDotsAndBlanks(const Text& name) {
+  const std::size_t end = name.find_last_not_of(U". ");
+  return end == Text::npos ? Text() : name.substr(0, end + 1);
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+class FindHandle {
+ public:
+  explicit FindHandle(HANDLE handle) : handle_(handle) {}
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+  ~FindHandle() {
+    if (valid()) FindClose(handle_);
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Opens for reading attributes only: works on files in use and on
+// directories, and follows a symbolic link to its target.
+Handle OpenForAttributes(const std::wstring& name) {
+  return Handle(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+  const Handle first = OpenForAttributes(a);
+  const Handle second = OpenForAttributes(b);
+  BY_HANDLE_FILE_INFORMATION one{};
+  BY_HANDLE_FILE_INFORMATION other{};
+  return first.valid() && second.valid() && GetFileInformationByHandle(first.get(), &one) &&
+         GetFileInformationByHandle(second.get(), &other) &&
+         one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+         one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
+// The spelling under which the directory stores the file that name finds.
+bool StoredSpelling(const std::wstring& name, std::wstring& spelling) {
+  WIN32_FIND_DATAW data{};
+  const FindHandle find(
+      FindFirstFileExW(name.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
+  if (!find.valid()) return false;
+  spelling = data.cFileName;
+  return true;
+}
+
+bool Move(const std::wstring& from, const std::wstring& to) {
+  // No MOVEFILE_REPLACE_EXISTING: an existing target makes the call fail.
+  return MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
+}
+
+// Some file systems (and Wine) report success for a change of letter case
+// alone without storing the new spelling. Two renames reach it; when the
+// second fails the first is undone, so the file does not stay under the
+// temporary name (unless the undo fails as well, which no call can help).
+RenameResult RenameThroughTemporaryName(const std::wstring& from, const std::wstring& to) {
+  constexpr int kAttempts = 64;
+  const std::wstring stem = L"~tramsel-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+  std::wstring temporary;
+  bool moved = false;
+  for (int attempt = 0; attempt < kAttempts && !moved; ++attempt) {
+    temporary = stem + std::to_wstring(attempt) + L".tmp";
+    moved = Move(from, temporary);
+    if (!moved && !IsTargetExistsError(GetLastError())) {
+      return FromWin32(GetLastError());
+    }
+  }
+  if (!moved) return FromWin32(ERROR_ALREADY_EXISTS);
+  if (Move(temporary, to)) return {};
+  const DWORD error = GetLastError();
+  Move(temporary, from);
+  return FromWin32(error);
+}
+
+}  // namespace
+
+bool IsAcceptableNewName(const Text& name) {
+  if (name.find_first_of(Text(U"\\/:\0", 4)) != Text::npos) return false;
+  // Win32 drops trailing dots and blanks when it stores a name: "a. " would
+  // become "a", a name the user never asked for, and dots and blanks alone
+  // the directory itself. Such a name is one the file system cannot hold.
+  return !name.empty() && name.back() != U'.' && name.back() != U' ';
+}
+
+Text NameKey(const Text& name) {
+  // Names differ for the file system only when they differ after the
+  // locale-independent upper-casing NTFS applies (and Win32's trimming).
+  const std::wstring stored = Wide(WithoutTrailingDotsAndBlanks(name));
+  if (stored.empty()) return {};
+  std::wstring upper(stored.size(), L'\0');
+  const int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, stored.data(),
+                                   static_cast<int>(stored.size()), upper.data(),
+                                   static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  if (length != static_cast<int>(stored.size())) {
+    return FromWide(stored.data(), stored.size());
+  }
+  return FromWide(upper.data(), upper.size());
+}
+
+Text FileNamePart(const Text& path) {
+  const std::size_t separator = path.find_last_of(U"\\/:");
+  return separator == Text::npos ? path : path.substr(separator + 1);
+}
+
+std::error_code CurrentDirectory(Text& directory) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0) return LastError();
+    if (length < buffer.size()) {
+      directory = FromWide(buffer.data(), length);
+      return {};
+    }
+    buffer.resize(length);  // the size needed, terminator included
+  }
+}
+
+std::error_code ChangeDirectory(const Text& directory) {
+  if (!SetCurrentDirectoryW(Wide(directory).c_str())) return LastError();
+  return {};
+}
+
+std::error_code AbsolutePath(const Text& path, Text& absolute) {
+  if (path.empty()) return CurrentDirectory(absolute);
+  const std::wstring wide = Wide(path);
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (length == 0) return LastError();
+    if (length < buffer.size()) {
+      absolute = FromWide(buffer.data(), length);
+      return {};
+    }
+    buffer.resize(length);
+  }
+}
+
+std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
+  items.clear();
+  WIN32_FIND_DATAW data{};
+  const FindHandle find(FindFirstFileExW(L"*", FindExInfoBasic, &data, FindExSearchNameMatch,
+                                         nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  if (!find.valid()) {
+    // A drive root has no "." entry, so an empty one finds nothing at all.
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return {};
+    return LastError();
+  }
+  do {
+    const std::wstring_view name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    // A link to a directory carries the directory attribute itself.
+    const bool is_directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    items.push_back({FromWide(name.data(), name.size()), is_directory});
+  } while (FindNextFileW(find.get(), &data));
+  if (GetLastError() != ERROR_NO_MORE_FILES) return LastError();
+  return {};
+}
+
+RenameResult RenameNoReplace(const Text& old_name, const Text& new_name) {
+  if (!IsAcceptableNewName(new_name)) {
+    return {RenameError::kRefusedName, std::make_error_code(std::errc::invalid_argument)};
+  }
+  if (old_name == new_name) return {};
+  const std::wstring from = Wide(old_name);
+  const std::wstring to = Wide(new_name);
+  const bool same_key = NameKey(old_name) == NameKey(new_name);
+  if (Move(from, to)) {
+    if (!same_key) return {};
+    // A change of letter case: make sure the new spelling is the stored one.
+    const std::wstring wanted = Wide(WithoutTrailingDotsAndBlanks(new_name));
+    std::wstring stored;
+    if (!StoredSpelling(to, stored) || stored == wanted) return {};
+    return RenameThroughTemporaryName(stored, to);
+  }
+  const DWORD error = GetLastError();
+  // Where the directory ignores letter case, the "existing target" of a
+  // case-only change is the file itself.
+  if (same_key && (IsTargetExistsError(error) || error == ERROR_ACCESS_DENIED) &&
+      SameFile(from, to)) {
+    return RenameThroughTemporaryName(from, to);
+  }
+  return FromWin32(error);
+}
+
+std::int32_t LastWriteDosDateTime(const Text& name) {
+  const std::wstring wide = Wide(name);
+  DWORD attributes = 0;
+  FILETIME written{};
+  const Handle file = OpenForAttributes(wide);
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (file.valid() && GetFileInformationByHandle(file.get(), &information)) {
+    attributes = information.dwFileAttributes;
+    written = information.ftLastWriteTime;
+  } else {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return -1;
+    attributes = data.dwFileAttributes;
+    written = data.ftLastWriteTime;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return -1;
+  // Local time with the offset in force on that date, as on Linux; the
+  // shortcut FileTimeToLocalFileTime would apply today's offset and move a
+  // summer date by an hour whenever it is read in winter. The packing is
+  // the core's own: Wine's FileTimeToDosDateTime wraps years after 2107
+  // round to 1980 instead of failing.
+  SYSTEMTIME universal{};
+  SYSTEMTIME local{};
+  if (!FileTimeToSystemTime(&written, &universal) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
+    return -1;
+  }
+  return PackDosDateTime(
+      {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond});
+}
+
+Text OwnExecutablePath() {
+  // Long paths exceed MAX_PATH; the call cuts the path to the buffer and
+  // says so only by filling it.
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) return FromWide(buffer.data(), length);
+    if (buffer.size() >= 0x10000) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace tramsel::platform

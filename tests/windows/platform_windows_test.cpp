@@ -1,0 +1,232 @@
+// The Windows file system layer against real directories: names that ignore
+// letter case, the characters Windows reserves, and UTF-16 names.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/test_support.h"
+#include "rename/file_list.h"
+#include "rename/file_system.h"
+#include "rename/platform.h"
+#include "rename/rename_pass.h"
+#include "rename/utf16.h"
+
+namespace tramsel {
+namespace {
+
+using platform::RenameError;
+using platform::RenameNoReplace;
+using testing::TempDirTest;
+using NameList = std::vector<Text>;
+
+TEST(Utf16, EveryNameSurvivesBothWays) {
+  struct Case {
+    const char* what;
+    std::u16string units;
+    Text text;
+  };
+  const Case cases[] = {
+      {"ascii", u"photo.jpg", U"photo.jpg"},
+      {"czech", u"\u010Daj \u0159\u00ED\u010Dn\u00ED.txt",
+       U"\u010Daj \u0159\u00ED\u010Dn\u00ED.txt"},
+      {"pair", u"\xD83D\xDE00.png", U"\U0001F600.png"},
+      {"lone high", u"a\xD800.txt", U"a\xD800.txt"},
+      {"lone high at end", u"x\xD83D", U"x\xD83D"},
+      // The range that stands for invalid bytes on Linux is just itself.
+      {"lone low", u"\xDC80\xDCFF", U"\xDC80\xDCFF"},
+      {"reversed pair", u"\xDE00\xD83D", U"\xDE00\xD83D"},
+      {"highest", u"\xDBFF\xDFFF", U"\U0010FFFF"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(detail::FromUtf16(c.units), c.text) << c.what;
+    EXPECT_EQ(detail::ToUtf16(c.text), c.units) << c.what;
+  }
+  EXPECT_EQ(detail::ToUtf16(Text(1, char32_t{0x110000})), u"\uFFFD");
+}
+
+TEST(NameKey, IgnoresLetterCaseAndTrailingDots) {
+  struct Case {
+    Text a;
+    Text b;
+    bool same;
+  };
+  const Case cases[] = {
+      {T("photo.JPG"), T("PHOTO.jpg"), true},
+      {T("čaj.txt"), T("ČAJ.TXT"), true},
+      {T("ŽLUŤOUČKÝ"), T("žluťoučký"), true},
+      {T("c."), T("c"), true},
+      {T("c. ."), T("C"), true},
+      {T("a.txt"), T("b.txt"), false},
+      {T("ß"), T("SS"), false},
+      {T("e"), T("é"), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::NameKey(c.a) == platform::NameKey(c.b), c.same)
+        << ToUtf8(c.a) << " / " << ToUtf8(c.b);
+  }
+}
+
+TEST(FileNamePart, FollowsTheLastBackslashSlashOrDriveColon) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Program Files\\Tramsel\\tramsel.exe", "tramsel.exe"},
+      {"C:tramsel.exe", "tramsel.exe"},
+      {"\\\\server\\share\\t.exe", "t.exe"},
+      {"C:/dir/t.exe", "t.exe"},
+      {"C:\\", ""},
+      {"tramsel.exe", "tramsel.exe"},
+  };
+  for (const auto& [path, name] : cases) {
+    EXPECT_EQ(platform::FileNamePart(T(path)), T(name)) << path;
+  }
+}
+
+TEST(OwnExecutable, IsTheFullPathOfThisProgram) {
+  const Text path = platform::OwnExecutablePath();
+  EXPECT_EQ(platform::FileNamePart(path), T("windows_tests.exe")) << ToUtf8(path);
+  // A drive path or a UNC path: nothing relative.
+  ASSERT_GE(path.size(), 3u);
+  EXPECT_TRUE(path[1] == U':' || path.starts_with(U"\\\\")) << ToUtf8(path);
+}
+
+class WindowsRenameTest : public TempDirTest {};
+
+// photo.JPG and PHOTO.jpg cannot both exist: the second rename is refused,
+// on disk and in the dry run alike, and the first file keeps its content.
+TEST_F(WindowsRenameTest, NamesDifferingInCaseOnlyCollide) {
+  MakeFile(T("a.jpg"), "first");
+  MakeFile(T("b.jpg"), "second");
+  SimulatedFileSystem simulated({T("a.jpg"), T("b.jpg")});
+  DiskFileSystem disk;
+  for (FileSystem* files :
+       {static_cast<FileSystem*>(&simulated), static_cast<FileSystem*>(&disk)}) {
+    EXPECT_TRUE(files->Rename(T("a.jpg"), T("photo.JPG")).ok());
+    const platform::RenameResult second = files->Rename(T("b.jpg"), T("PHOTO.jpg"));
+    EXPECT_EQ(second.error, RenameError::kTargetExists);
+    EXPECT_TRUE(second.code);
+  }
+  EXPECT_EQ(Names(), (NameList{T("b.jpg"), T("photo.JPG")}));
+  EXPECT_EQ(ReadFile(T("photo.JPG")), "first");
+  EXPECT_EQ(ReadFile(T("b.jpg")), "second");
+}
+
+// A case-only rename changes the spelling on disk and leaves no temporary
+// name behind, whether Windows stores the spelling at once or not.
+TEST_F(WindowsRenameTest, CaseOnlyRenameChangesTheStoredSpelling) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"photo.jpg", "Photo.JPG"},
+      {"readme", "README"},
+      {"čaj.txt", "ČAJ.TXT"},
+  };
+  for (const auto& [from, to] : cases) MakeFile(T(from), from);
+  for (const auto& [from, to] : cases) {
+    EXPECT_TRUE(RenameNoReplace(T(from), T(to)).ok()) << from;
+  }
+  EXPECT_EQ(Names(), (NameList{T("Photo.JPG"), T("README"), T("ČAJ.TXT")}));
+  for (const auto& [from, to] : cases) EXPECT_EQ(ReadFile(T(to)), from);
+
+  std::vector<platform::DirectoryItem> items;
+  ASSERT_FALSE(platform::ListCurrentDirectory(items));
+  NameList listed;
+  for (const auto& item : items) listed.push_back(item.name);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (NameList{T("Photo.JPG"), T("README"), T("ČAJ.TXT")}));
+}
+
+// The whole pass on real files: "VŠE VELKÉ" turns each name into its own
+// upper-case spelling, which on Windows is the same file.
+TEST_F(WindowsRenameTest, RenamePassUpperCasesInPlace) {
+  MakeFile(T("a.jpg"), "a");
+  MakeFile(T("čb.txt"), "b");
+  ControlValues controls;
+  controls.RadioGroup1 = 2;
+  DiskFileSystem disk;
+  const std::vector<Outcome> outcomes =
+      WalkRenamePass({T("a.jpg"), T("čb.txt")}, controls, T("windows_tests.exe"), disk);
+  ASSERT_EQ(outcomes.size(), 2u);
+  for (const Outcome& outcome : outcomes) {
+    EXPECT_EQ(outcome.kind, OutcomeKind::kRenamed) << ToUtf8(outcome.old_name);
+  }
+  EXPECT_EQ(Names(), (NameList{T("A.JPG"), T("ČB.TXT")}));
+  EXPECT_EQ(ReadFile(T("A.JPG")), "a");
+}
+
+// Windows reserves "\" and "/" (directories), ":" (drives and streams); a
+// name that Win32 shortens to "." or ".." names a directory, and one with a
+// trailing dot or blank would be stored under another name.
+TEST_F(WindowsRenameTest, NamesThatCouldLeaveTheFileAreRefused) {
+  MakeFile(T("a.txt"), "first");
+  std::filesystem::create_directory(dir_ / "sub");
+  const Text refused[] = {
+      T("sub\\a.txt"), T("..\\a.txt"), T("C:\\a.txt"), T("C:a.txt"), T("a.txt:stream"),
+      T("b:c"),        T("\\a.txt"),   T("sub/a.txt"), T("."),       T(".."),
+      T(""),           T("..."),       T(".. "),       T(" . "),     Text(U"x\0y", 3),
+      T("c."),         T("a. "),       T("photo.jpg "),
+  };
+  SimulatedFileSystem simulated({T("a.txt"), T("sub")});
+  for (const Text& name : refused) {
+    EXPECT_EQ(RenameNoReplace(T("a.txt"), name).error, RenameError::kRefusedName) << ToUtf8(name);
+    EXPECT_EQ(simulated.Rename(T("a.txt"), name).error, RenameError::kRefusedName) << ToUtf8(name);
+  }
+  EXPECT_EQ(Names(), (NameList{T("a.txt"), T("sub")}));
+  EXPECT_EQ(ReadFile(T("a.txt")), "first");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "sub"));
+}
+
+TEST_F(WindowsRenameTest, MissingSourceAndExistingTargetAreTold) {
+  MakeFile(T("a.txt"), "first");
+  MakeFile(T("b.txt"), "second");
+  const platform::RenameResult missing = RenameNoReplace(T("gone.txt"), T("x.txt"));
+  EXPECT_EQ(missing.error, RenameError::kSourceMissing);
+  EXPECT_EQ(missing.code, std::error_code(ERROR_FILE_NOT_FOUND, std::system_category()));
+  const platform::RenameResult exists = RenameNoReplace(T("a.txt"), T("B.TXT"));
+  EXPECT_EQ(exists.error, RenameError::kTargetExists);
+  EXPECT_EQ(exists.code, std::error_code(ERROR_ALREADY_EXISTS, std::system_category()));
+  EXPECT_EQ(Names(), (NameList{T("a.txt"), T("b.txt")}));
+}
+
+// Every file whatever its attributes; directories reported as such and never
+// listed.
+TEST_F(WindowsRenameTest, ListsHiddenSystemAndReadOnlyFiles) {
+  const std::pair<const char*, DWORD> files[] = {
+      {"plain.txt", FILE_ATTRIBUTE_NORMAL},
+      {"hidden.txt", FILE_ATTRIBUTE_HIDDEN},
+      {"system.txt", FILE_ATTRIBUTE_SYSTEM},
+      {"readonly.txt", FILE_ATTRIBUTE_READONLY},
+  };
+  for (const auto& [name, attributes] : files) {
+    MakeFile(T(name));
+    ASSERT_TRUE(SetFileAttributesW(Path(T(name)).c_str(), attributes));
+  }
+  std::filesystem::create_directory(dir_ / "folder");
+  std::filesystem::create_directory(dir_ / "hidden folder");
+  SetFileAttributesW((dir_ / "hidden folder").c_str(), FILE_ATTRIBUTE_HIDDEN);
+
+  std::vector<platform::DirectoryItem> items;
+  ASSERT_FALSE(platform::ListCurrentDirectory(items));
+  std::map<Text, bool> seen;
+  for (const auto& item : items) seen[item.name] = item.is_directory;
+  EXPECT_EQ(seen, (std::map<Text, bool>{{T("folder"), true},
+                                        {T("hidden folder"), true},
+                                        {T("hidden.txt"), false},
+                                        {T("plain.txt"), false},
+                                        {T("readonly.txt"), false},
+                                        {T("system.txt"), false}}));
+
+  FileList list;
+  ASSERT_EQ(list.Create(), ReadResult::kRead);
+  EXPECT_EQ(list.Entries(),
+            (NameList{T("hidden.txt"), T("plain.txt"), T("readonly.txt"), T("system.txt")}));
+  // A read-only file is renamed like any other: the flag guards content.
+  EXPECT_TRUE(RenameNoReplace(T("readonly.txt"), T("ro.txt")).ok());
+
+  for (const auto& item : std::filesystem::directory_iterator(dir_)) {
+    SetFileAttributesW(item.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+}  // namespace
+}  // namespace tramsel
