@@ -14,19 +14,6 @@
 
 namespace tramsel {
 
-// Failures name the kinds and errors.
-[[maybe_unused]] static void PrintTo(OutcomeKind kind, std::ostream* os) {
-  constexpr const char* kNames[] = {"renamed", "unchanged", "skipped", "failed"};
-  *os << kNames[static_cast<int>(kind)];
-}
-namespace platform {
-[[maybe_unused]] static void PrintTo(RenameError error, std::ostream* os) {
-  constexpr const char* kNames[] = {"none", "target exists", "refused name", "source missing",
-                                    "other"};
-  *os << kNames[static_cast<int>(error)];
-}
-}  // namespace platform
-
 namespace {
 
 std::vector<Text> NameList(std::initializer_list<const char*> names) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "rename/outcome.h"
 #include "rename/platform.h"
 #include "rename/text.h"
 
@@ -25,6 +26,19 @@ namespace tramsel {
 inline void PrintTo(const Text& text, std::ostream* os) {
   *os << '"' << ToUtf8(text) << '"';
 }
+
+inline void PrintTo(OutcomeKind kind, std::ostream* os) {
+  constexpr const char* kNames[] = {"renamed", "unchanged", "skipped", "failed"};
+  *os << kNames[static_cast<int>(kind)];
+}
+
+namespace platform {
+inline void PrintTo(RenameError error, std::ostream* os) {
+  constexpr const char* kNames[] = {"none", "target exists", "refused name", "source missing",
+                                    "other"};
+  *os << kNames[static_cast<int>(error)];
+}
+}  // namespace platform
 
 inline Text T(const char* utf8) { return FromUtf8(utf8); }
 inline Text T(const std::string& utf8) { return FromUtf8(utf8); }
