@@ -9,6 +9,8 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <functional>
 #include <climits>
 #include <cstdint>
 
@@ -87,25 +89,25 @@ char32_t LowerChar(char32_t c) {
   return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
 }
 
-void SortInListOrder(std::vector<Text>& names) {
-  UCollator* collator = ListCollator();
-  if (collator == nullptr) {
-    std::sort(names.begin(), names.end());
-    return;
-  }
-  // One sort key per name, all in one buffer, then a sort of small records
-  // that point into it: far cheaper than comparing with the collator
-  // n log n times, and kinder to the cache than one string per key.
-  struct Key {
-    std::size_t offset;
-    std::size_t length;
-    std::size_t index;
-  };
-  std::vector<Key> keys(names.size());
-  std::string arena(names.size() * 24 + 64, '\0');
+namespace {
+
+struct SortKey {
+  const char* bytes;
+  std::size_t length;
+  std::size_t index;
+};
+
+// Sort keys of names[begin, end) into one buffer of their own (few large
+// allocations instead of one per name). The keys point into `arena` once it
+// is complete.
+void MakeSortKeys(const UCollator* collator, const std::vector<Text>& names, std::size_t begin,
+                  std::size_t end, std::string& arena, std::vector<SortKey>& keys) {
+  std::vector<std::size_t> offsets;
+  offsets.reserve(end - begin);
+  arena.assign((end - begin) * 24 + 64, '\0');
   std::size_t used = 0;
   std::u16string utf16;
-  for (std::size_t i = 0; i < names.size(); ++i) {
+  for (std::size_t i = begin; i < end; ++i) {
     ToUtf16(names[i], utf16);
     const auto length = static_cast<int32_t>(utf16.size());
     int32_t needed = 0;
@@ -117,21 +119,63 @@ void SortInListOrder(std::vector<Text>& names) {
       if (needed > 0 && static_cast<std::size_t>(needed) <= room) break;
       arena.resize(arena.size() * 2 + static_cast<std::size_t>(needed));
     }
+    offsets.push_back(used);
     // The key ends in a zero byte, which is left out.
-    const std::size_t key_length = needed > 0 ? static_cast<std::size_t>(needed) - 1 : 0;
-    keys[i] = {used, key_length, i};
-    used += key_length;
+    used += needed > 0 ? static_cast<std::size_t>(needed) - 1 : 0;
   }
-  const char* base = arena.data();
-  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-    const int c = std::string_view(base + a.offset, a.length)
-                      .compare(std::string_view(base + b.offset, b.length));
+  offsets.push_back(used);
+  for (std::size_t i = begin; i < end; ++i) {
+    const std::size_t k = i - begin;
+    keys[i] = {arena.data() + offsets[k], offsets[k + 1] - offsets[k], i};
+  }
+}
+
+}  // namespace
+
+void SortInListOrder(std::vector<Text>& names) {
+  UCollator* collator = ListCollator();
+  if (collator == nullptr) {
+    std::sort(names.begin(), names.end());
+    return;
+  }
+  // One sort key per name, then a sort of small records pointing to them:
+  // far cheaper than comparing with the collator n log n times. A large
+  // directory makes its keys on a few threads, each with its own collator;
+  // they are joined before anything else happens.
+  std::vector<SortKey> keys(names.size());
+  if (names.empty()) return;
+  constexpr std::size_t kNamesPerThread = 16384;
+  const std::size_t threads = std::clamp<std::size_t>(
+      std::min<std::size_t>(std::thread::hardware_concurrency(), 4), 1,
+      std::max<std::size_t>(names.size() / kNamesPerThread, 1));
+  const std::size_t chunk = (names.size() + threads - 1) / threads;
+  std::vector<std::string> arenas(threads + 1);
+  std::vector<CollatorPointer> clones;
+  std::vector<std::thread> workers;
+  for (std::size_t t = 1; t < threads; ++t) {
+    UErrorCode status = U_ZERO_ERROR;
+    CollatorPointer clone(ucol_clone(collator, &status));
+    if (U_FAILURE(status) || !clone) break;
+    const std::size_t begin = t * chunk;
+    const std::size_t end = std::min(begin + chunk, names.size());
+    workers.emplace_back(MakeSortKeys, clone.get(), std::cref(names), begin, end,
+                         std::ref(arenas[t]), std::ref(keys));
+    clones.push_back(std::move(clone));
+  }
+  MakeSortKeys(collator, names, 0, std::min(chunk, names.size()), arenas[0], keys);
+  // What no worker could take (a clone failed) is done here too.
+  const std::size_t taken = std::min((workers.size() + 1) * chunk, names.size());
+  MakeSortKeys(collator, names, taken, names.size(), arenas[threads], keys);
+  for (std::thread& worker : workers) worker.join();
+
+  std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+    const int c = std::string_view(a.bytes, a.length).compare(std::string_view(b.bytes, b.length));
     if (c != 0) return c < 0;
     return names[a.index] < names[b.index];
   });
   std::vector<Text> sorted;
   sorted.reserve(names.size());
-  for (const Key& key : keys) sorted.push_back(std::move(names[key.index]));
+  for (const SortKey& key : keys) sorted.push_back(std::move(names[key.index]));
   names = std::move(sorted);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -165,6 +166,36 @@ TEST(MatchesPattern, WildcardsIgnoreCase) {
   for (const Case& c : cases) {
     EXPECT_EQ(MatchesPattern(T(c.pattern), T(c.name)), c.expected)
         << c.pattern << " vs " << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tramsel
+
+namespace tramsel {
+namespace {
+
+// Big enough that the sort keys are made in several parts: a part left out
+// or mixed up would put names out of place.
+TEST(SortInListOrder, LargeListIgnoresCaseAndBreaksTiesByCodePoint) {
+  constexpr int kCount = 70000;
+  std::vector<Text> names;
+  for (int i = kCount - 1; i >= 0; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%05d", i % 2 == 0 ? 'n' : 'N', i);
+    names.push_back(T(name));
+  }
+  names.push_back(T("n00007"));  // the same name in the other case
+  platform::SortInListOrder(names);
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(kCount + 1));
+  EXPECT_EQ(names[0], T("n00000"));
+  EXPECT_EQ(names[7], T("N00007"));
+  EXPECT_EQ(names[8], T("n00007"));
+  EXPECT_EQ(names[9], T("n00008"));
+  EXPECT_EQ(names[kCount], T("N69999"));
+  for (std::size_t i = 9; i < names.size(); ++i) {
+    EXPECT_EQ(IntOrDefault(TextCopy(names[i], 2, 5), -1), static_cast<int>(i) - 1) << i;
+    if (HasFailure()) break;
   }
 }
 
