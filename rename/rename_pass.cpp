@@ -1,6 +1,10 @@
 #include "rename/rename_pass.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -31,11 +35,32 @@ bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack) {
   return false;
 }
 
+namespace {
+
+// New names for entries [begin, end), in list order: the series counter
+// goes on from where the previous part left it.
+void PlanNames(const std::vector<Text>& entries, std::size_t begin, std::size_t end,
+               const ControlValues& controls, const Text& OwnExeName, SeriesContext& series,
+               std::vector<Outcome>& outcomes) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const Text& OldName = entries[i];
+    Outcome& outcome = outcomes[i];
+    if (OldName == OwnExeName) {
+      outcome.kind = OutcomeKind::kSkipped;
+    } else {
+      outcome.new_name = RunPipeline(OldName, controls, series);
+      // Asking the disk to rename a file to its own name changes nothing.
+      outcome.kind = outcome.new_name == OldName ? OutcomeKind::kUnchanged : OutcomeKind::kRenamed;
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const ControlValues& controls,
                                     const Text& OwnExeName, FileSystem& files,
                                     const Progress& progress) {
-  std::vector<Outcome> outcomes;
-  outcomes.reserve(entries.size());
+  std::vector<Outcome> outcomes(entries.size());
   SeriesContext series;
   // A list longer than a 32-bit count cannot be shown; the width is then
   // that of the largest count.
@@ -43,27 +68,58 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
   series.entry_count = entries.size() > static_cast<std::size_t>(kLargestCount)
                            ? kLargestCount
                            : static_cast<std::int32_t>(entries.size());
-  for (const Text& OldName : entries) {
-    Outcome outcome;
-    outcome.old_name = OldName;
-    if (OldName == OwnExeName) {
-      outcome.new_name = OldName;
-      outcome.kind = OutcomeKind::kSkipped;
-    } else {
-      outcome.new_name = RunPipeline(OldName, controls, series);
-      // Asking the disk to rename a file to its own name changes nothing.
-      if (outcome.new_name == OldName) {
-        outcome.kind = OutcomeKind::kUnchanged;
-      } else {
-        const RenameResult result = files.Rename(OldName, outcome.new_name);
-        outcome.kind = result.ok() ? OutcomeKind::kRenamed : OutcomeKind::kFailed;
-        outcome.error = result.error;
-        outcome.code = result.code;
+
+  // The renames are nearly all kernel time. In a large list one second
+  // thread makes the new names meanwhile, running ahead in list order (so
+  // the series numbers are the same); the file system is asked from this
+  // thread only, in list order.
+  constexpr std::size_t kPart = 1024;
+  const std::size_t count = entries.size();
+  constexpr std::size_t kPlanningFailed = std::numeric_limits<std::size_t>::max();
+  std::atomic<std::size_t> planned{0};
+  std::exception_ptr planning_error;
+  std::thread planner;
+  if (count <= kPart) {
+    PlanNames(entries, 0, count, controls, OwnExeName, series, outcomes);
+    planned = count;
+  } else {
+    planner = std::thread([&] {
+      try {
+        for (std::size_t begin = 0; begin < count; begin += kPart) {
+          const std::size_t end = std::min(begin + kPart, count);
+          PlanNames(entries, begin, end, controls, OwnExeName, series, outcomes);
+          planned.store(end, std::memory_order_release);
+          planned.notify_one();
+        }
+      } catch (...) {
+        planning_error = std::current_exception();
+        planned.store(kPlanningFailed, std::memory_order_release);
+        planned.notify_one();
       }
-    }
-    outcomes.push_back(std::move(outcome));
-    if (progress) progress(outcomes.size(), entries.size());
+    });
   }
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t ready = planned.load(std::memory_order_acquire);
+    while (ready <= i) {
+      planned.wait(ready, std::memory_order_acquire);
+      ready = planned.load(std::memory_order_acquire);
+    }
+    if (ready == kPlanningFailed) break;
+    Outcome& outcome = outcomes[i];
+    // Copied here rather than by the planner: this thread's heap has room
+    // left by reading the list, and memory stays that of one thread.
+    outcome.old_name = entries[i];
+    if (outcome.kind == OutcomeKind::kSkipped) outcome.new_name = outcome.old_name;
+    if (outcome.kind == OutcomeKind::kRenamed) {
+      const RenameResult result = files.Rename(outcome.old_name, outcome.new_name);
+      if (!result.ok()) outcome.kind = OutcomeKind::kFailed;
+      outcome.error = result.error;
+      outcome.code = result.code;
+    }
+    if (progress) progress(i + 1, count);
+  }
+  if (planner.joinable()) planner.join();
+  if (planning_error) std::rethrow_exception(planning_error);
   return outcomes;
 }
 

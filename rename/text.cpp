@@ -50,27 +50,29 @@ std::size_t ValidSequenceLength(std::string_view bytes, std::size_t i,
   return length;
 }
 
-void AppendUtf8(char32_t c, std::string& out) {
+// Writes c at out and returns the end; at most four bytes.
+char* PutUtf8(char32_t c, char* out) {
   if (c >= kPlaceholderBase + 0x80 && c <= kPlaceholderBase + 0xFF) {
-    out.push_back(static_cast<char>(c - kPlaceholderBase));
-    return;
+    *out++ = static_cast<char>(c - kPlaceholderBase);
+    return out;
   }
   if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacement;
   if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
+    *out++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
 }
 
 int HexDigit(char32_t c) {
@@ -83,27 +85,35 @@ int HexDigit(char32_t c) {
 }  // namespace
 
 Text FromUtf8(std::string_view bytes) {
-  Text text;
-  text.reserve(bytes.size());
+  Text text(bytes.size(), U'\0');
+  std::size_t length = 0;
   std::size_t i = 0;
   while (i < bytes.size()) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      text[length++] = byte;
+      ++i;
+      continue;
+    }
     char32_t c;
-    const std::size_t length = ValidSequenceLength(bytes, i, c);
-    if (length == 0) {
-      text.push_back(kPlaceholderBase + static_cast<unsigned char>(bytes[i]));
+    const std::size_t sequence = ValidSequenceLength(bytes, i, c);
+    if (sequence == 0) {
+      text[length++] = kPlaceholderBase + byte;
       ++i;
     } else {
-      text.push_back(c);
-      i += length;
+      text[length++] = c;
+      i += sequence;
     }
   }
+  text.resize(length);
   return text;
 }
 
 std::string ToUtf8(const Text& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char32_t c : text) AppendUtf8(c, out);
+  std::string out(text.size() * 4, '\0');
+  char* end = out.data();
+  for (char32_t c : text) end = PutUtf8(c, end);
+  out.resize(static_cast<std::size_t>(end - out.data()));
   return out;
 }
 

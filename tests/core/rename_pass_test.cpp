@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,6 +185,44 @@ TEST(RenamePassTest, ProgressAfterEveryEntry) {
   WalkRenamePass(entries, controls, T("me"), files,
                  [&](std::size_t done, std::size_t total) { reports.emplace_back(done, total); });
   EXPECT_EQ(reports, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 3}, {3, 3}}));
+}
+
+// A list long enough that its new names are made in several parts, ahead
+// of the renames: numbers, outcomes and renames must still follow the list.
+TEST(RenamePassTest, LongListKeepsListOrderAndOneSeries) {
+  std::vector<Text> entries;
+  for (int i = 0; i < 5000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%04d.jpg", i);
+    entries.push_back(T(name));
+  }
+  entries[3333] = T("me");
+  entries[4444] = T("Tramsel");  // not numbered, renamed as it stands
+  ControlValues controls;
+  controls.ZapisRadu = T("s");
+  controls.LabeledEdit7 = T("_");
+  RecordingFileSystem files(entries);
+  const std::vector<Outcome> outcomes = WalkRenamePass(entries, controls, T("me"), files);
+
+  ASSERT_EQ(outcomes.size(), entries.size());
+  EXPECT_EQ(outcomes[0].new_name, T("_s0001.jpg"));
+  EXPECT_EQ(outcomes[1024].new_name, T("_s1025.jpg"));
+  EXPECT_EQ(outcomes[3332].new_name, T("_s3333.jpg"));
+  EXPECT_EQ(outcomes[3333].new_name, T("me"));
+  EXPECT_EQ(outcomes[3333].kind, OutcomeKind::kSkipped);
+  EXPECT_EQ(outcomes[3334].new_name, T("_s3334.jpg"));
+  EXPECT_EQ(outcomes[4444].new_name, T("_Tramsel"));
+  EXPECT_EQ(outcomes[4445].new_name, T("_s4444.jpg"));
+  EXPECT_EQ(outcomes[4999].new_name, T("_s4998.jpg"));
+  ASSERT_EQ(files.calls.size(), entries.size() - 1);
+  for (std::size_t i = 0, call = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(outcomes[i].old_name, entries[i]);
+    if (i == 3333) continue;
+    EXPECT_EQ(outcomes[i].kind, OutcomeKind::kRenamed) << i;
+    EXPECT_EQ(files.calls[call], std::make_pair(entries[i], outcomes[i].new_name)) << i;
+    ++call;
+    if (HasFailure()) break;
+  }
 }
 
 // The same pass over files on disk.

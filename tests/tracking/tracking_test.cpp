@@ -475,8 +475,7 @@ RandomCase MakeRandomCase(std::mt19937_64& random) {
       "a_",
       "1",
 #ifndef _WIN32
-      "bad\xff"
-      "byte",  // not UTF-8: must come back byte for byte
+      "bad\377byte",  // not UTF-8: must come back byte for byte
 #endif
   };
   static const char* const kExtensions[] = {"",     "",      ".jpg", ".JPG",
