@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "rename/platform.h"
+#include "rename/utf16.h"
 
 namespace tramsel::platform {
 
@@ -61,22 +62,6 @@ UCollator* ListCollator() {
   return collator.get();
 }
 
-void ToUtf16(const Text& text, std::u16string& out) {
-  out.resize(text.size() * 2);
-  std::size_t length = 0;
-  for (char32_t c : text) {
-    if (c >= 0x10000 && c <= 0x10FFFF) {
-      out[length++] = static_cast<char16_t>(0xD7C0 + (c >> 10));
-      out[length++] = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
-    } else {
-      // Lone surrogates (the placeholders of invalid bytes) pass as they
-      // are; ICU gives them a weight of their own.
-      out[length++] = c > 0x10FFFF ? u'\uFFFD' : static_cast<char16_t>(c);
-    }
-  }
-  out.resize(length);
-}
-
 }  // namespace
 
 char32_t UpperChar(char32_t c) {
@@ -108,7 +93,9 @@ void MakeSortKeys(const UCollator* collator, const std::vector<Text>& names, std
   std::size_t used = 0;
   std::u16string utf16;
   for (std::size_t i = begin; i < end; ++i) {
-    ToUtf16(names[i], utf16);
+    // Lone surrogates (the placeholders of invalid bytes) pass as they are;
+    // ICU gives them a weight of their own.
+    detail::ToUtf16(names[i], utf16);
     const auto length = static_cast<int32_t>(utf16.size());
     int32_t needed = 0;
     for (;;) {

@@ -63,11 +63,8 @@ RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text&
     if (outcome.new_name == OldName) {
       outcome.kind = OutcomeKind::kUnchanged;
     } else {
-      const RenameResult renamed = files.Rename(OldName, outcome.new_name);
-      outcome.kind = renamed.ok() ? OutcomeKind::kRenamed : OutcomeKind::kFailed;
-      outcome.error = renamed.error;
-      outcome.code = renamed.code;
-      if (!renamed.ok()) ++result.failed;
+      CarryOutRename(outcome, files);
+      if (outcome.kind == OutcomeKind::kFailed) ++result.failed;
     }
     result.outcomes.push_back(std::move(outcome));
     if (progress) progress(k + 1, N);

@@ -35,6 +35,13 @@ bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack) {
   return false;
 }
 
+void CarryOutRename(Outcome& outcome, FileSystem& files) {
+  const RenameResult result = files.Rename(outcome.old_name, outcome.new_name);
+  outcome.kind = result.ok() ? OutcomeKind::kRenamed : OutcomeKind::kFailed;
+  outcome.error = result.error;
+  outcome.code = result.code;
+}
+
 namespace {
 
 // New names for entries [begin, end), in list order: the series counter
@@ -49,7 +56,8 @@ void PlanNames(const std::vector<Text>& entries, std::size_t begin, std::size_t 
       outcome.kind = OutcomeKind::kSkipped;
     } else {
       outcome.new_name = RunPipeline(OldName, controls, series);
-      // Asking the disk to rename a file to its own name changes nothing.
+      // Asking the disk to rename a file to its own name changes nothing;
+      // any other name counts as renamed until the disk has answered.
       outcome.kind = outcome.new_name == OldName ? OutcomeKind::kUnchanged : OutcomeKind::kRenamed;
     }
   }
@@ -110,12 +118,7 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
     // left by reading the list, and memory stays that of one thread.
     outcome.old_name = entries[i];
     if (outcome.kind == OutcomeKind::kSkipped) outcome.new_name = outcome.old_name;
-    if (outcome.kind == OutcomeKind::kRenamed) {
-      const RenameResult result = files.Rename(outcome.old_name, outcome.new_name);
-      if (!result.ok()) outcome.kind = OutcomeKind::kFailed;
-      outcome.error = result.error;
-      outcome.code = result.code;
-    }
+    if (outcome.kind == OutcomeKind::kRenamed) CarryOutRename(outcome, files);
     if (progress) progress(i + 1, count);
   }
   if (planner.joinable()) planner.join();

@@ -27,6 +27,10 @@ void ApplySeriesReset(ControlValues& controls);
 // Whether CoPredFrontBack holds one of the nine characters.
 bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack);
 
+// Asks the file system for the rename that `outcome` plans (old to new name)
+// and records the answer: kRenamed, or kFailed with the error.
+void CarryOutRename(Outcome& outcome, FileSystem& files);
+
 // The walk itself: one outcome per entry, in list order.
 std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries,
                                     const ControlValues& controls,

@@ -1,4 +1,4 @@
-// Text to and from UTF-16, the form of names on Windows. Lossless for every
+// Text to and from UTF-16, the form of names on Windows and of ICU. Lossless for every
 // name the system can hold: a lone surrogate (which NTFS allows in a name)
 // becomes that code point in Text and turns back into the same unit.
 #pragma once
@@ -28,9 +28,10 @@ inline Text FromUtf16(std::u16string_view units) {
 }
 
 // A code point past U+10FFFF has no UTF-16 form; it never comes from the
-// system, and U+FFFD makes the system refuse or show it.
-inline std::u16string ToUtf16(const Text& text) {
-  std::u16string units;
+// system, and U+FFFD makes the system refuse or show it. Writes into `units`
+// so that a loop over many names can reuse one buffer.
+inline void ToUtf16(const Text& text, std::u16string& units) {
+  units.clear();
   units.reserve(text.size());
   for (const char32_t c : text) {
     if (c < 0x10000) {
@@ -42,6 +43,11 @@ inline std::u16string ToUtf16(const Text& text) {
       units.push_back(u'\uFFFD');
     }
   }
+}
+
+inline std::u16string ToUtf16(const Text& text) {
+  std::u16string units;
+  ToUtf16(text, units);
   return units;
 }
 
