@@ -171,8 +171,8 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
         break;
       case ValueKind::kExtension:
         if (Length(text) > 3) {
-          result.error =
-              "přípona " + Quoted(value) + " u volby " + Quoted(known->name) + " má víc než 3 znaky";
+          result.error = "přípona " + Quoted(value) + " u volby " + Quoted(known->name) +
+                         " má víc než 3 znaky";
           return result;
         }
         break;

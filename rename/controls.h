@@ -10,18 +10,18 @@ namespace tramsel {
 inline constexpr char kApplicationTitle[] = "Tramsel";
 
 struct ControlValues {
-  Text CoNahradit;       // step 1: what to replace
-  Text CimNahradit;      // step 1: replace with
-  Text CoPredFrontBack;  // step 2: what goes before front/back
-  int RadioGroup1 = 0;   // step 3: 0 keep, 1 lower, 2 upper, 3 title case
-  Text LabeledEdit1;     // step 4: delete from the front
-  Text LabeledEdit2;     // step 5: delete before the last four
-  Text LabeledEdit3;     // steps 6 and 8: extension to add
-  Text LabeledEdit4;     // step 7: extension to look for
-  Text LabeledEdit5;     // step 7: extension to put in its place
-  Text ZapisRadu;        // step 8: series text
-  bool ZamenABFrontBack = false;  // step 9
-  Text LabeledEdit7;     // step 10: text to insert
+  Text CoNahradit;                     // step 1: what to replace
+  Text CimNahradit;                    // step 1: replace with
+  Text CoPredFrontBack;                // step 2: what goes before front/back
+  int RadioGroup1 = 0;                 // step 3: 0 keep, 1 lower, 2 upper, 3 title case
+  Text LabeledEdit1;                   // step 4: delete from the front
+  Text LabeledEdit2;                   // step 5: delete before the last four
+  Text LabeledEdit3;                   // steps 6 and 8: extension to add
+  Text LabeledEdit4;                   // step 7: extension to look for
+  Text LabeledEdit5;                   // step 7: extension to put in its place
+  Text ZapisRadu;                      // step 8: series text
+  bool ZamenABFrontBack = false;       // step 9
+  Text LabeledEdit7;                   // step 10: text to insert
   Text LabeledEdit8 = AsciiText("1");  // step 10: before character number
 };
 

@@ -54,21 +54,16 @@ bool MatchesLoweredPattern(const Text& lowered_pattern, const Text& name) {
          MatchesLowered(lowered_pattern.substr(0, size - 2), lowered_name);
 }
 
-bool MatchesEveryName(const Text& pattern) {
-  return OnlyStars(pattern) || pattern == U"*.*";
-}
+bool MatchesEveryName(const Text& pattern) { return OnlyStars(pattern) || pattern == U"*.*"; }
 
 }  // namespace
 
 bool MatchesPattern(const Text& pattern, const Text& name) {
   if (pattern.empty()) return false;
-  return MatchesEveryName(pattern) ||
-         MatchesLoweredPattern(TextLower(pattern), name);
+  return MatchesEveryName(pattern) || MatchesLoweredPattern(TextLower(pattern), name);
 }
 
-FileList::FileList() : mask_(U"*.*") {
-  last_error_ = platform::CurrentDirectory(directory_);
-}
+FileList::FileList() : mask_(U"*.*") { last_error_ = platform::CurrentDirectory(directory_); }
 
 FileList::FileList(const Text& directory) : mask_(U"*.*") {
   last_error_ = platform::AbsolutePath(directory, directory_);

@@ -37,8 +37,7 @@ class SimulatedFileSystem final : public FileSystem {
  public:
   // Reads every item of the current directory, directories included, since a
   // rename onto a directory's name fails too.
-  static std::error_code FromCurrentDirectory(
-      std::unique_ptr<SimulatedFileSystem>& result);
+  static std::error_code FromCurrentDirectory(std::unique_ptr<SimulatedFileSystem>& result);
   explicit SimulatedFileSystem(const std::vector<Text>& names);
 
   RenameResult Rename(const Text& old_name, const Text& new_name) override;

@@ -45,9 +45,7 @@ bool SameNameIgnoringCase(const Text& a, const Text& b) {
   return true;
 }
 
-RenameResult Failure(RenameError error, std::error_code code) {
-  return {error, code};
-}
+RenameResult Failure(RenameError error, std::error_code code) { return {error, code}; }
 
 RenameResult FromErrno(int error) {
   const std::error_code code(error, std::generic_category());
@@ -64,8 +62,8 @@ RenameResult FromErrno(int error) {
 
 // For a target that seems to exist: a case-only change of the same file is
 // made with a plain rename, which then only changes the spelling.
-RenameResult RenameOntoExisting(const Text& old_name, const Text& new_name,
-                                const std::string& from, const std::string& to) {
+RenameResult RenameOntoExisting(const Text& old_name, const Text& new_name, const std::string& from,
+                                const std::string& to) {
   if (SameNameIgnoringCase(old_name, new_name) && SameFile(from, to)) {
     if (renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0) return {};
     return FromErrno(errno);
@@ -75,8 +73,8 @@ RenameResult RenameOntoExisting(const Text& old_name, const Text& new_name,
 
 // Where the file system has no RENAME_NOREPLACE: a hard link never replaces
 // either, and unlinking the old name completes the move.
-RenameResult RenameByLink(const Text& old_name, const Text& new_name,
-                          const std::string& from, const std::string& to) {
+RenameResult RenameByLink(const Text& old_name, const Text& new_name, const std::string& from,
+                          const std::string& to) {
   if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
     if (unlinkat(AT_FDCWD, from.c_str(), 0) == 0) return {};
     const int error = errno;
@@ -85,8 +83,7 @@ RenameResult RenameByLink(const Text& old_name, const Text& new_name,
   }
   const int error = errno;
   if (error == EEXIST) return RenameOntoExisting(old_name, new_name, from, to);
-  if (error != EPERM && error != EOPNOTSUPP && error != EMLINK &&
-      error != ENOSYS) {
+  if (error != EPERM && error != EOPNOTSUPP && error != EMLINK && error != ENOSYS) {
     return FromErrno(error);
   }
   // No hard links either (FAT, some network shares): check, then rename.
@@ -152,8 +149,7 @@ std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
   errno = 0;
   while (const dirent* entry = readdir(dir.get())) {
     const char* name = entry->d_name;
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-      continue;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
     bool is_directory = entry->d_type == DT_DIR;
     // A link counts by what it points to; a broken link is no directory.
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
@@ -169,14 +165,12 @@ std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
 
 RenameResult RenameNoReplace(const Text& old_name, const Text& new_name) {
   if (!IsAcceptableNewName(new_name)) {
-    return Failure(RenameError::kRefusedName,
-                   std::make_error_code(std::errc::invalid_argument));
+    return Failure(RenameError::kRefusedName, std::make_error_code(std::errc::invalid_argument));
   }
   if (old_name == new_name) return {};
   const std::string from = ToUtf8(old_name);
   const std::string to = ToUtf8(new_name);
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return {};
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   const int error = errno;
   if (error == EEXIST) return RenameOntoExisting(old_name, new_name, from, to);
   // The flag is not supported by this file system (or kernel).
@@ -187,12 +181,11 @@ RenameResult RenameNoReplace(const Text& old_name, const Text& new_name) {
 
 std::int32_t LastWriteDosDateTime(const Text& name) {
   struct stat status {};
-  if (stat(ToUtf8(name).c_str(), &status) != 0 || S_ISDIR(status.st_mode))
-    return -1;
+  if (stat(ToUtf8(name).c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return -1;
   struct tm local {};
   if (localtime_r(&status.st_mtime, &local) == nullptr) return -1;
-  return PackDosDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                          local.tm_hour, local.tm_min, local.tm_sec});
+  return PackDosDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                          local.tm_min, local.tm_sec});
 }
 
 Text OwnExecutablePath() {

@@ -1,18 +1,18 @@
 // Case mapping and collation on POSIX: ICU's C API, for the user's locale.
-#include <unicode/ucol.h>
 #include <unicode/uchar.h>
+#include <unicode/ucol.h>
 #include <unicode/uloc.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <functional>
-#include <climits>
-#include <cstdint>
 
 #include "rename/platform.h"
 #include "rename/utf16.h"
@@ -132,9 +132,9 @@ void SortInListOrder(std::vector<Text>& names) {
   std::vector<SortKey> keys(names.size());
   if (names.empty()) return;
   constexpr std::size_t kNamesPerThread = 16384;
-  const std::size_t threads = std::clamp<std::size_t>(
-      std::min<std::size_t>(std::thread::hardware_concurrency(), 4), 1,
-      std::max<std::size_t>(names.size() / kNamesPerThread, 1));
+  const std::size_t threads =
+      std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 4), 1,
+                              std::max<std::size_t>(names.size() / kNamesPerThread, 1));
   const std::size_t chunk = (names.size() + threads - 1) / threads;
   std::vector<std::string> arenas(threads + 1);
   std::vector<CollatorPointer> clones;

@@ -17,8 +17,7 @@ struct SeriesContext {
   Text application_title = AsciiText(kApplicationTitle);
 };
 
-Text RunPipeline(const Text& OldName, const ControlValues& controls,
-                 SeriesContext& series);
+Text RunPipeline(const Text& OldName, const ControlValues& controls, SeriesContext& series);
 
 // The steps, for tests and for anyone reading the pipeline.
 Text ReplaceAll(Text NewName, const Text& CoNahradit, const Text& CimNahradit);
@@ -27,13 +26,11 @@ Text ChangeCase(Text NewName, int RadioGroup1);
 Text DeleteFromFront(Text NewName, const Text& LabeledEdit1);
 Text DeleteFromBack(Text NewName, const Text& LabeledEdit2);
 Text AddMissingExtension(Text NewName, const Text& LabeledEdit3);
-Text OverwriteExtension(Text NewName, const Text& LabeledEdit4,
-                        const Text& LabeledEdit5);
+Text OverwriteExtension(Text NewName, const Text& LabeledEdit4, const Text& LabeledEdit5);
 Text NumberInSeries(Text NewName, const Text& OldName, const Text& ZapisRadu,
                     const Text& LabeledEdit3, SeriesContext& series);
 Text SwapTrailingFrontBack(Text NewName, bool ZamenABFrontBack);
-Text InsertBeforeCharacter(Text NewName, const Text& LabeledEdit7,
-                           const Text& LabeledEdit8);
+Text InsertBeforeCharacter(Text NewName, const Text& LabeledEdit7, const Text& LabeledEdit8);
 
 // Zeros in front of digits until the text is width long; never cuts.
 Text PadWithZeros(const Text& digits, std::uint8_t width);

@@ -55,7 +55,7 @@ enum class RenameError {
   kTargetExists,  // another file already bears the new name
   kRefusedName,   // the new name is not acceptable (see IsAcceptableNewName)
   kSourceMissing,
-  kOther,         // anything else the file system refused; see the code
+  kOther,  // anything else the file system refused; see the code
 };
 
 struct RenameResult {

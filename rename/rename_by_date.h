@@ -19,9 +19,8 @@ struct RenameByDateResult {
   int numbered = 0;               // files given a number
 };
 
-RenameByDateResult RunRenameByDate(const std::vector<Text>& entries,
-                                   const Text& NameS, const Text& OwnExeName,
-                                   FileSystem& files,
+RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text& NameS,
+                                   const Text& OwnExeName, FileSystem& files,
                                    const Progress& progress = {});
 
 }  // namespace tramsel

@@ -1,12 +1,12 @@
 #include "rename/rename_pass.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <exception>
-#include <thread>
 #include <limits>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "rename/pipeline.h"

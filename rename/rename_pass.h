@@ -32,24 +32,22 @@ bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack);
 void CarryOutRename(Outcome& outcome, FileSystem& files);
 
 // The walk itself: one outcome per entry, in list order.
-std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries,
-                                    const ControlValues& controls,
+std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const ControlValues& controls,
                                     const Text& OwnExeName, FileSystem& files,
                                     const Progress& progress = {});
 
 struct RenamePassResult {
-  bool ran = false;              // false for an empty list: nothing changed
-  bool series_reset = false;     // controls were reset for a series
-  bool warning = false;          // the forbidden-character warning applies
+  bool ran = false;           // false for an empty list: nothing changed
+  bool series_reset = false;  // controls were reset for a series
+  bool warning = false;       // the forbidden-character warning applies
   std::vector<Outcome> outcomes;
 };
 
 // The whole pass up to the walk's end: empty-list rule, series reset (made
 // in `controls`), warning test, walk. Emptying fields and the re-read are the
 // caller's.
-RenamePassResult RunRenamePass(const std::vector<Text>& entries,
-                               ControlValues& controls, const Text& OwnExeName,
-                               FileSystem& files,
+RenamePassResult RunRenamePass(const std::vector<Text>& entries, ControlValues& controls,
+                               const Text& OwnExeName, FileSystem& files,
                                const Progress& progress = {});
 
 }  // namespace tramsel

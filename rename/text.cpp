@@ -16,11 +16,8 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Length of the valid UTF-8 sequence at bytes[i], or 0 when it is not one.
 // Overlong forms, encoded surrogates and values past U+10FFFF are invalid.
-std::size_t ValidSequenceLength(std::string_view bytes, std::size_t i,
-                                char32_t& code_point) {
-  const auto at = [&](std::size_t k) {
-    return static_cast<unsigned char>(bytes[i + k]);
-  };
+std::size_t ValidSequenceLength(std::string_view bytes, std::size_t i, char32_t& code_point) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[i + k]); };
   const unsigned char lead = at(0);
   std::size_t length;
   char32_t value;
@@ -42,8 +39,7 @@ std::size_t ValidSequenceLength(std::string_view bytes, std::size_t i,
     if (!IsContinuation(at(k))) return 0;
     value = (value << 6) | (at(k) & 0x3F);
   }
-  if (value < minimum || value > 0x10FFFF ||
-      (value >= 0xD800 && value <= 0xDFFF)) {
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
     return 0;
   }
   code_point = value;
@@ -124,8 +120,7 @@ Text TextCopy(const Text& s, std::int64_t start, std::int64_t count) {
   if (length == 0 || start > length || count < 0) return {};
   if (start < 1) start = 1;
   count = std::min(count, length - start + 1);
-  return s.substr(static_cast<std::size_t>(start - 1),
-                  static_cast<std::size_t>(count));
+  return s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
 }
 
 void TextDelete(Text& s, std::int64_t start, std::int64_t count) {
@@ -170,11 +165,9 @@ std::int32_t IntOrDefault(const Text& text, std::int32_t fallback) {
     ++i;
   }
   int base = 10;
-  if (i + 1 < text.size() && text[i] == '0' &&
-      (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
     base = 16, i += 2;
-  } else if (i < text.size() &&
-             (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+  } else if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
     base = 16, i += 1;
   }
   if (i == text.size()) return fallback;

@@ -34,9 +34,7 @@ Text NumberToText(std::int64_t number);
 
 // Length as the rules count it: in 64 bits, so that arithmetic with any
 // 32-bit number typed into a field cannot overflow.
-inline std::int64_t Length(const Text& s) {
-  return static_cast<std::int64_t>(s.size());
-}
+inline std::int64_t Length(const Text& s) { return static_cast<std::int64_t>(s.size()); }
 
 // An ASCII literal as Text, for the system's fixed words.
 Text AsciiText(std::string_view ascii);

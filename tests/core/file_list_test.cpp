@@ -23,8 +23,8 @@ class FileListTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    for (const char* name : {"README", "photo.JPG", "b.jpg", "a.gif", "c.txt",
-                             ".profile", "song.mp3"})
+    for (const char* name :
+         {"README", "photo.JPG", "b.jpg", "a.gif", "c.txt", ".profile", "song.mp3"})
       MakeFile(T(name));
     std::filesystem::create_directory(dir_ / "sub.jpg");
   }
@@ -48,15 +48,13 @@ TEST_F(FileListTest, MasksSelectFiles) {
   };
   const Case cases[] = {
       // Every file, without a dot and hidden too; never the directory.
-      {"*.*", Texts({".profile", "a.gif", "b.jpg", "c.txt", "photo.JPG",
-                     "README", "song.mp3"})},
-      {"*", Texts({".profile", "a.gif", "b.jpg", "c.txt", "photo.JPG",
-                   "README", "song.mp3"})},
+      {"*.*", Texts({".profile", "a.gif", "b.jpg", "c.txt", "photo.JPG", "README", "song.mp3"})},
+      {"*", Texts({".profile", "a.gif", "b.jpg", "c.txt", "photo.JPG", "README", "song.mp3"})},
       {"*.jpg", Texts({"b.jpg", "photo.JPG"})},
       {"*.jpg;*.gif", Texts({"a.gif", "b.jpg", "photo.JPG"})},
       // Listed twice, counted twice.
-      {"*.mp3;*.*", Texts({".profile", "a.gif", "b.jpg", "c.txt", "photo.JPG",
-                           "README", "song.mp3", "song.mp3"})},
+      {"*.mp3;*.*", Texts({".profile", "a.gif", "b.jpg", "c.txt", "photo.JPG", "README", "song.mp3",
+                           "song.mp3"})},
       {"", Texts({})},
       {";", Texts({})},
       {"?.txt", Texts({"c.txt"})},
@@ -72,11 +70,10 @@ TEST_F(FileListTest, MasksSelectFiles) {
 
 TEST_F(FileListTest, OrderIgnoresCaseAndReadsDigitsAsCharacters) {
   RemoveAllFiles();
-  for (const char* name : {"file2.jpg", "c.txt", "b.txt", "file10.jpg", "A.txt",
-                           "Č.txt", "D.txt"})
+  for (const char* name : {"file2.jpg", "c.txt", "b.txt", "file10.jpg", "A.txt", "Č.txt", "D.txt"})
     MakeFile(T(name));
-  EXPECT_EQ(ReadWith("*.*"), Texts({"A.txt", "b.txt", "c.txt", "Č.txt", "D.txt",
-                                    "file10.jpg", "file2.jpg"}));
+  EXPECT_EQ(ReadWith("*.*"),
+            Texts({"A.txt", "b.txt", "c.txt", "Č.txt", "D.txt", "file10.jpg", "file2.jpg"}));
 }
 
 #ifndef _WIN32
@@ -90,8 +87,7 @@ TEST_F(FileListTest, LinksCountByWhatTheyPointTo) {
   std::filesystem::create_directory_symlink(dir_ / "sub.jpg", dir_ / "link-dir.jpg");
   std::filesystem::create_symlink(dir_ / "b.jpg", dir_ / "link-file.jpg");
   std::filesystem::create_symlink(dir_ / "gone", dir_ / "broken.jpg");
-  EXPECT_EQ(ReadWith("*.jpg"),
-            Texts({"b.jpg", "broken.jpg", "link-file.jpg", "photo.JPG"}));
+  EXPECT_EQ(ReadWith("*.jpg"), Texts({"b.jpg", "broken.jpg", "link-file.jpg", "photo.JPG"}));
 }
 #endif
 
@@ -111,7 +107,7 @@ TEST_F(FileListTest, SetMaskReadsOnlyWhenTheTextDiffers) {
   EXPECT_EQ(list.SetMask(T("*.jpg")), ReadResult::kRead);
   MakeFile(T("new.jpg"));
   EXPECT_EQ(list.SetMask(T("*.jpg")), ReadResult::kSameMask);
-  EXPECT_EQ(list.Count(), 2);  // the new file is not noticed
+  EXPECT_EQ(list.Count(), 2);                              // the new file is not noticed
   EXPECT_EQ(list.SetMask(T("*.JPG")), ReadResult::kRead);  // case counts
   EXPECT_EQ(list.Entries(), Texts({"b.jpg", "new.jpg", "photo.JPG"}));
 }
@@ -155,17 +151,23 @@ TEST(MatchesPattern, WildcardsIgnoreCase) {
     bool expected;
   };
   const Case cases[] = {
-      {"*.*", "README", true},   {"*.jpg", "photo.JPG", true},
-      {"*.JPG", "photo.jpg", true}, {"*.jpg", "photo.jpeg", false},
-      {"?", "a", true},          {"?", "", false},
-      {"??.txt", "a.txt", false}, {"a*b*c", "aXbYc", true},
-      {"a*b*c", "aXbY", false},  {"*.ČSV", "data.čsv", true},
-      {"", "x", false},          {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaa", false},
-      {"x.*", "x", true},        {"x.*", "xy", false},
+      {"*.*", "README", true},
+      {"*.jpg", "photo.JPG", true},
+      {"*.JPG", "photo.jpg", true},
+      {"*.jpg", "photo.jpeg", false},
+      {"?", "a", true},
+      {"?", "", false},
+      {"??.txt", "a.txt", false},
+      {"a*b*c", "aXbYc", true},
+      {"a*b*c", "aXbY", false},
+      {"*.ČSV", "data.čsv", true},
+      {"", "x", false},
+      {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaa", false},
+      {"x.*", "x", true},
+      {"x.*", "xy", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MatchesPattern(T(c.pattern), T(c.name)), c.expected)
-        << c.pattern << " vs " << c.name;
+    EXPECT_EQ(MatchesPattern(T(c.pattern), T(c.name)), c.expected) << c.pattern << " vs " << c.name;
   }
 }
 

@@ -30,10 +30,9 @@ TEST_F(RenameTest, NeverReplacesAnExistingFile) {
 TEST_F(RenameTest, RefusesNamesThatLeaveTheDirectory) {
   MakeFile(T("a.txt"), "first");
   std::filesystem::create_directory(dir_ / "sub");
-  for (const Text& name : {T("sub/a.txt"), T("../a.txt"), T(".."), T("."), T(""),
-                           Text(U"x\0y", 3), T("/tmp/a.txt")}) {
-    EXPECT_EQ(RenameNoReplace(T("a.txt"), name).error, RenameError::kRefusedName)
-        << ToUtf8(name);
+  for (const Text& name :
+       {T("sub/a.txt"), T("../a.txt"), T(".."), T("."), T(""), Text(U"x\0y", 3), T("/tmp/a.txt")}) {
+    EXPECT_EQ(RenameNoReplace(T("a.txt"), name).error, RenameError::kRefusedName) << ToUtf8(name);
   }
   EXPECT_EQ(ReadFile(T("a.txt")), "first");
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "sub"));
@@ -45,8 +44,7 @@ TEST_F(RenameTest, RenamesAndReportsAMissingSource) {
   EXPECT_EQ(ReadFile(T("photo.jpg")), "picture");
   EXPECT_TRUE(RenameNoReplace(T("photo.jpg"), T("Fotka č. 1.jpg")).ok());
   EXPECT_EQ(Names(), std::vector<Text>{T("Fotka č. 1.jpg")});
-  EXPECT_EQ(RenameNoReplace(T("photo.jpg"), T("x.jpg")).error,
-            RenameError::kSourceMissing);
+  EXPECT_EQ(RenameNoReplace(T("photo.jpg"), T("x.jpg")).error, RenameError::kSourceMissing);
 }
 
 #ifndef _WIN32
@@ -72,8 +70,8 @@ TEST_F(RenameTest, ListingFlagsDirectoriesAndKeepsDotFiles) {
   ASSERT_FALSE(platform::ListCurrentDirectory(items));
   std::map<Text, bool> seen;
   for (const auto& item : items) seen[item.name] = item.is_directory;
-  EXPECT_EQ(seen, (std::map<Text, bool>{
-                      {T(".hidden"), false}, {T("dir"), true}, {T("file"), false}}));
+  EXPECT_EQ(seen,
+            (std::map<Text, bool>{{T(".hidden"), false}, {T("dir"), true}, {T("file"), false}}));
 }
 
 TEST(PackDosDateTime, Edges) {
@@ -86,7 +84,7 @@ TEST(PackDosDateTime, Edges) {
       {{2010, 6, 15, 14, 34, 56}, 1020228700},
       {{2010, 6, 15, 14, 34, 57}, 1020228700},  // same two-second step
       {{2043, 12, 31, 23, 59, 59}, 2141175677},
-      {{2044, 1, 1, 0, 0, 0}, -2145320960},     // bit 31 set
+      {{2044, 1, 1, 0, 0, 0}, -2145320960},  // bit 31 set
       {{2107, 12, 31, 23, 59, 58}, -6307971},
       {{1979, 12, 31, 23, 59, 58}, -1},
       {{2108, 1, 1, 0, 0, 0}, -1},

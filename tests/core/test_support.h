@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -23,9 +23,7 @@
 namespace tramsel {
 
 // Failures show names, not code points.
-inline void PrintTo(const Text& text, std::ostream* os) {
-  *os << '"' << ToUtf8(text) << '"';
-}
+inline void PrintTo(const Text& text, std::ostream* os) { *os << '"' << ToUtf8(text) << '"'; }
 
 inline void PrintTo(OutcomeKind kind, std::ostream* os) {
   constexpr const char* kNames[] = {"renamed", "unchanged", "skipped", "failed"};
@@ -81,8 +79,7 @@ class TempDirTest : public ::testing::Test {
   // zone Europe/Prague (test_support.cpp).
   void SetLastWrite(const Text& name, std::int64_t unix_seconds) const {
     const std::chrono::sys_seconds time{std::chrono::seconds{unix_seconds}};
-    std::filesystem::last_write_time(Path(name),
-                                     std::chrono::file_clock::from_sys(time));
+    std::filesystem::last_write_time(Path(name), std::chrono::file_clock::from_sys(time));
   }
   std::string ReadFile(const Text& name) const {
     std::ifstream in(Path(name), std::ios::binary);

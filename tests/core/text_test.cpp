@@ -1,9 +1,10 @@
+#include "rename/text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "rename/text.h"
 #include "test_support.h"
 
 namespace tramsel {
@@ -20,13 +21,13 @@ TEST(TextCopy, BoundaryRules) {
   const CopyCase cases[] = {
       {"abcdef", 2, 3, "bcd"},
       {"abcdef", 1, 6, "abcdef"},
-      {"abcdef", 4, 100, "def"},     // cut at the end
+      {"abcdef", 4, 100, "def"},  // cut at the end
       {"abcdef", 6, 1, "f"},
-      {"abcdef", 7, 1, ""},          // start past the length
-      {"abcdef", 0, 2, "ab"},        // start below 1 counts as 1 ...
-      {"abcdef", -5, 2, "ab"},       // ... and count is not reduced for it
+      {"abcdef", 7, 1, ""},     // start past the length
+      {"abcdef", 0, 2, "ab"},   // start below 1 counts as 1 ...
+      {"abcdef", -5, 2, "ab"},  // ... and count is not reduced for it
       {"abcdef", 2, 0, ""},
-      {"abcdef", 2, -1, ""},         // negative count
+      {"abcdef", 2, -1, ""},  // negative count
       {"", 1, 5, ""},
       {"abc", INT32_MIN, INT32_MAX, "abc"},
   };
@@ -39,11 +40,11 @@ TEST(TextCopy, BoundaryRules) {
 TEST(TextDelete, BoundaryRules) {
   const CopyCase cases[] = {
       {"abcdef", 2, 3, "aef"},
-      {"abcdef", 4, 100, "abc"},     // removes to the end
+      {"abcdef", 4, 100, "abc"},  // removes to the end
       {"abcdef", 1, 6, ""},
       {"abcdef", 6, 1, "abcde"},
-      {"abcdef", 7, 1, "abcdef"},    // start past the length
-      {"abcdef", 0, 2, "abcdef"},    // start below 1: nothing
+      {"abcdef", 7, 1, "abcdef"},  // start past the length
+      {"abcdef", 0, 2, "abcdef"},  // start below 1: nothing
       {"abcdef", 2, 0, "abcdef"},
       {"abcdef", 2, -3, "abcdef"},
       {"", 1, 1, ""},
@@ -63,14 +64,10 @@ TEST(TextInsert, BoundaryRules) {
     const char* expected;
   };
   const Case cases[] = {
-      {"X", "abc", 1, "Xabc"},
-      {"X", "abc", 2, "aXbc"},
-      {"X", "abc", 3, "abXc"},
-      {"X", "abc", 4, "abcX"},
-      {"X", "abc", 99, "abcX"},      // beyond the end appends
-      {"X", "abc", 0, "Xabc"},       // below 1 counts as 1
-      {"X", "abc", -7, "Xabc"},
-      {"", "abc", 2, "abc"},         // empty part changes nothing
+      {"X", "abc", 1, "Xabc"},  {"X", "abc", 2, "aXbc"},  {"X", "abc", 3, "abXc"},
+      {"X", "abc", 4, "abcX"},  {"X", "abc", 99, "abcX"},  // beyond the end appends
+      {"X", "abc", 0, "Xabc"},                             // below 1 counts as 1
+      {"X", "abc", -7, "Xabc"}, {"", "abc", 2, "abc"},     // empty part changes nothing
       {"XY", "", 5, "XY"},
   };
   for (const Case& c : cases) {
@@ -87,11 +84,10 @@ TEST(TextFind, BoundaryRules) {
     std::int64_t expected;
   };
   const Case cases[] = {
-      {"a", "banana", 2},  {"na", "banana", 3}, {"banana", "banana", 1},
-      {"x", "banana", 0},  {"", "banana", 0},   {"a", "", 0},
-      {"bananas", "banana", 0},                 // longer than s
-      {"JPG", "photo.jpg", 0},                  // case counts
-      {"č", "kočka", 3},                        // code points, not bytes
+      {"a", "banana", 2},      {"na", "banana", 3}, {"banana", "banana", 1},  {"x", "banana", 0},
+      {"", "banana", 0},       {"a", "", 0},        {"bananas", "banana", 0},  // longer than s
+      {"JPG", "photo.jpg", 0},                                                 // case counts
+      {"č", "kočka", 3},  // code points, not bytes
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TextFind(T(c.part), T(c.s)), c.expected) << c.part << " in " << c.s;
@@ -104,9 +100,14 @@ TEST(TextCase, CzechLettersChangeAndLengthStays) {
   // Simple mappings only: ß has no one-letter capital, so it stays.
   EXPECT_EQ(TextUpper(T("straße")), T("STRAßE"));
   // The placeholder of an invalid byte has no case and survives.
-  const Text odd = FromUtf8("a\xff" "b");
-  EXPECT_EQ(TextUpper(odd), FromUtf8("A\xff" "B"));
-  EXPECT_EQ(ToUtf8(TextLower(TextUpper(odd))), "a\xff" "b");
+  const Text odd = FromUtf8(
+      "a\xff"
+      "b");
+  EXPECT_EQ(TextUpper(odd), FromUtf8("A\xff"
+                                     "B"));
+  EXPECT_EQ(ToUtf8(TextLower(TextUpper(odd))),
+            "a\xff"
+            "b");
 }
 
 TEST(IntOrDefault, AcceptsOnlyWholeNumbersThatFit) {
@@ -115,20 +116,41 @@ TEST(IntOrDefault, AcceptsOnlyWholeNumbersThatFit) {
     std::int32_t expected;  // with -99 as the default
   };
   const Case cases[] = {
-      {"12", 12},           {"  12", 12},        {"007", 7},
-      {"+5", 5},            {"-5", -5},          {"0", 0},
-      {"$FF", 255},         {"xff", 255},        {"Xff", 255},
-      {"0x1F", 31},         {"0X1f", 31},        {"-0x10", -16},
-      {"-$10", -16},        {"2147483647", 2147483647},
-      {"-2147483648", INT32_MIN},                {"$7FFFFFFF", 2147483647},
+      {"12", 12},
+      {"  12", 12},
+      {"007", 7},
+      {"+5", 5},
+      {"-5", -5},
+      {"0", 0},
+      {"$FF", 255},
+      {"xff", 255},
+      {"Xff", 255},
+      {"0x1F", 31},
+      {"0X1f", 31},
+      {"-0x10", -16},
+      {"-$10", -16},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"$7FFFFFFF", 2147483647},
       {"-0x80000000", INT32_MIN},
       // Everything else gives the default.
-      {"", -99},            {"   ", -99},        {"12 ", -99},
-      {"1 2", -99},         {"abc", -99},        {"1a", -99},
-      {"-", -99},           {"+", -99},          {"$", -99},
-      {"0x", -99},          {"+-1", -99},        {"- 1", -99},
-      {"2147483648", -99},  {"-2147483649", -99}, {"$80000000", -99},
-      {"99999999999999999999999", -99},          {"\t5", -99},
+      {"", -99},
+      {"   ", -99},
+      {"12 ", -99},
+      {"1 2", -99},
+      {"abc", -99},
+      {"1a", -99},
+      {"-", -99},
+      {"+", -99},
+      {"$", -99},
+      {"0x", -99},
+      {"+-1", -99},
+      {"- 1", -99},
+      {"2147483648", -99},
+      {"-2147483649", -99},
+      {"$80000000", -99},
+      {"99999999999999999999999", -99},
+      {"\t5", -99},
       {"１２", -99},  // full-width digits are no digits
   };
   for (const Case& c : cases) {
@@ -148,12 +170,12 @@ TEST(NativeNames, RoundTripEveryByte) {
       "Příliš žluťoučký kůň.jpg",
       ".",
       "\xff",
-      "a\xc3(b",               // a lead byte without its continuation
-      "\xed\xa0\x80.txt",      // an encoded surrogate
-      "\xc0\xaf",              // an overlong slash
-      "\xf4\x90\x80\x80",      // past U+10FFFF
-      "\xe2\x82",              // cut short at the end
-      "\xe2\x82\xac\x80",      // a valid euro sign, then a stray byte
+      "a\xc3(b",           // a lead byte without its continuation
+      "\xed\xa0\x80.txt",  // an encoded surrogate
+      "\xc0\xaf",          // an overlong slash
+      "\xf4\x90\x80\x80",  // past U+10FFFF
+      "\xe2\x82",          // cut short at the end
+      "\xe2\x82\xac\x80",  // a valid euro sign, then a stray byte
       std::string("\x01\x7f", 2),
       "😀 emoji.png",
   };

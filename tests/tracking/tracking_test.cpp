@@ -452,28 +452,9 @@ RandomCase MakeRandomCase(std::mt19937_64& random) {
   // Few bases and extensions, so that names collide, equal later entries,
   // differ only in case, and meet the series and by-date names.
   static const char* const kBases[] = {
-      "a",
-      "A",
-      "b",
-      "x_1",
-      "x 1",
-      "x-1",
-      "side a",
-      "side-b",
-      "photo_front",
-      "IMG_0001",
-      "track1",
-      "track2",
-      "Name1",
-      "Name2",
-      "Tramsel",
-      "tramsel-cli",
-      "čeština",
-      "ČEŠTINA",
-      ".hidden",
-      "..a",
-      "a_",
-      "1",
+      "a",           "A",        "b",       "x_1",    "x 1",   "x-1",   "side a",  "side-b",
+      "photo_front", "IMG_0001", "track1",  "track2", "Name1", "Name2", "Tramsel", "tramsel-cli",
+      "čeština",     "ČEŠTINA",  ".hidden", "..a",    "a_",    "1",
 #ifndef _WIN32
       "bad\377byte",  // not UTF-8: must come back byte for byte
 #endif

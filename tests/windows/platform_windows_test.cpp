@@ -161,9 +161,9 @@ TEST_F(WindowsRenameTest, NamesThatCouldLeaveTheFileAreRefused) {
   MakeFile(T("a.txt"), "first");
   std::filesystem::create_directory(dir_ / "sub");
   const Text refused[] = {
-      T("sub\\a.txt"), T("..\\a.txt"), T("C:\\a.txt"), T("C:a.txt"), T("a.txt:stream"),
-      T("b:c"),        T("\\a.txt"),   T("sub/a.txt"), T("."),       T(".."),
-      T(""),           T("..."),       T(".. "),       T(" . "),     Text(U"x\0y", 3),
+      T("sub\\a.txt"), T("..\\a.txt"), T("C:\\a.txt"),  T("C:a.txt"), T("a.txt:stream"),
+      T("b:c"),        T("\\a.txt"),   T("sub/a.txt"),  T("."),       T(".."),
+      T(""),           T("..."),       T(".. "),        T(" . "),     Text(U"x\0y", 3),
       T("c."),         T("a. "),       T("photo.jpg "),
   };
   SimulatedFileSystem simulated({T("a.txt"), T("sub")});
