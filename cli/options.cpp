@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "cli/report.h"
@@ -75,10 +76,38 @@ constexpr OptionSpec kOptions[] = {
 };
 
 const OptionSpec* FindOption(std::string_view name) {
+  if (name == "-h") name = "--help";
   for (const OptionSpec& known : kOptions) {
     if (known.name == name) return &known;
   }
   return nullptr;
+}
+
+// "--dry-run" or "--mask=x" after an option that wants a value is almost
+// surely a forgotten value, not a text to insert or to search for.
+bool LooksLikeKnownOption(std::string_view argument) {
+  if (!argument.starts_with("--")) return false;
+  return FindOption(argument.substr(0, argument.find('='))) != nullptr;
+}
+
+// An option that only refines another one is read only when that one is set.
+struct Refinement {
+  OptionId option;
+  OptionId needs;
+  Text ControlValues::*field;  // the control that must then be set
+};
+
+constexpr Refinement kRefinements[] = {
+    {OptionId::kWith, OptionId::kReplace, &ControlValues::CoNahradit},
+    {OptionId::kTo, OptionId::kSwapExt, &ControlValues::LabeledEdit4},
+    {OptionId::kAt, OptionId::kInsert, &ControlValues::LabeledEdit7},
+};
+
+std::string_view NameOf(OptionId id) {
+  for (const OptionSpec& known : kOptions) {
+    if (known.id == id) return known.name;
+  }
+  return {};
 }
 
 std::string Quoted(std::string_view bytes) {
@@ -142,6 +171,10 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
       result.error = "neznámá volba " + Quoted(name);
       return result;
     }
+    if (std::find(given.begin(), given.end(), known) != given.end()) {
+      result.error = "volba " + Quoted(known->name) + " je zadána dvakrát";
+      return result;
+    }
 
     std::string_view value;
     if (known->kind == ValueKind::kNone) {
@@ -153,8 +186,15 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
       value = *attached;
     } else if (i + 1 < arguments.size()) {
       // The next argument is the value even when it begins with "-":
-      // "--replace -" must be able to replace hyphens.
+      // "--replace -" must be able to replace hyphens. Only a known option
+      // is refused; "--insert=--dry-run" says that the text is meant.
       value = arguments[++i];
+      if (LooksLikeKnownOption(value)) {
+        result.error = "hodnota " + Quoted(value) + " u volby " + Quoted(known->name) +
+                       " je název volby; je-li to opravdu text, zadejte " +
+                       Quoted(std::string(known->name) + "=" + std::string(value));
+        return result;
+      }
     } else {
       result.error = "u volby " + Quoted(known->name) + " chybí hodnota";
       return result;
@@ -220,6 +260,18 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
 
   // Options that the chosen command would throw away are refused rather
   // than silently ignored: the user meant something by them.
+  for (const Refinement& refinement : kRefinements) {
+    const bool refined = std::any_of(given.begin(), given.end(), [&](const OptionSpec* known) {
+      return known->id == refinement.option;
+    });
+    if (refined && (options.controls.*refinement.field).empty() &&
+        options.command != Command::kRenameByDate) {
+      result.error = "volba " + Quoted(NameOf(refinement.option)) +
+                     " se použije jen spolu s neprázdnou volbou " +
+                     Quoted(NameOf(refinement.needs));
+      return result;
+    }
+  }
   if (options.command == Command::kRenameByDate) {
     for (const OptionSpec* known : given) {
       if (known->of_the_pass) {
@@ -263,7 +315,10 @@ Které soubory:
   --delete-front N          Smazat znaků ze předu
   --delete-back N           Smazat znaků ze zadu (před posledními čtyřmi)
   --add-ext PŘÍPONA         Přidej příponu (když není), nejvýš 3 znaky
-  --swap-ext STARÁ          Přepiš příponu STARÁ ...
+  --swap-ext STARÁ          Přepiš příponu STARÁ ...; přípona názvu se
+                            s ní porovná převedená na malá písmena, STARÁ
+                            se tedy píše malými (jpg najde .JPG i .jpg,
+                            JPG nenajde nic)
   --to NOVÁ                 ... příponou NOVÁ (bez ní příponu odstraní)
   --series TEXT             Zapiš řadu: TEXT a pořadové číslo (track1,
                             track2...); nelze spojit s úpravami, které
@@ -282,8 +337,17 @@ Výstup:
   --json                    jeden objekt JSON na řádek:
                             {"old":…, "new":…, "status":…, "error":…};
                             bajt názvu, který není UTF-8, je v něm \udcXX
-  --help                    tato nápověda
+  --help, -h                tato nápověda
   --version                 verze programu
+
+Zadání hodnot:
+  --volba=HODNOTA           HODNOTA se vezme doslova, i když začíná „-“;
+                            hodnota za mezerou, která je názvem známé volby
+                            (--insert --dry-run), se odmítne
+  --                        vše za ním je adresář, ne volba
+  Každou volbu lze zadat jen jednou. --with platí jen s --replace, --to jen
+  se --swap-ext a --at jen s --insert (s neprázdnou hodnotou); volba, kterou
+  by příkaz nepřečetl, se odmítne a nic se nepřejmenuje.
 
 Stavy: renamed (přejmenováno), unchanged (beze změny), skipped (vynecháno),
 failed (selhalo); ve zkušebním běhu planned (bude přejmenováno) a conflict

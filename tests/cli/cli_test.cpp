@@ -188,6 +188,19 @@ TEST_F(CliTest, UsageErrorsNameTheOptionAndRenameNothing) {
       {{"--by-date", "N", "--delete-back", "1"}, "„--delete-back“"},
       {{"--by-date", "N", "--swap-ext", "txt"}, "„--swap-ext“"},
       {{"--by-date", "N", "--to", "png"}, "„--to“"},
+      // A known option where a value belongs is a forgotten value.
+      {{"--insert", "--dry-run"}, "„--insert=--dry-run“"},
+      {{"--replace", "a", "--with", "--json"}, "„--with=--json“"},
+      {{"--insert", "--mask=*.txt"}, "„--insert=--mask=*.txt“"},
+      // Options that would not be read, and options given twice.
+      {{"--with", "b"}, "„--with“"},
+      {{"--replace", "", "--with", "b"}, "„--with“"},
+      {{"--swap-ext", "txt", "--to", "png", "--to", "jpg"}, "„--to“"},
+      {{"--to", "png"}, "„--to“"},
+      {{"--insert", "X", "--at", "2", "--at", "3"}, "„--at“"},
+      {{"--at", "2"}, "„--at“"},
+      {{"--insert", "X", "--insert", "Y"}, "„--insert“"},
+      {{"--insert", "X", "--dry-run", "--dry-run"}, "„--dry-run“"},
   };
   MakeFiles({"a_b.txt", "photo.jpg"});
   const NameList before = Names();
@@ -339,6 +352,19 @@ TEST_F(CliTest, RenamesInTheGivenDirectory) {
   const CliRun dashed = Run({"--insert=Y", "--", "-d"});
   EXPECT_EQ(dashed.exit_code, 0) << dashed.err;
   EXPECT_EQ(ReadAll(dir_ / "-d" / "Yc.jpg"), "dashed");
+}
+
+TEST_F(CliTest, ValueAfterEqualsIsTakenLiterally) {
+  MakeFiles({"a.jpg"});
+  const CliRun run = Run({"--insert=--dry-run", "--replace=a", "--with=--json"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(Names(), NameList({T("--dry-run--json.jpg")}));
+  // A word that only looks like an option is a value as before.
+  const CliRun unknown = Run({"--replace", "--dry-run", "--with", "--x"});
+  EXPECT_EQ(unknown.exit_code, 2);
+  const CliRun plain = Run({"--replace", "-", "--with", "--x", "--insert", "-h"});
+  EXPECT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_EQ(Names(), NameList({T("-h--x--xdry--xrun--x--xjson.jpg")}));
 }
 
 TEST_F(CliTest, PassesOverItsOwnExecutable) {
@@ -564,6 +590,7 @@ TEST_F(CliTest, VersionAndHelpRenameNothing) {
   const CliRun help = Run({"--insert", "X", "--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out.rfind("Použití: tramsel-cli [VOLBY] [ADRESÁŘ]\n", 0), 0u);
+  EXPECT_EQ(Run({"-h"}).out, help.out);
   EXPECT_EQ(Names(), NameList({T("a.txt")}));
 }
 
