@@ -1,4 +1,4 @@
-#include "app/Unit1.h"
+#include "Unit1.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "app/edit_fields.h"
-#include "app/file_list_box.h"
-#include "app/form_widgets.h"
-#include "app/qt_text.h"
-#include "app/version_record.h"
-#include "app/virtual_key.h"
+#include "edit_fields.h"
+#include "file_list_box.h"
+#include "form_widgets.h"
+#include "qt_text.h"
+#include "rename/environment.h"
 #include "rename/file_system.h"
-#include "rename/platform.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
 #include "ui_Unit1.h"
+#include "version_record.h"
+#include "virtual_key.h"
 
 using tramsel::ControlValues;
 using tramsel::FromQString;
@@ -183,7 +183,7 @@ QPushButton* TForm1::DefaultButton() const {
 }
 
 void TForm1::FormCreate(QObject* /*Sender*/) {
-  const Text executable = tramsel::platform::OwnExecutablePath();
+  const Text executable = tramsel::OwnExecutablePath();
   if (const std::uint32_t size = tramsel::VersionRecordSize(executable); size != 0) {
     std::vector<char> buffer(size);  // zero-filled, freed on return
     // A record that cannot be read leaves the buffer empty: no version.
@@ -317,8 +317,11 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   if (list.List().Count() == 0) return;
 
   ControlValues values = ReadControlValues();
-  if (tramsel::IsSeriesPass(values)) {
-    tramsel::ApplySeriesReset(values);
+  tramsel::DiskFileSystem disk;
+  // What each file came to is not shown: a refused rename leaves the file.
+  const tramsel::RenamePassResult result =
+      tramsel::RunRenamePass(list.List().Entries(), values, tramsel::OwnExecutableName(), disk);
+  if (result.series_reset) {
     SetText(*ui_->CoNahradit, values.CoNahradit);
     SetText(*ui_->CimNahradit, values.CimNahradit);
     SetText(*ui_->CoPredFrontBack, values.CoPredFrontBack);
@@ -328,15 +331,10 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     SetText(*ui_->LabeledEdit4, values.LabeledEdit4);
     SetText(*ui_->LabeledEdit5, values.LabeledEdit5);
   }
-  if (tramsel::NeedsForbiddenCharacterWarning(values.CoPredFrontBack)) {
+  if (result.warning) {
     ui_->Panel1->show();
     ui_->Button1->setDefault(false);
   }
-
-  const Text own_exe_name = tramsel::platform::FileNamePart(tramsel::platform::OwnExecutablePath());
-  tramsel::DiskFileSystem disk;
-  // What each file came to is not shown: a refused rename leaves the file.
-  tramsel::WalkRenamePass(list.List().Entries(), values, own_exe_name, disk);
 
   for (QLineEdit* field :
        std::initializer_list<QLineEdit*>{ui_->LabeledEdit1, ui_->LabeledEdit2, ui_->LabeledEdit3,
@@ -426,7 +424,7 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   tramsel::FileListBox& list = *ui_->FileListBox1;
   // The core orders the files itself; the form's sort buffer stays empty.
   ui_->ListBox1->clear();
-  const Text own_exe_name = tramsel::platform::FileNamePart(tramsel::platform::OwnExecutablePath());
+  const Text own_exe_name = tramsel::OwnExecutableName();
   tramsel::DiskFileSystem disk;
   const tramsel::RenameByDateResult result = tramsel::RunRenameByDate(
       list.List().Entries(), FromQString(ui_->NameS->text()), own_exe_name, disk);

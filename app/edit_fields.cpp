@@ -1,4 +1,4 @@
-#include "app/edit_fields.h"
+#include "edit_fields.h"
 
 #include <QFocusEvent>
 #include <QLabel>

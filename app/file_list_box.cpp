@@ -1,10 +1,10 @@
-#include "app/file_list_box.h"
+#include "file_list_box.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
-#include "app/qt_text.h"
+#include "qt_text.h"
 
 namespace tramsel {
 namespace {

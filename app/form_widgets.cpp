@@ -1,4 +1,4 @@
-#include "app/form_widgets.h"
+#include "form_widgets.h"
 
 #include <QChildEvent>
 #include <QKeyEvent>

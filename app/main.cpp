@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Unit1.h"
-#include "app/qt_text.h"
+#include "Unit1.h"
+#include "qt_text.h"
 #include "rename/controls.h"
-#include "rename/platform.h"
+#include "rename/environment.h"
 #include "rename/text.h"
 #include "rename/version.h"
 
@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
 #else
     const tramsel::Text path = tramsel::FromUtf8(directory);  // the very bytes
 #endif
-    if (const std::error_code error = tramsel::platform::ChangeDirectory(path)) {
+    if (const std::error_code error = tramsel::EnterDirectory(path)) {
       std::fprintf(stderr, "tramsel: do adresáře „%s“ nelze přejít: %s\n", directory.c_str(),
                    error.message().c_str());
       return 2;

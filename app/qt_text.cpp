@@ -1,4 +1,4 @@
-#include "app/qt_text.h"
+#include "qt_text.h"
 
 namespace tramsel {
 

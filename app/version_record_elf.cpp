@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/version_record.h"
+#include "version_record.h"
 
 namespace tramsel {
 namespace {

@@ -2,7 +2,7 @@
 // (resources/tramsel.rc), through the system's own three calls.
 #include <windows.h>
 
-#include "app/version_record.h"
+#include "version_record.h"
 
 namespace tramsel {
 namespace {

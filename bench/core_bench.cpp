@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/fixture_names.h"
+#include "fixture_names.h"
 #include "rename/controls.h"
+#include "rename/file_list.h"
 #include "rename/file_system.h"
 #include "rename/pipeline.h"
-#include "rename/platform.h"
 #include "rename/rename_pass.h"
 #include "rename/text.h"
 
@@ -93,7 +93,7 @@ void BM_ListOrder(benchmark::State& state) {
     state.PauseTiming();
     std::vector<Text> copy = names;
     state.ResumeTiming();
-    platform::SortInListOrder(copy);
+    SortInListOrder(copy);
     benchmark::DoNotOptimize(copy.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -141,7 +141,8 @@ void BM_DryRunWalk(benchmark::State& state) {
     state.PauseTiming();
     SimulatedFileSystem files(names);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(WalkRenamePass(names, controls, own_exe, files).size());
+    ControlValues pass_controls = controls;
+    benchmark::DoNotOptimize(RunRenamePass(names, pass_controls, own_exe, files).outcomes.size());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -17,10 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Unit1.h"
-#include "app/file_list_box.h"
+#include "Unit1.h"
+#include "file_list_box.h"
 #include "rename/controls.h"
-#include "rename/platform.h"
+#include "rename/environment.h"
 #include "rename/text.h"
 #include "ui_Unit1.h"
 
@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(tramsel::kApplicationTitle));
-  if (tramsel::platform::ChangeDirectory(tramsel::FromUtf8(argv[1]))) {
+  if (tramsel::EnterDirectory(tramsel::FromUtf8(argv[1]))) {
     std::fprintf(stderr, "window_bench: cannot enter %s\n", argv[1]);
     return 2;
   }

@@ -1,4 +1,4 @@
-#include "cli/console.h"
+#include "console.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

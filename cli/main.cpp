@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "cli/console.h"
-#include "cli/options.h"
-#include "cli/progress.h"
-#include "cli/report.h"
+#include "console.h"
+#include "options.h"
+#include "progress.h"
+#include "rename/environment.h"
 #include "rename/file_list.h"
 #include "rename/file_system.h"
-#include "rename/platform.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
 #include "rename/version.h"
+#include "report.h"
 
 namespace tramsel::cli {
 namespace {
@@ -90,7 +90,7 @@ int Run(const std::vector<std::string>& arguments) {
     files = simulated.get();
   }
 
-  const Text own_executable = platform::FileNamePart(platform::OwnExecutablePath());
+  const Text own_executable = OwnExecutableName();
   ProgressLine progress_line(stderr, IsTerminal(stderr));
   const Progress progress = [&progress_line](std::size_t done, std::size_t total) {
     progress_line.Update(done, total);

@@ -1,9 +1,9 @@
-#include "cli/options.h"
+#include "options.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "cli/report.h"
+#include "report.h"
 
 namespace tramsel::cli {
 

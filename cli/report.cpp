@@ -1,4 +1,4 @@
-#include "cli/report.h"
+#include "report.h"
 
 #include <cstdint>
 
@@ -90,6 +90,8 @@ void AppendJson(const Text& text, std::string& out) {
 
 Status StatusOf(const Outcome& outcome, bool dry_run) {
   switch (outcome.kind) {
+    case OutcomeKind::kPlanned:
+      return Status::kPlanned;
     case OutcomeKind::kRenamed:
       return dry_run ? Status::kPlanned : Status::kRenamed;
     case OutcomeKind::kUnchanged:
@@ -122,19 +124,19 @@ std::string_view StatusName(Status status) {
 
 std::string ErrorText(const Outcome& outcome) {
   if (outcome.kind != OutcomeKind::kFailed) return {};
-  switch (outcome.error) {
-    case platform::RenameError::kTargetExists:
+  switch (outcome.refusal) {
+    case Refusal::kTargetExists:
       return "soubor s tímto názvem už existuje";
-    case platform::RenameError::kRefusedName:
+    case Refusal::kUnacceptableName:
       return "nepřípustný název souboru";
-    case platform::RenameError::kSourceMissing:
+    case Refusal::kSourceMissing:
       return "soubor už neexistuje";
-    case platform::RenameError::kNone:
-    case platform::RenameError::kOther:
+    case Refusal::kNone:
+    case Refusal::kOther:
       break;
   }
-  if (outcome.code) {
-    return "systém přejmenování odmítl (" + outcome.code.message() + ")";
+  if (outcome.system_error) {
+    return "systém přejmenování odmítl (" + outcome.system_error.message() + ")";
   }
   return "systém přejmenování odmítl";
 }
@@ -201,6 +203,8 @@ Counts CountOutcomes(const std::vector<Outcome>& outcomes) {
   Counts counts;
   for (const Outcome& outcome : outcomes) {
     switch (outcome.kind) {
+      case OutcomeKind::kPlanned:  // the pass returns none: each is answered
+        break;
       case OutcomeKind::kRenamed:
         ++counts.renamed;
         break;

@@ -1,4 +1,4 @@
-#include "rename/dos_date_time.h"
+#include "internal/dos_date_time.h"
 
 namespace tramsel {
 

@@ -1,6 +1,6 @@
 #include "rename/file_list.h"
 
-#include "rename/platform.h"
+#include "internal/platform.h"
 
 namespace tramsel {
 
@@ -57,6 +57,8 @@ bool MatchesLoweredPattern(const Text& lowered_pattern, const Text& name) {
 bool MatchesEveryName(const Text& pattern) { return OnlyStars(pattern) || pattern == U"*.*"; }
 
 }  // namespace
+
+void SortInListOrder(std::vector<Text>& names) { platform::SortInListOrder(names); }
 
 bool MatchesPattern(const Text& pattern, const Text& name) {
   if (pattern.empty()) return false;

@@ -4,25 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "internal/platform.h"
+
 namespace tramsel {
-
-namespace {
-
-// The longest name a directory entry can hold: 255 bytes on the usual Linux
-// file systems, 255 UTF-16 units on NTFS. The disk says "too long" only once
-// it knows the source exists, so the check comes after that one.
-bool FitsDirectoryEntry(const Text& name) {
-  constexpr std::size_t kLongestName = 255;
-#ifdef _WIN32
-  std::size_t units = 0;
-  for (const char32_t c : name) units += c > 0xFFFF ? 2 : 1;
-  return units <= kLongestName;
-#else
-  return ToUtf8(name).size() <= kLongestName;
-#endif
-}
-
-}  // namespace
 
 RenameResult DiskFileSystem::Rename(const Text& old_name, const Text& new_name) {
   return platform::RenameNoReplace(old_name, new_name);
@@ -52,24 +36,24 @@ SimulatedFileSystem::SimulatedFileSystem(const std::vector<Text>& names) {
 // source, then the target.
 RenameResult SimulatedFileSystem::Rename(const Text& old_name, const Text& new_name) {
   if (!platform::IsAcceptableNewName(new_name)) {
-    return {RenameError::kRefusedName, std::make_error_code(std::errc::invalid_argument)};
+    return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
   }
   if (old_name == new_name) return {};
   const Text old_key = platform::NameKey(old_name);
   const auto source = keys_.find(old_key);
   if (source == keys_.end()) {
-    return {RenameError::kSourceMissing,
-            std::make_error_code(std::errc::no_such_file_or_directory)};
+    return {Refusal::kSourceMissing, std::make_error_code(std::errc::no_such_file_or_directory)};
   }
-  if (!FitsDirectoryEntry(new_name)) {
-    return {RenameError::kOther, std::make_error_code(std::errc::filename_too_long)};
+  // The disk says "too long" only once it knows the source exists.
+  if (!platform::FitsDirectoryEntry(new_name)) {
+    return {Refusal::kOther, std::make_error_code(std::errc::filename_too_long)};
   }
   Text new_key = platform::NameKey(new_name);
   // Under one key the "existing target" is the file itself: a change of
   // letter case only, which the disk makes.
   if (new_key == old_key) return {};
   if (keys_.count(new_key) != 0) {
-    return {RenameError::kTargetExists, std::make_error_code(std::errc::file_exists)};
+    return {Refusal::kTargetExists, std::make_error_code(std::errc::file_exists)};
   }
   keys_.erase(source);
   keys_.insert(std::move(new_key));

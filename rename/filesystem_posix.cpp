@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "rename/dos_date_time.h"
-#include "rename/platform.h"
+#include "internal/dos_date_time.h"
+#include "internal/platform.h"
 
 namespace tramsel::platform {
 
@@ -45,18 +45,18 @@ bool SameNameIgnoringCase(const Text& a, const Text& b) {
   return true;
 }
 
-RenameResult Failure(RenameError error, std::error_code code) { return {error, code}; }
+RenameResult Failure(Refusal refusal, std::error_code code) { return {refusal, code}; }
 
 RenameResult FromErrno(int error) {
   const std::error_code code(error, std::generic_category());
   switch (error) {
     case EEXIST:
     case ENOTEMPTY:
-      return Failure(RenameError::kTargetExists, code);
+      return Failure(Refusal::kTargetExists, code);
     case ENOENT:
-      return Failure(RenameError::kSourceMissing, code);
+      return Failure(Refusal::kSourceMissing, code);
     default:
-      return Failure(RenameError::kOther, code);
+      return Failure(Refusal::kOther, code);
   }
 }
 
@@ -105,6 +105,11 @@ bool IsAcceptableNewName(const Text& name) {
 }
 
 Text NameKey(const Text& name) { return name; }
+
+bool FitsDirectoryEntry(const Text& name) {
+  constexpr std::size_t kLongestName = 255;
+  return ToUtf8(name).size() <= kLongestName;
+}
 
 Text FileNamePart(const Text& path) {
   const std::size_t slash = path.rfind(U'/');
@@ -165,7 +170,7 @@ std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
 
 RenameResult RenameNoReplace(const Text& old_name, const Text& new_name) {
   if (!IsAcceptableNewName(new_name)) {
-    return Failure(RenameError::kRefusedName, std::make_error_code(std::errc::invalid_argument));
+    return Failure(Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument));
   }
   if (old_name == new_name) return {};
   const std::string from = ToUtf8(old_name);

@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
-#include "rename/dos_date_time.h"
-#include "rename/platform.h"
-#include "rename/utf16.h"
+#include "internal/dos_date_time.h"
+#include "internal/platform.h"
+#include "internal/utf16.h"
 
 namespace tramsel::platform {
 
@@ -37,11 +37,11 @@ RenameResult FromWin32(DWORD error) {
   switch (error) {
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS:
-      return {RenameError::kTargetExists, Win32Error(error)};
+      return {Refusal::kTargetExists, Win32Error(error)};
     case ERROR_FILE_NOT_FOUND:
-      return {RenameError::kSourceMissing, Win32Error(error)};
+      return {Refusal::kSourceMissing, Win32Error(error)};
     default:
-      return {RenameError::kOther, Win32Error(error)};
+      return {Refusal::kOther, Win32Error(error)};
   }
 }
 
@@ -168,6 +168,13 @@ Text NameKey(const Text& name) {
   return FromWide(upper.data(), upper.size());
 }
 
+bool FitsDirectoryEntry(const Text& name) {
+  constexpr std::size_t kLongestName = 255;
+  std::size_t units = 0;
+  for (const char32_t c : name) units += c > 0xFFFF ? 2 : 1;
+  return units <= kLongestName;
+}
+
 Text FileNamePart(const Text& path) {
   const std::size_t separator = path.find_last_of(U"\\/:");
   return separator == Text::npos ? path : path.substr(separator + 1);
@@ -230,7 +237,7 @@ std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
 
 RenameResult RenameNoReplace(const Text& old_name, const Text& new_name) {
   if (!IsAcceptableNewName(new_name)) {
-    return {RenameError::kRefusedName, std::make_error_code(std::errc::invalid_argument)};
+    return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
   }
   if (old_name == new_name) return {};
   const std::wstring from = Wide(old_name);

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <thread>
 
-#include "rename/platform.h"
-#include "rename/utf16.h"
+#include "internal/platform.h"
+#include "internal/utf16.h"
 
 namespace tramsel::platform {
 

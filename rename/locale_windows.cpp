@@ -15,8 +15,8 @@
 #include <string>
 #include <utility>
 
-#include "rename/platform.h"
-#include "rename/utf16.h"
+#include "internal/platform.h"
+#include "internal/utf16.h"
 
 namespace tramsel::platform {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "internal/rename_walk.h"
 #include "rename/pipeline.h"
 
 namespace tramsel {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "internal/rename_walk.h"
 #include "rename/pipeline.h"
 
 namespace tramsel {
@@ -38,8 +39,8 @@ bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack) {
 void CarryOutRename(Outcome& outcome, FileSystem& files) {
   const RenameResult result = files.Rename(outcome.old_name, outcome.new_name);
   outcome.kind = result.ok() ? OutcomeKind::kRenamed : OutcomeKind::kFailed;
-  outcome.error = result.error;
-  outcome.code = result.code;
+  outcome.refusal = result.refusal;
+  outcome.system_error = result.system_error;
 }
 
 namespace {
@@ -56,9 +57,8 @@ void PlanNames(const std::vector<Text>& entries, std::size_t begin, std::size_t 
       outcome.kind = OutcomeKind::kSkipped;
     } else {
       outcome.new_name = RunPipeline(OldName, controls, series);
-      // Asking the disk to rename a file to its own name changes nothing;
-      // any other name counts as renamed until the disk has answered.
-      outcome.kind = outcome.new_name == OldName ? OutcomeKind::kUnchanged : OutcomeKind::kRenamed;
+      // Asking the disk to rename a file to its own name changes nothing.
+      outcome.kind = outcome.new_name == OldName ? OutcomeKind::kUnchanged : OutcomeKind::kPlanned;
     }
   }
 }
@@ -118,7 +118,7 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
     // left by reading the list, and memory stays that of one thread.
     outcome.old_name = entries[i];
     if (outcome.kind == OutcomeKind::kSkipped) outcome.new_name = outcome.old_name;
-    if (outcome.kind == OutcomeKind::kRenamed) CarryOutRename(outcome, files);
+    if (outcome.kind == OutcomeKind::kPlanned) CarryOutRename(outcome, files);
     if (progress) progress(i + 1, count);
   }
   if (planner.joinable()) planner.join();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "rename/platform.h"
+#include "internal/platform.h"
 
 namespace tramsel {
 

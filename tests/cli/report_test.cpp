@@ -1,6 +1,6 @@
 // Escaping of names: no name may drive the terminal or break a JSON line,
 // and both forms must show exactly which bytes a name holds.
-#include "cli/report.h"
+#include "report.h"
 
 #include <gtest/gtest.h>
 

@@ -188,7 +188,7 @@ TEST(SortInListOrder, LargeListIgnoresCaseAndBreaksTiesByCodePoint) {
     names.push_back(T(name));
   }
   names.push_back(T("n00007"));  // the same name in the other case
-  platform::SortInListOrder(names);
+  SortInListOrder(names);
   ASSERT_EQ(names.size(), static_cast<std::size_t>(kCount + 1));
   EXPECT_EQ(names[0], T("n00000"));
   EXPECT_EQ(names[7], T("N00007"));

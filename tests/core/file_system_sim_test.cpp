@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/rename_walk.h"
 #include "rename/file_system.h"
 #include "rename/rename_pass.h"
 #include "test_support.h"
@@ -27,7 +28,7 @@ class SimulatedFileSystemTest : public testing::TempDirTest {
 struct RenameCall {
   Text from;
   Text to;
-  RenameError expected;
+  Refusal expected;
 };
 
 TEST_F(SimulatedFileSystemTest, EveryAnswerAsOnDisk) {
@@ -40,48 +41,50 @@ TEST_F(SimulatedFileSystemTest, EveryAnswerAsOnDisk) {
   DiskFileSystem disk;
 
   std::vector<RenameCall> calls = {
-      {T("a.txt"), T("b.txt"), RenameError::kTargetExists},
-      {T("a.txt"), T("sub"), RenameError::kTargetExists},  // a directory
-      {T("a.txt"), T("a/b"), RenameError::kRefusedName},
-      {T("a.txt"), T("sub/a.txt"), RenameError::kRefusedName},
-      {T("a.txt"), T(".."), RenameError::kRefusedName},
-      {T("a.txt"), T("."), RenameError::kRefusedName},
-      {T("a.txt"), T(""), RenameError::kRefusedName},
-      {T("a.txt"), Text(U"a\0b", 3), RenameError::kRefusedName},
-      {T("missing"), T("c.txt"), RenameError::kSourceMissing},
-      {T("missing"), T("b.txt"), RenameError::kSourceMissing},  // source first
-      {T("missing"), T(".."), RenameError::kRefusedName},       // name first
-      {T("a.txt"), T("a.txt"), RenameError::kNone},
-      {T("a.txt"), T("c.txt"), RenameError::kNone},
-      {T("a.txt"), T("d.txt"), RenameError::kSourceMissing},  // moved away
-      {T("b.txt"), T("a.txt"), RenameError::kNone},           // name freed
-      {T("c.txt"), T("b.txt"), RenameError::kNone},
-      {T("e.txt"), T("E.txt"), RenameError::kNone},  // letter case only
-      {T("f.txt"), T("e.txt"), case_sensitive ? RenameError::kNone : RenameError::kTargetExists},
+      {T("a.txt"), T("b.txt"), Refusal::kTargetExists},
+      {T("a.txt"), T("sub"), Refusal::kTargetExists},  // a directory
+      {T("a.txt"), T("a/b"), Refusal::kUnacceptableName},
+      {T("a.txt"), T("sub/a.txt"), Refusal::kUnacceptableName},
+      {T("a.txt"), T(".."), Refusal::kUnacceptableName},
+      {T("a.txt"), T("."), Refusal::kUnacceptableName},
+      {T("a.txt"), T(""), Refusal::kUnacceptableName},
+      {T("a.txt"), Text(U"a\0b", 3), Refusal::kUnacceptableName},
+      {T("missing"), T("c.txt"), Refusal::kSourceMissing},
+      {T("missing"), T("b.txt"), Refusal::kSourceMissing},  // source first
+      {T("missing"), T(".."), Refusal::kUnacceptableName},  // name first
+      {T("a.txt"), T("a.txt"), Refusal::kNone},
+      {T("a.txt"), T("c.txt"), Refusal::kNone},
+      {T("a.txt"), T("d.txt"), Refusal::kSourceMissing},  // moved away
+      {T("b.txt"), T("a.txt"), Refusal::kNone},           // name freed
+      {T("c.txt"), T("b.txt"), Refusal::kNone},
+      {T("e.txt"), T("E.txt"), Refusal::kNone},  // letter case only
+      {T("f.txt"), T("e.txt"), case_sensitive ? Refusal::kNone : Refusal::kTargetExists},
   };
   if (case_sensitive) {
-    calls.push_back({T("b.txt"), T("B.txt"), RenameError::kTargetExists});
+    calls.push_back({T("b.txt"), T("B.txt"), Refusal::kTargetExists});
   }
 #ifndef _WIN32
   // A directory entry holds 255 bytes; UTF-8 letters count two.
   Text longest(127, U'č');
   longest += U'x';
-  calls.push_back({T("a.txt"), Text(256, U'x'), RenameError::kOther});
-  calls.push_back({T("missing"), Text(256, U'x'), RenameError::kSourceMissing});
-  calls.push_back({T("a.txt"), Text(128, U'č'), RenameError::kOther});
-  calls.push_back({T("a.txt"), longest, RenameError::kNone});
-  calls.push_back({longest, T("a.txt"), RenameError::kNone});
+  calls.push_back({T("a.txt"), Text(256, U'x'), Refusal::kOther});
+  calls.push_back({T("missing"), Text(256, U'x'), Refusal::kSourceMissing});
+  calls.push_back({T("a.txt"), Text(128, U'č'), Refusal::kOther});
+  calls.push_back({T("a.txt"), longest, Refusal::kNone});
+  calls.push_back({longest, T("a.txt"), Refusal::kNone});
 #endif
 
   for (const RenameCall& call : calls) {
     const std::string label = ToUtf8(call.from) + " -> " + ToUtf8(call.to);
     const RenameResult predicted = simulated->Rename(call.from, call.to);
     const RenameResult real = disk.Rename(call.from, call.to);
-    EXPECT_EQ(real.error, call.expected) << label;
-    EXPECT_EQ(predicted.error, real.error) << label;
+    EXPECT_EQ(real.refusal, call.expected) << label;
+    EXPECT_EQ(predicted.refusal, real.refusal) << label;
     // Compared as conditions: a platform may report its own error numbers.
-    EXPECT_EQ(predicted.code.default_error_condition(), real.code.default_error_condition())
-        << label << ": " << predicted.code.message() << " / " << real.code.message();
+    EXPECT_EQ(predicted.system_error.default_error_condition(),
+              real.system_error.default_error_condition())
+        << label << ": " << predicted.system_error.message() << " / "
+        << real.system_error.message();
   }
   EXPECT_EQ(ReadFile(T("b.txt")), "content of a.txt");
 }
@@ -119,22 +122,23 @@ TEST_F(SimulatedFileSystemTest, WholePassPredicted) {
     EXPECT_EQ(done[i].kind, expected[i]) << label;
     EXPECT_EQ(plan[i].kind, done[i].kind) << label;
     EXPECT_EQ(plan[i].new_name, done[i].new_name) << label;
-    EXPECT_EQ(plan[i].error, done[i].error) << label;
-    EXPECT_EQ(plan[i].code.default_error_condition(), done[i].code.default_error_condition())
+    EXPECT_EQ(plan[i].refusal, done[i].refusal) << label;
+    EXPECT_EQ(plan[i].system_error.default_error_condition(),
+              done[i].system_error.default_error_condition())
         << label;
   }
-  EXPECT_EQ(done[5].error, RenameError::kRefusedName);
-  EXPECT_EQ(done[4].error, RenameError::kTargetExists);
+  EXPECT_EQ(done[5].refusal, Refusal::kUnacceptableName);
+  EXPECT_EQ(done[4].refusal, Refusal::kTargetExists);
   EXPECT_EQ(ReadFile(T("c.dat")), "content of cx.dat");
   EXPECT_EQ(ReadFile(T("xc.dat")), "content of xc.dat");
 }
 
 TEST(SimulatedFileSystemNamesTest, ListedNamesOnly) {
   SimulatedFileSystem simulated({T("one"), T("two")});
-  EXPECT_EQ(simulated.Rename(T("one"), T("two")).error, RenameError::kTargetExists);
+  EXPECT_EQ(simulated.Rename(T("one"), T("two")).refusal, Refusal::kTargetExists);
   EXPECT_TRUE(simulated.Rename(T("one"), T("three")).ok());
-  EXPECT_EQ(simulated.Rename(T("one"), T("four")).error, RenameError::kSourceMissing);
-  EXPECT_EQ(simulated.Rename(T("two"), T("three")).error, RenameError::kTargetExists);
+  EXPECT_EQ(simulated.Rename(T("one"), T("four")).refusal, Refusal::kSourceMissing);
+  EXPECT_EQ(simulated.Rename(T("two"), T("three")).refusal, Refusal::kTargetExists);
   EXPECT_TRUE(simulated.Rename(T("two"), T("one")).ok());
 }
 

@@ -3,14 +3,13 @@
 
 #include <filesystem>
 
-#include "rename/dos_date_time.h"
-#include "rename/platform.h"
+#include "internal/dos_date_time.h"
+#include "internal/platform.h"
 #include "test_support.h"
 
 namespace tramsel {
 namespace {
 
-using platform::RenameError;
 using platform::RenameNoReplace;
 using testing::TempDirTest;
 
@@ -20,8 +19,8 @@ TEST_F(RenameTest, NeverReplacesAnExistingFile) {
   MakeFile(T("a.txt"), "first");
   MakeFile(T("b.txt"), "second");
   std::filesystem::create_directory(dir_ / "dir");
-  EXPECT_EQ(RenameNoReplace(T("a.txt"), T("b.txt")).error, RenameError::kTargetExists);
-  EXPECT_EQ(RenameNoReplace(T("a.txt"), T("dir")).error, RenameError::kTargetExists);
+  EXPECT_EQ(RenameNoReplace(T("a.txt"), T("b.txt")).refusal, Refusal::kTargetExists);
+  EXPECT_EQ(RenameNoReplace(T("a.txt"), T("dir")).refusal, Refusal::kTargetExists);
   EXPECT_EQ(ReadFile(T("a.txt")), "first");
   EXPECT_EQ(ReadFile(T("b.txt")), "second");
   EXPECT_EQ(Names(), (std::vector<Text>{T("a.txt"), T("b.txt"), T("dir")}));
@@ -32,7 +31,8 @@ TEST_F(RenameTest, RefusesNamesThatLeaveTheDirectory) {
   std::filesystem::create_directory(dir_ / "sub");
   for (const Text& name :
        {T("sub/a.txt"), T("../a.txt"), T(".."), T("."), T(""), Text(U"x\0y", 3), T("/tmp/a.txt")}) {
-    EXPECT_EQ(RenameNoReplace(T("a.txt"), name).error, RenameError::kRefusedName) << ToUtf8(name);
+    EXPECT_EQ(RenameNoReplace(T("a.txt"), name).refusal, Refusal::kUnacceptableName)
+        << ToUtf8(name);
   }
   EXPECT_EQ(ReadFile(T("a.txt")), "first");
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "sub"));
@@ -44,7 +44,7 @@ TEST_F(RenameTest, RenamesAndReportsAMissingSource) {
   EXPECT_EQ(ReadFile(T("photo.jpg")), "picture");
   EXPECT_TRUE(RenameNoReplace(T("photo.jpg"), T("Fotka č. 1.jpg")).ok());
   EXPECT_EQ(Names(), std::vector<Text>{T("Fotka č. 1.jpg")});
-  EXPECT_EQ(RenameNoReplace(T("photo.jpg"), T("x.jpg")).error, RenameError::kSourceMissing);
+  EXPECT_EQ(RenameNoReplace(T("photo.jpg"), T("x.jpg")).refusal, Refusal::kSourceMissing);
 }
 
 #ifndef _WIN32

@@ -177,9 +177,9 @@ TEST(RenameByDateTest, FailuresAreCounted) {
   const RenameByDateResult result = RunRenameByDate(entries, T("Name"), T("tramsel"), files);
   EXPECT_EQ(OldNames(result), NameList({"gone.jpg", "a.jpg", "a.jpg"}));
   EXPECT_EQ(NewNames(result), NameList({"Name1.jpg", "Name2.jpg", "Name3.jpg"}));
-  EXPECT_EQ(result.outcomes[0].error, RenameError::kSourceMissing);
+  EXPECT_EQ(result.outcomes[0].refusal, Refusal::kSourceMissing);
   EXPECT_EQ(result.outcomes[1].kind, OutcomeKind::kRenamed);
-  EXPECT_EQ(result.outcomes[2].error, RenameError::kSourceMissing);
+  EXPECT_EQ(result.outcomes[2].refusal, Refusal::kSourceMissing);
   EXPECT_EQ(result.failed, 2);
   EXPECT_EQ(result.numbered, 3);
 }
@@ -268,7 +268,7 @@ TEST_F(RenameByDateOnDiskTest, TakenNumberIsRefusedAndCounted) {
   MakeFileAt(T("Name1.jpg"), kJune2010);  // holds the number x.jpg wants
   const RenameByDateResult result = Run(NameList({"Name1.jpg", "x.jpg"}));
   EXPECT_EQ(OldNames(result), NameList({"x.jpg", "Name1.jpg"}));
-  EXPECT_EQ(result.outcomes[0].error, RenameError::kTargetExists);
+  EXPECT_EQ(result.outcomes[0].refusal, Refusal::kTargetExists);
   EXPECT_EQ(result.failed, 1);
   EXPECT_EQ(Names(), NameList({"Name2.jpg", "x.jpg"}));
   EXPECT_EQ(ReadFile(T("x.jpg")), "content of x.jpg");

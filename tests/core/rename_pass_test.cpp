@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/rename_walk.h"
 #include "test_support.h"
 
 namespace tramsel {
@@ -243,7 +244,7 @@ TEST_F(RenamePassOnDiskTest, TwoEntriesOneNameOnlyTheFirstIsRenamed) {
   const RenamePassResult result = Run(NameList({"a1.txt", "b1.txt"}), controls);
   EXPECT_EQ(NewNames(result.outcomes), NameList({"1.txt", "1.txt"}));
   EXPECT_EQ(Kinds(result.outcomes), (std::vector{OutcomeKind::kRenamed, OutcomeKind::kFailed}));
-  EXPECT_EQ(result.outcomes[1].error, RenameError::kTargetExists);
+  EXPECT_EQ(result.outcomes[1].refusal, Refusal::kTargetExists);
   EXPECT_EQ(Names(), NameList({"1.txt", "b1.txt"}));
   EXPECT_EQ(ReadFile(T("1.txt")), "content of a1.txt");
   EXPECT_EQ(ReadFile(T("b1.txt")), "content of b1.txt");
@@ -305,13 +306,13 @@ TEST_F(RenamePassOnDiskTest, RefusedNamesLeaveFilesWhereTheyAre) {
   const RenamePassResult first = Run(NameList({"subx"}), controls);
   EXPECT_EQ(first.outcomes[0].new_name, T("sub"));
   EXPECT_EQ(first.outcomes[0].kind, OutcomeKind::kFailed);
-  EXPECT_EQ(first.outcomes[0].error, RenameError::kTargetExists);
+  EXPECT_EQ(first.outcomes[0].refusal, Refusal::kTargetExists);
 
   controls.CoNahradit = T(".txt");
   controls.CimNahradit = T("/../b.txt");
   const RenamePassResult second = Run(NameList({"a.txt"}), controls);
   EXPECT_EQ(second.outcomes[0].new_name, T("a/../b.txt"));
-  EXPECT_EQ(second.outcomes[0].error, RenameError::kRefusedName);
+  EXPECT_EQ(second.outcomes[0].refusal, Refusal::kUnacceptableName);
   EXPECT_EQ(Names(), NameList({"a.txt", "b.txt", "sub", "subx"}));
   EXPECT_EQ(ReadFile(T("b.txt")), "content of b.txt");
 }

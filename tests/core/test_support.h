@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "rename/file_system.h"
 #include "rename/outcome.h"
-#include "rename/platform.h"
 #include "rename/text.h"
 
 namespace tramsel {
@@ -25,18 +25,17 @@ namespace tramsel {
 // Failures show names, not code points.
 inline void PrintTo(const Text& text, std::ostream* os) { *os << '"' << ToUtf8(text) << '"'; }
 
-inline void PrintTo(OutcomeKind kind, std::ostream* os) {
-  constexpr const char* kNames[] = {"renamed", "unchanged", "skipped", "failed"};
-  *os << kNames[static_cast<int>(kind)];
+inline const char* KindName(OutcomeKind kind) {
+  constexpr const char* kNames[] = {"planned", "renamed", "unchanged", "skipped", "failed"};
+  return kNames[static_cast<int>(kind)];
 }
-
-namespace platform {
-inline void PrintTo(RenameError error, std::ostream* os) {
-  constexpr const char* kNames[] = {"none", "target exists", "refused name", "source missing",
+inline const char* RefusalName(Refusal refusal) {
+  constexpr const char* kNames[] = {"none", "target exists", "unacceptable name", "source missing",
                                     "other"};
-  *os << kNames[static_cast<int>(error)];
+  return kNames[static_cast<int>(refusal)];
 }
-}  // namespace platform
+inline void PrintTo(OutcomeKind kind, std::ostream* os) { *os << KindName(kind); }
+inline void PrintTo(Refusal refusal, std::ostream* os) { *os << RefusalName(refusal); }
 
 inline Text T(const char* utf8) { return FromUtf8(utf8); }
 inline Text T(const std::string& utf8) { return FromUtf8(utf8); }

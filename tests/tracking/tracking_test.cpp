@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "internal/platform.h"
 #include "rename/controls.h"
 #include "rename/file_list.h"
 #include "rename/file_system.h"
 #include "rename/outcome.h"
-#include "rename/platform.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
 #include "rename/text.h"
@@ -49,39 +49,10 @@ Text NameOf(const fs::path& path) {
 #endif
 }
 
-const char* KindName(OutcomeKind kind) {
-  switch (kind) {
-    case OutcomeKind::kRenamed:
-      return "renamed";
-    case OutcomeKind::kUnchanged:
-      return "unchanged";
-    case OutcomeKind::kSkipped:
-      return "skipped";
-    case OutcomeKind::kFailed:
-      return "failed";
-  }
-  return "?";
-}
-
-const char* ErrorName(platform::RenameError error) {
-  switch (error) {
-    case platform::RenameError::kNone:
-      return "";
-    case platform::RenameError::kTargetExists:
-      return "/target exists";
-    case platform::RenameError::kRefusedName:
-      return "/refused name";
-    case platform::RenameError::kSourceMissing:
-      return "/source missing";
-    case platform::RenameError::kOther:
-      return "/other";
-  }
-  return "/?";
-}
-
 std::string Describe(const Outcome& outcome) {
   return ToUtf8(outcome.old_name) + " -> " + ToUtf8(outcome.new_name) + ": " +
-         KindName(outcome.kind) + ErrorName(outcome.error);
+         KindName(outcome.kind) +
+         (outcome.refusal == Refusal::kNone ? "" : std::string("/") + RefusalName(outcome.refusal));
 }
 
 std::vector<std::string> Describe(const std::vector<Outcome>& outcomes) {
@@ -230,6 +201,9 @@ class TrackingTest : public testing::TempDirTest {
       seen.insert(outcome.old_name);
       EXPECT_EQ(outcome.kind == OutcomeKind::kSkipped, outcome.old_name == OwnExeName);
       switch (outcome.kind) {
+        case OutcomeKind::kPlanned:
+          ADD_FAILURE() << "a rename the file system never answered";
+          break;
         case OutcomeKind::kRenamed: {
           EXPECT_TRUE(platform::IsAcceptableNewName(outcome.new_name));
           EXPECT_FALSE(taken_by_another(outcome.new_name, outcome.old_name))
@@ -247,16 +221,16 @@ class TrackingTest : public testing::TempDirTest {
         case OutcomeKind::kSkipped:
           break;
         case OutcomeKind::kFailed:
-          if (outcome.error == platform::RenameError::kTargetExists) {
+          if (outcome.refusal == Refusal::kTargetExists) {
             EXPECT_TRUE(taken_by_another(outcome.new_name, outcome.old_name));
           }
-          if (outcome.error == platform::RenameError::kRefusedName) {
+          if (outcome.refusal == Refusal::kUnacceptableName) {
             EXPECT_FALSE(platform::IsAcceptableNewName(outcome.new_name));
           }
-          if (outcome.error == platform::RenameError::kSourceMissing) {
+          if (outcome.refusal == Refusal::kSourceMissing) {
             EXPECT_EQ(files.count(outcome.old_name), 0u);
           }
-          EXPECT_NE(outcome.error, platform::RenameError::kNone);
+          EXPECT_NE(outcome.refusal, Refusal::kNone);
           break;
       }
     }
@@ -376,7 +350,7 @@ TEST_F(TrackingTest, NamesThatWouldLeaveTheDirectoryAreRefused) {
   const Record run = RunChecked(Command::kPass, controls);
   ASSERT_EQ(run.outcomes.size(), 1u);
   EXPECT_EQ(run.outcomes[0].kind, OutcomeKind::kFailed);
-  EXPECT_EQ(run.outcomes[0].error, platform::RenameError::kRefusedName);
+  EXPECT_EQ(run.outcomes[0].refusal, Refusal::kUnacceptableName);
 }
 
 TEST_F(TrackingTest, SeriesNumbersInListOrderAndKeepsCollisionsApart) {

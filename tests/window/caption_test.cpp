@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/version_record.h"
 #include "rename/text.h"
+#include "version_record.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/Unit1.h"
+#include "Unit1.h"
 #include "ui_Unit1.h"
 
 namespace tramsel::testing {

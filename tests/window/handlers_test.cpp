@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
-#include "app/edit_fields.h"
-#include "app/file_list_box.h"
-#include "app/form_widgets.h"
+#include "edit_fields.h"
+#include "file_list_box.h"
 #include "form_fixture.h"
+#include "form_widgets.h"
 
 using tramsel::testing::FocusedControl;
 using tramsel::testing::FormFixture;

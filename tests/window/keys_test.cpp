@@ -3,9 +3,9 @@
 // warning, Esc, and which fields select their text when they get the focus.
 #include <QKeyEvent>
 
-#include "app/edit_fields.h"
-#include "app/virtual_key.h"
+#include "edit_fields.h"
 #include "form_fixture.h"
+#include "virtual_key.h"
 
 using tramsel::testing::FocusedControl;
 using tramsel::testing::FormFixture;

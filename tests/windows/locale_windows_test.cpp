@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/test_support.h"
-#include "rename/platform.h"
+#include "internal/platform.h"
 #include "rename/text.h"
 #include "windows/wine_paths.h"
 

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "core/test_support.h"
+#include "internal/platform.h"
+#include "internal/rename_walk.h"
+#include "internal/utf16.h"
 #include "rename/file_list.h"
 #include "rename/file_system.h"
-#include "rename/platform.h"
 #include "rename/rename_pass.h"
-#include "rename/utf16.h"
 
 namespace tramsel {
 namespace {
 
-using platform::RenameError;
 using platform::RenameNoReplace;
 using testing::TempDirTest;
 using NameList = std::vector<Text>;
@@ -104,9 +104,9 @@ TEST_F(WindowsRenameTest, NamesDifferingInCaseOnlyCollide) {
   for (FileSystem* files :
        {static_cast<FileSystem*>(&simulated), static_cast<FileSystem*>(&disk)}) {
     EXPECT_TRUE(files->Rename(T("a.jpg"), T("photo.JPG")).ok());
-    const platform::RenameResult second = files->Rename(T("b.jpg"), T("PHOTO.jpg"));
-    EXPECT_EQ(second.error, RenameError::kTargetExists);
-    EXPECT_TRUE(second.code);
+    const RenameResult second = files->Rename(T("b.jpg"), T("PHOTO.jpg"));
+    EXPECT_EQ(second.refusal, Refusal::kTargetExists);
+    EXPECT_TRUE(second.system_error);
   }
   EXPECT_EQ(Names(), (NameList{T("b.jpg"), T("photo.JPG")}));
   EXPECT_EQ(ReadFile(T("photo.JPG")), "first");
@@ -168,8 +168,10 @@ TEST_F(WindowsRenameTest, NamesThatCouldLeaveTheFileAreRefused) {
   };
   SimulatedFileSystem simulated({T("a.txt"), T("sub")});
   for (const Text& name : refused) {
-    EXPECT_EQ(RenameNoReplace(T("a.txt"), name).error, RenameError::kRefusedName) << ToUtf8(name);
-    EXPECT_EQ(simulated.Rename(T("a.txt"), name).error, RenameError::kRefusedName) << ToUtf8(name);
+    EXPECT_EQ(RenameNoReplace(T("a.txt"), name).refusal, Refusal::kUnacceptableName)
+        << ToUtf8(name);
+    EXPECT_EQ(simulated.Rename(T("a.txt"), name).refusal, Refusal::kUnacceptableName)
+        << ToUtf8(name);
   }
   EXPECT_EQ(Names(), (NameList{T("a.txt"), T("sub")}));
   EXPECT_EQ(ReadFile(T("a.txt")), "first");
@@ -179,12 +181,12 @@ TEST_F(WindowsRenameTest, NamesThatCouldLeaveTheFileAreRefused) {
 TEST_F(WindowsRenameTest, MissingSourceAndExistingTargetAreTold) {
   MakeFile(T("a.txt"), "first");
   MakeFile(T("b.txt"), "second");
-  const platform::RenameResult missing = RenameNoReplace(T("gone.txt"), T("x.txt"));
-  EXPECT_EQ(missing.error, RenameError::kSourceMissing);
-  EXPECT_EQ(missing.code, std::error_code(ERROR_FILE_NOT_FOUND, std::system_category()));
-  const platform::RenameResult exists = RenameNoReplace(T("a.txt"), T("B.TXT"));
-  EXPECT_EQ(exists.error, RenameError::kTargetExists);
-  EXPECT_EQ(exists.code, std::error_code(ERROR_ALREADY_EXISTS, std::system_category()));
+  const RenameResult missing = RenameNoReplace(T("gone.txt"), T("x.txt"));
+  EXPECT_EQ(missing.refusal, Refusal::kSourceMissing);
+  EXPECT_EQ(missing.system_error, std::error_code(ERROR_FILE_NOT_FOUND, std::system_category()));
+  const RenameResult exists = RenameNoReplace(T("a.txt"), T("B.TXT"));
+  EXPECT_EQ(exists.refusal, Refusal::kTargetExists);
+  EXPECT_EQ(exists.system_error, std::error_code(ERROR_ALREADY_EXISTS, std::system_category()));
   EXPECT_EQ(Names(), (NameList{T("a.txt"), T("b.txt")}));
 }
 

@@ -52,4 +52,9 @@ class FileList {
 // case ignored; "*.*" matches every name.
 bool MatchesPattern(const Text& pattern, const Text& name);
 
+// Puts names into the list order of the user's locale: letter case ignored,
+// accents counting; names that compare equal keep a deterministic order by
+// code point.
+void SortInListOrder(std::vector<Text>& names);
+
 }  // namespace tramsel

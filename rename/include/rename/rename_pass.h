@@ -27,15 +27,6 @@ void ApplySeriesReset(ControlValues& controls);
 // Whether CoPredFrontBack holds one of the nine characters.
 bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack);
 
-// Asks the file system for the rename that `outcome` plans (old to new name)
-// and records the answer: kRenamed, or kFailed with the error.
-void CarryOutRename(Outcome& outcome, FileSystem& files);
-
-// The walk itself: one outcome per entry, in list order.
-std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const ControlValues& controls,
-                                    const Text& OwnExeName, FileSystem& files,
-                                    const Progress& progress = {});
-
 struct RenamePassResult {
   bool ran = false;           // false for an empty list: nothing changed
   bool series_reset = false;  // controls were reset for a series
@@ -43,9 +34,9 @@ struct RenamePassResult {
   std::vector<Outcome> outcomes;
 };
 
-// The whole pass up to the walk's end: empty-list rule, series reset (made
-// in `controls`), warning test, walk. Emptying fields and the re-read are the
-// caller's.
+// The whole pass: empty-list rule, series reset (made in `controls`), warning
+// test, and one outcome per entry in list order. Emptying fields and the
+// re-read are the caller's.
 RenamePassResult RunRenamePass(const std::vector<Text>& entries, ControlValues& controls,
                                const Text& OwnExeName, FileSystem& files,
                                const Progress& progress = {});

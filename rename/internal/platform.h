@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "rename/file_system.h"
 #include "rename/text.h"
 
 namespace tramsel::platform {
@@ -33,6 +34,10 @@ bool IsAcceptableNewName(const Text& name);
 // names are case-sensitive, a case-folded form where they are not.
 Text NameKey(const Text& name);
 
+// Whether a name is short enough for a directory entry: 255 bytes on the
+// usual Linux file systems, 255 UTF-16 units on NTFS.
+bool FitsDirectoryEntry(const Text& name);
+
 // Everything after the last directory separator of a path.
 Text FileNamePart(const Text& path);
 
@@ -49,20 +54,6 @@ std::error_code ChangeDirectory(const Text& directory);
 std::error_code AbsolutePath(const Text& path, Text& absolute);
 // Every item of the current directory, dot files included, "." and ".." not.
 std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items);
-
-enum class RenameError {
-  kNone,
-  kTargetExists,  // another file already bears the new name
-  kRefusedName,   // the new name is not acceptable (see IsAcceptableNewName)
-  kSourceMissing,
-  kOther,  // anything else the file system refused; see the code
-};
-
-struct RenameResult {
-  RenameError error = RenameError::kNone;
-  std::error_code code;
-  bool ok() const { return error == RenameError::kNone; }
-};
 
 // Renames old_name to new_name in the current directory and never replaces
 // another file. A rename that only changes the letter case of the same file

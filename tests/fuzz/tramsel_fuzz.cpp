@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/platform.h"
 #include "rename/controls.h"
 #include "rename/file_list.h"
 #include "rename/file_system.h"
 #include "rename/outcome.h"
 #include "rename/pipeline.h"
-#include "rename/platform.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
 #include "rename/text.h"
@@ -291,6 +291,9 @@ void CheckPass(FuzzedDataProvider& in) {
     Require((outcome.kind == OutcomeKind::kSkipped) == (outcome.old_name == own),
             "exactly the own executable is passed over");
     switch (outcome.kind) {
+      case OutcomeKind::kPlanned:
+        Require(false, "every planned rename is answered");
+        break;
       case OutcomeKind::kRenamed:
         Require(platform::IsAcceptableNewName(outcome.new_name), "only acceptable names are given");
         Require(present.count(old_key) == 1, "a renamed file existed");
@@ -303,9 +306,9 @@ void CheckPass(FuzzedDataProvider& in) {
         Require(outcome.new_name == outcome.old_name, "unchanged means equal");
         break;
       case OutcomeKind::kFailed:
-        if (outcome.error == platform::RenameError::kTargetExists)
+        if (outcome.refusal == Refusal::kTargetExists)
           Require(present.count(new_key) == 1, "the target did exist");
-        if (outcome.error == platform::RenameError::kRefusedName)
+        if (outcome.refusal == Refusal::kUnacceptableName)
           Require(!platform::IsAcceptableNewName(outcome.new_name),
                   "a refused name is not acceptable");
         break;

@@ -7,14 +7,26 @@
 #include <memory>
 #include <system_error>
 #include <unordered_set>
+#include <vector>
 
-#include "rename/platform.h"
 #include "rename/text.h"
 
 namespace tramsel {
 
-using platform::RenameError;
-using platform::RenameResult;
+// Why a rename did not happen.
+enum class Refusal {
+  kNone,
+  kTargetExists,      // another file already bears the new name
+  kUnacceptableName,  // empty, "." or "..", or a separator or NUL in it
+  kSourceMissing,
+  kOther,  // anything else the file system refused; see system_error
+};
+
+struct RenameResult {
+  Refusal refusal = Refusal::kNone;
+  std::error_code system_error;  // what the system said; empty when it was not asked
+  bool ok() const { return refusal == Refusal::kNone; }
+};
 
 class FileSystem {
  public:
@@ -44,7 +56,7 @@ class SimulatedFileSystem final : public FileSystem {
   std::int32_t LastWriteDosDateTime(const Text& name) override;
 
  private:
-  std::unordered_set<Text> keys_;  // platform::NameKey of each name
+  std::unordered_set<Text> keys_;  // each name as the file system tells names apart
 };
 
 }  // namespace tramsel

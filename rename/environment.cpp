@@ -1,0 +1,15 @@
+#include "rename/environment.h"
+
+#include "internal/platform.h"
+
+namespace tramsel {
+
+Text OwnExecutablePath() { return platform::OwnExecutablePath(); }
+
+Text OwnExecutableName() { return platform::FileNamePart(platform::OwnExecutablePath()); }
+
+std::error_code EnterDirectory(const Text& directory) {
+  return platform::ChangeDirectory(directory);
+}
+
+}  // namespace tramsel

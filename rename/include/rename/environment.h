@@ -1,0 +1,20 @@
+// What the window and tramsel-cli need from the running process.
+#pragma once
+
+#include <system_error>
+
+#include "rename/text.h"
+
+namespace tramsel {
+
+// Full path of the running executable; empty when the system cannot say.
+Text OwnExecutablePath();
+// The file name of that path: the list entry that the rename commands pass
+// over.
+Text OwnExecutableName();
+
+// Makes `directory` the current directory, where the file list reads and the
+// renames happen.
+std::error_code EnterDirectory(const Text& directory);
+
+}  // namespace tramsel
