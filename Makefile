@@ -11,10 +11,18 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 deps:
 	@scripts/install-deps
 
+# Warnings stop the build only when WERROR=ON is asked for (make test asks);
+# an existing build folder takes the asked value over, and keeps its own
+# value when none is asked for.
 configure: deps
-	@test -f $(BUILD)/CMakeCache.txt || \
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
 	  cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	        -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	        -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(if $(WERROR),-DTRAMSEL_WERROR=$(WERROR)) \
+	        >/dev/null; \
+	elif [ -n "$(WERROR)" ] && \
+	     ! grep -qx 'TRAMSEL_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt; then \
+	  cmake -S . -B $(BUILD) -DTRAMSEL_WERROR=$(WERROR) >/dev/null; \
+	fi
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -26,6 +34,7 @@ run: build
 
 # Every test, headless: the Linux tests, then the sanitizer build, the fuzz
 # smoke run and the Windows tests under Wine, where those exist.
+test test-core: WERROR = ON
 test: test-core
 	@if [ -x scripts/test-sanitize ]; then scripts/test-sanitize; fi
 	@if [ -x scripts/fuzz ]; then scripts/fuzz --smoke; fi
