@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -19,6 +21,7 @@
 #include "rename/file_system.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
+#include "system_error_text.h"
 #include "ui_Unit1.h"
 #include "version_record.h"
 #include "virtual_key.h"
@@ -47,22 +50,42 @@ QString KeptNamesLine(int kept, int numbered) {
       .arg(numbered == 1 ? QStringLiteral("souboru") : QStringLiteral("souborů"));
 }
 
-QString ReadFailureText(const Text& directory, std::error_code error) {
-  QString reason;
-  if (error == std::errc::no_such_file_or_directory) {
-    reason = QStringLiteral("adresář neexistuje");
-  } else if (error == std::errc::permission_denied) {
-    reason = QStringLiteral("přístup odepřen");
-  } else if (error == std::errc::not_a_directory) {
-    reason = QStringLiteral("není to adresář");
-  } else {
-    reason = QString::fromLocal8Bit(error.message());
+QString ReadFailureText(const tramsel::FileList& list) {
+  const QString reason = QString::fromStdString(tramsel::SystemErrorText(list.LastError()));
+  const QString directory = ToQString(list.Directory());
+  if (list.ListingFailed()) {
+    return QStringLiteral("Obsah adresáře „%1“ nelze vypsat: %2.").arg(directory, reason);
   }
-  return QStringLiteral("Do adresáře „%1“ nelze přejít: %2.").arg(ToQString(directory), reason);
+  return QStringLiteral("Do adresáře „%1“ nelze přejít: %2.").arg(directory, reason);
+}
+
+// A message box with the application title and one OK button. Qt makes a
+// box as narrow as its text, and a window manager then shortens even the
+// caption "Tramsel": the box keeps room for it beside the title-bar buttons.
+void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+  QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(
+        new QSpacerItem(TForm1::kMessageBoxWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+        grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  box.exec();
 }
 
 // A label is as wide as its text, as Windows labels (AutoSize) are.
 void FitToText(QLabel* label) { label->resize(label->sizeHint().width(), label->height()); }
+
+// The check box's caption is longer than its 204 pixels allow in the fonts
+// that stand in for "MS Sans Serif": the letters move closer together until
+// the whole caption fits, rather than the layout changing.
+void FitCaption(QCheckBox& box) {
+  QFont font = box.font();
+  for (qreal spacing = 0; box.sizeHint().width() > box.width() && spacing > -1.5;) {
+    spacing -= 0.1;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    box.setFont(font);
+  }
+}
 
 // Text lengths count characters, as the core does.
 qsizetype TextLength(const QLineEdit& edit) {
@@ -154,6 +177,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
        {ui_->PocSoubPrepsat, ui_->Label10, ui_->Label8, ui_->Label5, ui_->Label6, ui_->Label7}) {
     FitToText(label);
   }
+  FitCaption(*ui_->ZamenABFrontBack);
+
+  // A taskbar or a minimised window shows the application's name, not the
+  // long caption.
+  setWindowIconText(QString::fromUtf8(tramsel::kApplicationTitle));
+  // Screen readers announce a field by the label that belongs to it.
+  ui_->Label10->setBuddy(ui_->FiltrPripon);
+  ui_->FileListBox1->setAccessibleName(QStringLiteral("Soubory k přepisu"));
+  ui_->NameS->setAccessibleName(QStringLiteral("Název pro Dle vzniku"));
 
   connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(ui_->Button1); });
   connect(ui_->FileListBox1, &tramsel::FileListBox::Click, this,
@@ -306,9 +338,7 @@ ControlValues TForm1::ReadControlValues() const {
 
 bool TForm1::ReadSucceeded(ReadResult result) {
   if (result != ReadResult::kFailed) return true;
-  const tramsel::FileList& list = ui_->FileListBox1->List();
-  QMessageBox::critical(this, QApplication::applicationName(),
-                        ReadFailureText(list.Directory(), list.LastError()));
+  ShowMessage(this, QMessageBox::Critical, ReadFailureText(ui_->FileListBox1->List()));
   return false;
 }
 
@@ -431,10 +461,8 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   if (!ReadSucceeded(list.Update())) return;
 
   QString text = QStringLiteral("Přepis dokončen...");
-  if (result.failed > 0) text += u'\n' + KeptNamesLine(result.failed, result.numbered);
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                  this);
-  box.exec();
+  if (result.files_kept > 0) text += u'\n' + KeptNamesLine(result.files_kept, result.files);
+  ShowMessage(this, QMessageBox::NoIcon, text);
 }
 
 void TForm1::NameSClick(QObject* /*Sender*/) { ui_->NameS->selectAll(); }

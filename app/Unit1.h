@@ -28,6 +28,9 @@ class TForm1 : public QWidget {
  public:
   static constexpr int kClientWidth = 342;
   static constexpr int kClientHeight = 630;
+  // The narrowest message box: the caption in a title font up to twice the
+  // window's, beside a window manager's title-bar buttons.
+  static constexpr int kMessageBoxWidth = 280;
 
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;

@@ -39,6 +39,7 @@ QString LabeledEdit::LabelText() const { return label_ ? label_->text() : QStrin
 void LabeledEdit::SetLabelText(const QString& text) {
   if (!label_) label_ = new QLabel(parentWidget());  // owned by the parent
   label_->setText(text);
+  label_->setBuddy(this);  // screen readers announce the field by its label
   PlaceLabel();
 }
 

@@ -1,14 +1,17 @@
 // Start-up: the application object with its title, the one window Form1,
 // the event loop until the window is closed.
 //
-//   tramsel [DIRECTORY]
+//   tramsel [ADRESÁŘ]     tramsel --help     tramsel --version
 //
 // DIRECTORY, when given, becomes the current directory before the window is
 // built, so that the window lists it (a file manager can open a folder with
 // Tramsel); nothing else reads the command line.
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "Unit1.h"
 #include "qt_text.h"
@@ -16,9 +19,81 @@
 #include "rename/environment.h"
 #include "rename/text.h"
 #include "rename/version.h"
+#include "system_error_text.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+constexpr char kUsage[] = R"(Použití: tramsel [ADRESÁŘ]
+        tramsel --help | --version
+
+Otevře okno pro hromadný přepis názvů souborů v ADRESÁŘI (bez něj
+v aktuálním adresáři).
+
+  -h, --help      tato nápověda
+  -V, --version   verze programu
+
+Návratový kód: 0 po zavření okna, 2 při chybném zadání, když do adresáře
+nelze vstoupit nebo když nelze otevřít okno (chybí displej).
+)";
+
+enum class Request { kWindow, kHelp, kVersion };
+
+// Asked before the application object exists: neither needs a display.
+// "--" ends the options, so a directory may be called "--help".
+Request RequestOf(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument == "--help" || argument == "-h") return Request::kHelp;
+    if (argument == "--version" || argument == "-V") return Request::kVersion;
+  }
+  return Request::kWindow;
+}
+
+// Qt ends the process (abort) when no platform plugin can start, typically
+// without a display. While the application object is built, such a fatal
+// message ends the program with a Czech message instead; Qt's own words on
+// the way there are held back, and handed on when the start succeeded.
+QList<std::pair<QtMsgType, QString>>* held_messages = nullptr;
+
+void StartUpMessageHandler(QtMsgType type, const QMessageLogContext& /*context*/,
+                           const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr,
+                 "tramsel: okno nelze otevřít: není k dispozici displej (nastavte DISPLAY "
+                 "nebo WAYLAND_DISPLAY, případně QT_QPA_PLATFORM).\n");
+    std::fflush(stderr);
+    std::_Exit(kExitUsage);
+  }
+  if (held_messages != nullptr) held_messages->append({type, message});
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  switch (RequestOf(argc, argv)) {
+    case Request::kHelp:
+      std::fputs(kUsage, stdout);
+      return std::fflush(stdout) == 0 ? 0 : kExitUsage;
+    case Request::kVersion:
+      std::printf("tramsel %s\n", tramsel::kVersion);
+      return std::fflush(stdout) == 0 ? 0 : kExitUsage;
+    case Request::kWindow:
+      break;
+  }
+
+  QList<std::pair<QtMsgType, QString>> messages;
+  held_messages = &messages;
+  const QtMessageHandler previous_handler = qInstallMessageHandler(StartUpMessageHandler);
   QApplication application(argc, argv);
+  qInstallMessageHandler(previous_handler);
+  held_messages = nullptr;
+  for (const auto& [type, message] : messages) {
+    qt_message_output(type, QMessageLogContext(), message);
+  }
+
   // The name, not the display name: Qt would append a display name to every
   // window's caption.
   QApplication::setApplicationName(QString::fromUtf8(tramsel::kApplicationTitle));
@@ -26,22 +101,26 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("tramsel"));
 
   // QApplication has taken its own options (-platform, ...) out of argv.
-  if (argc > 2) {
-    std::fprintf(stderr, "Použití: tramsel [ADRESÁŘ]\n");
-    return 2;
+  int first = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--") == 0) first = 2;
+  const bool unknown_option = argc > first && argv[first][0] == '-' && first == 1;
+  if (argc - first > 1 || unknown_option) {
+    if (unknown_option) std::fprintf(stderr, "tramsel: neznámá volba „%s“\n", argv[first]);
+    std::fprintf(stderr, "Použití: tramsel [ADRESÁŘ]\nNápovědu vypíše „tramsel --help“.\n");
+    return kExitUsage;
   }
-  if (argc == 2) {
-    const std::string directory = argv[1];
+  if (argc - first == 1) {
+    const std::string directory = argv[first];
 #ifdef _WIN32
     // argv is in the ANSI code page there; Qt has the name as typed.
-    const tramsel::Text path = tramsel::FromQString(QCoreApplication::arguments().at(1));
+    const tramsel::Text path = tramsel::FromQString(QCoreApplication::arguments().at(first));
 #else
     const tramsel::Text path = tramsel::FromUtf8(directory);  // the very bytes
 #endif
     if (const std::error_code error = tramsel::EnterDirectory(path)) {
       std::fprintf(stderr, "tramsel: do adresáře „%s“ nelze přejít: %s\n", directory.c_str(),
-                   error.message().c_str());
-      return 2;
+                   tramsel::SystemErrorText(error).c_str());
+      return kExitUsage;
     }
   }
 

@@ -19,6 +19,7 @@
 #include "rename/rename_pass.h"
 #include "rename/version.h"
 #include "report.h"
+#include "system_error_text.h"
 
 namespace tramsel::cli {
 namespace {
@@ -36,14 +37,6 @@ void PrintError(const std::string& message) {
 }
 
 std::string Quoted(const Text& text) { return "„" + EscapeForTerminal(text) + "“"; }
-
-std::string DirectoryErrorText(std::error_code code) {
-  if (code == std::errc::no_such_file_or_directory) return "neexistuje";
-  if (code == std::errc::not_a_directory) return "není to adresář";
-  if (code == std::errc::permission_denied) return "přístup odepřen";
-  if (!code) return "neznámá chyba";
-  return code.message();
-}
 
 void Write(const std::string& bytes, std::FILE* stream) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
@@ -71,8 +64,12 @@ int Run(const std::vector<std::string>& arguments) {
   list.SetMask(options.FiltrPripon);
   if (list.Create() != ReadResult::kRead) {
     const Text shown = options.directory ? *options.directory : list.Directory();
-    PrintError("do adresáře " + Quoted(shown) +
-               " nelze vstoupit: " + DirectoryErrorText(list.LastError()));
+    const std::string reason = SystemErrorText(list.LastError());
+    if (list.ListingFailed()) {
+      PrintError("obsah adresáře " + Quoted(shown) + " nelze vypsat: " + reason);
+    } else {
+      PrintError("do adresáře " + Quoted(shown) + " nelze vstoupit: " + reason);
+    }
     return kExitUsage;
   }
   // The list's read has made its directory the current one: every name
@@ -83,8 +80,8 @@ int Run(const std::vector<std::string>& arguments) {
   FileSystem* files = &disk;
   if (options.dry_run) {
     if (const std::error_code error = SimulatedFileSystem::FromCurrentDirectory(simulated)) {
-      PrintError("adresář " + Quoted(list.Directory()) +
-                 " nelze přečíst: " + DirectoryErrorText(error));
+      PrintError("obsah adresáře " + Quoted(list.Directory()) +
+                 " nelze vypsat: " + SystemErrorText(error));
       return kExitUsage;
     }
     files = simulated.get();

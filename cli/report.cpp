@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "system_error_text.h"
+
 namespace tramsel::cli {
 
 namespace {
@@ -135,10 +137,7 @@ std::string ErrorText(const Outcome& outcome) {
     case Refusal::kOther:
       break;
   }
-  if (outcome.system_error) {
-    return "systém přejmenování odmítl (" + outcome.system_error.message() + ")";
-  }
-  return "systém přejmenování odmítl";
+  return SystemErrorText(outcome.system_error);
 }
 
 std::string EscapeForTerminal(const Text& text) {

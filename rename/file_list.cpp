@@ -78,6 +78,7 @@ ReadResult FileList::Create() {
 
 ReadResult FileList::ReRead() {
   if (!created_) return ReadResult::kNotCreated;
+  listing_failed_ = false;
   if (directory_.empty()) {
     if (!last_error_) last_error_ = std::make_error_code(std::errc::no_such_file_or_directory);
     return ReadResult::kFailed;
@@ -89,6 +90,7 @@ ReadResult FileList::ReRead() {
   std::vector<platform::DirectoryItem> items;
   if (const std::error_code error = platform::ListCurrentDirectory(items)) {
     last_error_ = error;
+    listing_failed_ = true;
     return ReadResult::kFailed;
   }
   last_error_.clear();

@@ -52,6 +52,7 @@ RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text&
   const std::size_t N = lines.size();
   const auto width = static_cast<std::uint8_t>(Length(NumberToText(static_cast<std::int64_t>(N))));
   result.outcomes.reserve(entries.size());
+  std::vector<OutcomeKind> kind_of_entry(entries.size(), OutcomeKind::kSkipped);
   for (std::size_t k = 0; k < N; ++k) {
     const Text& OldName = *lines[k].name;
     Outcome outcome;
@@ -67,10 +68,26 @@ RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text&
       CarryOutRename(outcome, files);
       if (outcome.kind == OutcomeKind::kFailed) ++result.failed;
     }
+    kind_of_entry[static_cast<std::size_t>(lines[k].name - entries.data())] = outcome.kind;
     result.outcomes.push_back(std::move(outcome));
     if (progress) progress(k + 1, N);
   }
   result.numbered = static_cast<int>(N);
+
+  // Equal entries stand next to each other in list order.
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t end = i + 1;
+    while (end < entries.size() && entries[end] == entries[i]) ++end;
+    bool numbered = false, renamed = false, failed = false;
+    for (std::size_t j = i; j < end; ++j) {
+      numbered |= kind_of_entry[j] != OutcomeKind::kSkipped;
+      renamed |= kind_of_entry[j] == OutcomeKind::kRenamed;
+      failed |= kind_of_entry[j] == OutcomeKind::kFailed;
+    }
+    if (numbered) ++result.files;
+    if (failed && !renamed) ++result.files_kept;
+    i = end;
+  }
 
   for (const Text* OldName : passed_over) {
     Outcome outcome;

@@ -12,6 +12,10 @@
 
 #include "core/test_support.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace tramsel::testing {
 namespace {
 
@@ -95,9 +99,10 @@ class CliTest : public TempDirTest {
     fs::remove_all(io_, ignored);
   }
 
-  // Runs tramsel-cli in the fixture's directory.
-  CliRun Run(const Arguments& arguments) const {
-    std::string command = ShellQuote(TRAMSEL_CLI_PATH);
+  // Runs tramsel-cli in the fixture's directory; `prefix` goes before it
+  // on the shell's command line (setpriv, prlimit, ...).
+  CliRun Run(const Arguments& arguments, const std::string& prefix = {}) const {
+    std::string command = prefix + ShellQuote(TRAMSEL_CLI_PATH);
     for (const std::string& argument : arguments) {
       command += ' ' + ShellQuote(argument);
     }
@@ -135,6 +140,21 @@ class CliTest : public TempDirTest {
     const sys_seconds noon = sys_days{std::chrono::year{year} / month / day} + hours{12};
     fs::last_write_time(Path(T(name)), file_clock::from_sys(noon));
   }
+
+#ifndef _WIN32
+  // What runs tramsel-cli as a user without privileges (root passes every
+  // permission check), or the empty text when the tests run as such a user.
+  // Skips the test when it cannot be done.
+  std::string Unprivileged() {
+    if (geteuid() != 0) return {};
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) {
+      ADD_FAILURE() << "setpriv (util-linux) is needed to run as another user";
+      return {};
+    }
+    fs::permissions(io_, fs::perms::all);  // the shell writes there as root
+    return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+#endif
 
   fs::path io_;
 };
@@ -229,6 +249,33 @@ TEST_F(CliTest, DirectoryThatCannotBeEnteredIsAUsageError) {
     EXPECT_EQ(Names(), NameList({T("a.txt")}));
   }
 }
+
+#ifndef _WIN32
+TEST_F(CliTest, PermissionsAreReportedInCzech) {
+  const std::string as_user = Unprivileged();
+  ASSERT_FALSE(HasFailure());
+  MakeFiles({"a.txt"});
+  fs::create_directory(Path(T("closed")));
+  fs::create_directory(Path(T("locked")));
+  { std::ofstream(Path(T("locked")) / "b.txt") << "b"; }
+  fs::permissions(Path(T("closed")), fs::perms::owner_write | fs::perms::owner_exec |
+                                         fs::perms::others_write | fs::perms::others_exec);
+  fs::permissions(Path(T("locked")),
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+
+  // Can be entered, not listed.
+  const CliRun closed = Run({"--insert", "X", "closed"}, as_user);
+  EXPECT_EQ(closed.exit_code, 2);
+  EXPECT_EQ(closed.err, "tramsel-cli: obsah adresáře „closed“ nelze vypsat: přístup odepřen\n");
+  // Listed, but its names cannot change.
+  const CliRun locked = Run({"--insert", "X", "locked"}, as_user);
+  EXPECT_EQ(locked.exit_code, 1);
+  EXPECT_EQ(locked.out,
+            "b.txt -> Xb.txt  [selhalo: přístup odepřen]\n"
+            "Přejmenováno: 0, beze změny: 0, selhalo: 1.\n");
+  EXPECT_TRUE(fs::exists(Path(T("locked")) / "b.txt"));
+}
+#endif
 
 // --- Accepted input ---------------------------------------------------------
 

@@ -185,6 +185,9 @@ TEST(RenameByDateTest, FailuresAreCounted) {
   EXPECT_EQ(result.outcomes[2].refusal, Refusal::kSourceMissing);
   EXPECT_EQ(result.failed, 2);
   EXPECT_EQ(result.numbered, 3);
+  // a.jpg went to Name2.jpg; only gone.jpg kept its name.
+  EXPECT_EQ(result.files, 2);
+  EXPECT_EQ(result.files_kept, 1);
 }
 
 // On disk, with times set by the test.

@@ -31,6 +31,32 @@ status=0
 QT_QPA_PLATFORM=offscreen "$program" "$work" "$work" 2>/dev/null || status=$?
 ((status == 2)) || fail "two directories: exit status $status"
 
+# --help and --version answer without a display; "--" makes "--help" a
+# directory's name.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help >"$work/stdout" || status=$?
+((status == 0)) || fail "--help: exit status $status"
+grep -q '^Použití: tramsel \[ADRESÁŘ\]$' "$work/stdout" || fail "--help: $(cat "$work/stdout")"
+[[ "$(env -u DISPLAY "$program" --version)" == "tramsel 3.1.4.23" ]] || fail "--version"
+status=0
+QT_QPA_PLATFORM=offscreen "$program" -- --help 2>"$work/stderr" || status=$?
+((status == 2)) && grep -q "„--help“ nelze přejít: soubor nebo adresář neexistuje" "$work/stderr" ||
+  fail "-- --help: status $status, $(cat "$work/stderr")"
+# No display: a Czech message and status 2, not Qt's abort.
+for display in unset :97; do
+  status=0
+  if [[ $display == unset ]]; then
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$work" 2>"$work/stderr" ||
+      status=$?
+  else
+    env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=$display "$program" "$work" \
+      2>"$work/stderr" || status=$?
+  fi
+  ((status == 2)) || fail "no display ($display): exit status $status"
+  [[ "$(cat "$work/stderr")" == "tramsel: okno nelze otevřít: není k dispozici displej"* ]] ||
+    fail "no display ($display): $(cat "$work/stderr")"
+done
+
 files="$work/files"
 mkdir "$files"
 for name in my_holiday_photo.jpg beach_day.JPG notes.txt README; do
@@ -46,6 +72,9 @@ caption=$(xdotool getwindowname "$window")
 [[ "$caption" == "Přepis názvů souborů  verze:3.1.4.23" ]] || fail "caption: $caption"
 x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]" ||
   fail "the window did not get the focus"
+# A taskbar shows the icon name.
+icon_name=$(xprop -id "$window" _NET_WM_ICON_NAME WM_ICON_NAME)
+[[ "$icon_name" == *'_NET_WM_ICON_NAME(UTF8_STRING) = "Tramsel"'* ]] || fail "icon name: $icon_name"
 
 # From Button1: the list, the case group (three steps down to "První Velké"),
 # both delete fields, the add-extension field, then jpgpng typed into the

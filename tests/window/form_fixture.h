@@ -154,6 +154,7 @@ class MessageBoxAnswerer {
   struct Box {
     QString title;
     QString text;
+    int width = 0;
   };
 
   MessageBoxAnswerer() {
@@ -169,7 +170,7 @@ class MessageBoxAnswerer {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(window);
       if (box == nullptr || !box->isVisible()) continue;
-      boxes_.append({box->windowTitle(), box->text()});
+      boxes_.append({box->windowTitle(), box->text(), box->width()});
       QAbstractButton* ok = box->button(QMessageBox::Ok);
       if (ok != nullptr) {
         ok->click();

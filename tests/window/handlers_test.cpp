@@ -222,6 +222,9 @@ void HandlersTest::renameByDateNumbersOldestFirstAndReports() {
   QCOMPARE(answerer.Boxes().size(), 1);
   QCOMPARE(answerer.Boxes()[0].title, QString("Tramsel"));
   QCOMPARE(answerer.Boxes()[0].text, QString("Přepis dokončen..."));
+  // Room for the caption beside a window manager's title-bar buttons.
+  QVERIFY2(answerer.Boxes()[0].width >= 240,
+           qPrintable(QString::number(answerer.Boxes()[0].width)));
   QCOMPARE(fixture.Names(), QStringList({"Name1.jpg", "Name2.txt", "Name3", "Name4.jpg"}));
   QCOMPARE(fixture.Content("Name1.jpg"), QString("old.jpg"));
   QCOMPARE(fixture.Content("Name4.jpg"), QString("new.jpg"));
@@ -261,6 +264,21 @@ void HandlersTest::renameByDateCountsFilesThatKeptTheirNames() {
     QCOMPARE(answerer.Boxes().size(), 1);
     QCOMPARE(answerer.Boxes()[0].text,
              QString("Přepis dokončen...\nNázev si ponechal 1 z 2 souborů."));
+  }
+  {
+    // Listed twice under two patterns: its second entry fails, yet every
+    // file was renamed.
+    FormFixture fixture;
+    fixture.MakeFile("a.jpg", Local(2008, 1, 1));
+    fixture.MakeFile("b.txt", Local(2009, 1, 1));
+    fixture.Open();
+    fixture.Ui().FileListBox1->SetMask(tramsel::AsciiText("*.*;*.jpg"));
+    QCOMPARE(fixture.Ui().FileListBox1->List().Count(), 3);
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(fixture.Ui().dle_vzniku, Qt::LeftButton);
+    QCOMPARE(fixture.Names(), QStringList({"Name1.jpg", "Name3.txt"}));
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QCOMPARE(answerer.Boxes()[0].text, QString("Přepis dokončen..."));
   }
   {
     // An empty list: the message all the same, and nothing more.
@@ -395,7 +413,7 @@ void HandlersTest::directoryThatIsGoneEndsTheHandler() {
   QCOMPARE(answerer.Boxes()[0].title, QString("Tramsel"));
   QVERIFY2(answerer.Boxes()[0].text.startsWith("Do adresáře „"),
            qPrintable(answerer.Boxes()[0].text));
-  QVERIFY2(answerer.Boxes()[0].text.endsWith("“ nelze přejít: adresář neexistuje."),
+  QVERIFY2(answerer.Boxes()[0].text.endsWith("“ nelze přejít: soubor nebo adresář neexistuje."),
            qPrintable(answerer.Boxes()[0].text));
   // The fields emptied before the read are empty; the last three are not.
   QVERIFY(ui.LabeledEdit1->text().isEmpty());

@@ -1,6 +1,7 @@
 // Form1 as it stands after start-up: every control's kind, place, text and
 // place in the tab order, the labels of the labeled fields, the caption, the
 // hidden warning panel and the walk of the tab order.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -131,6 +132,8 @@ class LayoutTest : public QObject {
   void tabWalksTheTabOrderAndSkipsHiddenControls();
   void tabWalkTakesInTheShownWarningButton();
   void radioGroupArrowsStepInItemOrder();
+  void checkBoxCaptionFitsItsWidth();
+  void screenReadersAnnounceFieldsByTheirLabels();
 };
 
 void LayoutTest::controlsStandWhereTheFormPutsThem() {
@@ -214,6 +217,8 @@ void LayoutTest::windowHasItsFixedSizeCaptionAndHints() {
   QCOMPARE(form.windowTitle(), QString("Přepis názvů souborů  verze:3.1.4.23"));
   QCOMPARE(form.font().family(), QString("MS Sans Serif"));
   QCOMPARE(form.font().pointSize(), 8);
+  // What a taskbar shows for the window.
+  QCOMPARE(form.windowIconText(), QString("Tramsel"));
   QVERIFY(!form.windowIcon().isNull());
   QCOMPARE(form.windowIcon().availableSizes().value(0), QSize(32, 32));
   const auto& ui = fixture.Ui();
@@ -308,6 +313,56 @@ void LayoutTest::radioGroupArrowsStepInItemOrder() {
   QCOMPARE(FocusedControl(), QString("LabeledEdit1"));
   PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
   QCOMPARE(QApplication::focusWidget(), group.Buttons()[3]);
+}
+
+void LayoutTest::checkBoxCaptionFitsItsWidth() {
+  FormFixture fixture;
+  fixture.Open();
+  QCheckBox& box = *fixture.Ui().ZamenABFrontBack;
+  QCOMPARE(box.text(), QString("Zaměň 1,2,a,b na konci za Front,Back"));
+  QCOMPARE(box.size(), QSize(204, 17));
+  // What the style needs for the box and the whole caption.
+  QVERIFY2(box.sizeHint().width() <= box.width(),
+           qPrintable(QString::number(box.sizeHint().width())));
+  // The rest of the window keeps its font.
+  QCOMPARE(fixture.Ui().CoNahradit->font().letterSpacing(), 0.0);
+}
+
+void LayoutTest::screenReadersAnnounceFieldsByTheirLabels() {
+  struct Announced {
+    const char* field;
+    const char* name;  // as a screen reader reads it
+  };
+  const Announced kAnnounced[] = {
+      {"CoNahradit", "Co nahradit:"},
+      {"CimNahradit", "Čím nahradit:"},
+      {"LabeledEdit1", "Smazat znaků ze předu:"},
+      {"LabeledEdit2", "Smazat znaků ze zadu:"},
+      {"LabeledEdit7", "Přidat znaky před"},
+      {"LabeledEdit8", "znak číslo"},
+      {"LabeledEdit3", "Přidej příponu(když není)"},
+      {"LabeledEdit4", "Přepiš příponu"},
+      {"LabeledEdit5", "příponou"},
+      {"ZapisRadu", "Zapiš řadu(track1,track2...):"},
+      {"CoPredFrontBack", "Co před: Front/Back:"},
+      {"NameS", "Název pro Dle vzniku"},
+      {"FileListBox1", "Soubory k přepisu"},
+  };
+  FormFixture fixture;
+  TForm1& form = fixture.Open();
+  for (const Announced& expected : kAnnounced) {
+    auto* widget = form.findChild<QWidget*>(expected.field);
+    QVERIFY2(widget != nullptr, expected.field);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY2(field != nullptr, expected.field);
+    QCOMPARE(field->text(QAccessible::Name).trimmed(), QString::fromUtf8(expected.name));
+  }
+  // The mask box's label stands in a relation, which screen readers on
+  // Linux read (a combo box's name is its text there).
+  const auto relations = QAccessible::queryAccessibleInterface(fixture.Ui().FiltrPripon)
+                             ->relations(QAccessible::Label);
+  QCOMPARE(relations.size(), 1);
+  QCOMPARE(relations[0].first->object(), fixture.Ui().Label10);
 }
 
 QTEST_MAIN(LayoutTest)

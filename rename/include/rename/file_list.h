@@ -30,6 +30,8 @@ class FileList {
   // Why the last read failed (valid after kFailed; also when construction
   // could not learn the current directory).
   std::error_code LastError() const { return last_error_; }
+  // After kFailed: the directory could be entered but not listed.
+  bool ListingFailed() const { return listing_failed_; }
 
   // The first read, when the list's window is created; later reads go
   // through ReRead.
@@ -46,6 +48,7 @@ class FileList {
   std::vector<Text> entries_;
   bool created_ = false;
   std::error_code last_error_;
+  bool listing_failed_ = false;
 };
 
 // Whether a name matches one pattern: "*" any run, "?" one character, letter

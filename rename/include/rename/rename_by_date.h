@@ -15,8 +15,12 @@ namespace tramsel {
 struct RenameByDateResult {
   std::vector<Outcome> outcomes;  // numbered files in numbering order, then
                                   // the passed-over executable, if listed
-  int failed = 0;                 // files that kept their names by refusal
-  int numbered = 0;               // files given a number
+  int failed = 0;                 // refused renames
+  int numbered = 0;               // entries given a number
+  // A file listed twice (a mask of two patterns) counts once: files among
+  // the numbered entries, and those that none of its entries renamed.
+  int files = 0;
+  int files_kept = 0;
 };
 
 RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text& NameS,
