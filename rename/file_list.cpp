@@ -96,18 +96,22 @@ ReadResult FileList::ReRead() {
   last_error_.clear();
 
   std::vector<Text> entries;
+  std::vector<FileIdentity> identities;
   for (const Text& pattern : SplitMask(mask_)) {
     if (pattern.empty()) continue;
     const bool every_name = MatchesEveryName(pattern);
     const Text lowered_pattern = TextLower(pattern);
     for (const platform::DirectoryItem& item : items) {
       if (item.is_directory) continue;
-      if (every_name || MatchesLoweredPattern(lowered_pattern, item.name))
+      if (every_name || MatchesLoweredPattern(lowered_pattern, item.name)) {
         entries.push_back(item.name);
+        identities.push_back(item.identity);
+      }
     }
   }
-  platform::SortInListOrder(entries);
+  platform::SortInListOrder(entries, &identities);
   entries_ = std::move(entries);
+  identities_ = std::move(identities);
   return ReadResult::kRead;
 }
 

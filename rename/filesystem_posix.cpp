@@ -151,6 +151,14 @@ std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
   if (!dir) return LastError();
   const int fd = dirfd(dir.get());
   items.clear();
+  // d_ino comes with the read for free; the device is the directory's.
+  // Where d_ino is not the number that stat gives (some overlay file
+  // systems), each item is asked instead: the identity must be what an
+  // undo will find.
+  struct stat directory {};
+  if (fstat(fd, &directory) != 0) return LastError();
+  const auto device = static_cast<std::uint64_t>(directory.st_dev);
+  enum class Numbers { kUnchecked, kFromRead, kFromStat } numbers = Numbers::kUnchecked;
   errno = 0;
   while (const dirent* entry = readdir(dir.get())) {
     const char* name = entry->d_name;
@@ -161,7 +169,19 @@ std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
       struct stat target {};
       is_directory = fstatat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
     }
-    items.push_back({FromUtf8(name), is_directory});
+    FileIdentity identity{device, static_cast<std::uint64_t>(entry->d_ino)};
+    if (numbers != Numbers::kFromRead) {
+      struct stat item {};
+      if (fstatat(fd, name, &item, AT_SYMLINK_NOFOLLOW) == 0) {
+        const FileIdentity stated{static_cast<std::uint64_t>(item.st_dev),
+                                  static_cast<std::uint64_t>(item.st_ino)};
+        if (numbers == Numbers::kUnchecked) {
+          numbers = stated == identity ? Numbers::kFromRead : Numbers::kFromStat;
+        }
+        identity = stated;
+      }
+    }
+    items.push_back({FromUtf8(name), is_directory, identity});
     errno = 0;
   }
   if (errno != 0) return LastError();

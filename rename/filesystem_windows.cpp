@@ -9,6 +9,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "internal/dos_date_time.h"
 #include "internal/platform.h"
@@ -216,23 +217,39 @@ std::error_code AbsolutePath(const Text& path, Text& absolute) {
 
 std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
   items.clear();
-  WIN32_FIND_DATAW data{};
-  const FindHandle find(FindFirstFileExW(L"*", FindExInfoBasic, &data, FindExSearchNameMatch,
-                                         nullptr, FIND_FIRST_EX_LARGE_FETCH));
-  if (!find.valid()) {
-    // A drive root has no "." entry, so an empty one finds nothing at all.
-    if (GetLastError() == ERROR_FILE_NOT_FOUND) return {};
-    return LastError();
+  // One handle on the directory gives the names and each file's ID with
+  // them, and the volume they are on: the identity costs no extra call.
+  const Handle directory(CreateFileW(L".", FILE_LIST_DIRECTORY,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!directory.valid()) return LastError();
+  BY_HANDLE_FILE_INFORMATION volume{};
+  if (!GetFileInformationByHandle(directory.get(), &volume)) return LastError();
+  // DWORD-aligned, as the records in it are.
+  std::vector<DWORD> buffer(64 * 1024 / sizeof(DWORD));
+  const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(DWORD));
+  FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+  for (;;) {
+    if (!GetFileInformationByHandleEx(directory.get(), kind, buffer.data(), size)) {
+      if (GetLastError() == ERROR_NO_MORE_FILES) return {};
+      return LastError();
+    }
+    kind = FileIdBothDirectoryInfo;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+    for (std::size_t at = 0;;) {
+      const auto* record = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + at);
+      const std::wstring_view name(record->FileName, record->FileNameLength / sizeof(WCHAR));
+      if (name != L"." && name != L"..") {
+        // A link to a directory carries the directory attribute itself.
+        const bool is_directory = (record->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const FileIdentity identity{volume.dwVolumeSerialNumber,
+                                    static_cast<std::uint64_t>(record->FileId.QuadPart)};
+        items.push_back({FromWide(name.data(), name.size()), is_directory, identity});
+      }
+      if (record->NextEntryOffset == 0) break;
+      at += record->NextEntryOffset;
+    }
   }
-  do {
-    const std::wstring_view name = data.cFileName;
-    if (name == L"." || name == L"..") continue;
-    // A link to a directory carries the directory attribute itself.
-    const bool is_directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    items.push_back({FromWide(name.data(), name.size()), is_directory});
-  } while (FindNextFileW(find.get(), &data));
-  if (GetLastError() != ERROR_NO_MORE_FILES) return LastError();
-  return {};
 }
 
 RenameResult RenameNoReplace(const Text& old_name, const Text& new_name) {

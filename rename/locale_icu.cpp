@@ -117,12 +117,29 @@ void MakeSortKeys(const UCollator* collator, const std::vector<Text>& names, std
   }
 }
 
+void Reorder(const std::vector<SortKey>& order, std::vector<Text>& names,
+             std::vector<FileIdentity>* companions) {
+  std::vector<Text> sorted;
+  sorted.reserve(names.size());
+  for (const SortKey& key : order) sorted.push_back(std::move(names[key.index]));
+  names = std::move(sorted);
+  if (companions == nullptr) return;
+  std::vector<FileIdentity> identities;
+  identities.reserve(order.size());
+  for (const SortKey& key : order) identities.push_back((*companions)[key.index]);
+  *companions = std::move(identities);
+}
+
 }  // namespace
 
-void SortInListOrder(std::vector<Text>& names) {
+void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* companions) {
   UCollator* collator = ListCollator();
   if (collator == nullptr) {
-    std::sort(names.begin(), names.end());
+    std::vector<SortKey> by_name(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) by_name[i] = {nullptr, 0, i};
+    std::sort(by_name.begin(), by_name.end(),
+              [&](const SortKey& a, const SortKey& b) { return names[a.index] < names[b.index]; });
+    Reorder(by_name, names, companions);
     return;
   }
   // One sort key per name, then a sort of small records pointing to them:
@@ -160,10 +177,7 @@ void SortInListOrder(std::vector<Text>& names) {
     if (c != 0) return c < 0;
     return names[a.index] < names[b.index];
   });
-  std::vector<Text> sorted;
-  sorted.reserve(names.size());
-  for (const SortKey& key : keys) sorted.push_back(std::move(names[key.index]));
-  names = std::move(sorted);
+  Reorder(keys, names, companions);
 }
 
 }  // namespace tramsel::platform

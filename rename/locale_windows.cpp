@@ -117,7 +117,7 @@ char32_t UpperChar(char32_t c) { return UpperTable().Map(c); }
 
 char32_t LowerChar(char32_t c) { return LowerTable().Map(c); }
 
-void SortInListOrder(std::vector<Text>& names) {
+void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* companions) {
   // One sort key per name, then a sort of indices: far cheaper than asking
   // CompareStringEx n log n times.
   std::vector<std::string> keys(names.size());
@@ -133,6 +133,11 @@ void SortInListOrder(std::vector<Text>& names) {
   sorted.reserve(names.size());
   for (const std::size_t i : order) sorted.push_back(std::move(names[i]));
   names = std::move(sorted);
+  if (companions == nullptr) return;
+  std::vector<FileIdentity> identities;
+  identities.reserve(order.size());
+  for (const std::size_t i : order) identities.push_back((*companions)[i]);
+  *companions = std::move(identities);
 }
 
 }  // namespace tramsel::platform

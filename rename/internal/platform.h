@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "rename/file_identity.h"
 #include "rename/file_system.h"
 #include "rename/text.h"
 
@@ -20,8 +21,9 @@ char32_t LowerChar(char32_t c);
 
 // Puts names into the list order of the user's locale: letter case ignored,
 // accents counting, characters compared from the left; names that compare
-// equal keep a deterministic order by code point.
-void SortInListOrder(std::vector<Text>& names);
+// equal keep a deterministic order by code point. `companions`, when given,
+// holds one identity per name and is put into the same order.
+void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* companions = nullptr);
 
 // --- Names (filesystem_posix.cpp / filesystem_windows.cpp) -----------------
 
@@ -46,6 +48,7 @@ Text FileNamePart(const Text& path);
 struct DirectoryItem {
   Text name;
   bool is_directory = false;  // after following a symbolic link
+  FileIdentity identity;      // the item itself, a link not followed
 };
 
 std::error_code CurrentDirectory(Text& directory);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "internal/journal_store.h"
+#include "internal/platform.h"
 #include "test_support.h"
 
 namespace tramsel {
@@ -90,6 +93,24 @@ TEST_F(FileListTest, LinksCountByWhatTheyPointTo) {
   EXPECT_EQ(ReadWith("*.jpg"), Texts({"b.jpg", "broken.jpg", "link-file.jpg", "photo.JPG"}));
 }
 #endif
+
+// An undo trusts nothing but identity: each entry's must be the one that
+// asking the file system for that name gives.
+TEST_F(FileListTest, EachEntryKeepsTheIdentityOfItsFile) {
+  FileList list;
+  ASSERT_EQ(list.Create(), ReadResult::kRead);
+  ASSERT_EQ(list.Identities().size(), list.Entries().size());
+  std::vector<FileIdentity> seen;
+  for (std::size_t i = 0; i < list.Entries().size(); ++i) {
+    SCOPED_TRACE(ToUtf8(list.Entries()[i]));
+    FileIdentity asked;
+    ASSERT_FALSE(platform::IdentityOf(list.Entries()[i], asked));
+    EXPECT_TRUE(asked.Known());
+    EXPECT_EQ(list.Identities()[i], asked);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), asked), 0);
+    seen.push_back(asked);
+  }
+}
 
 TEST_F(FileListTest, NothingIsReadBeforeCreation) {
   FileList list;
@@ -188,8 +209,18 @@ TEST(SortInListOrder, LargeListIgnoresCaseAndBreaksTiesByCodePoint) {
     names.push_back(T(name));
   }
   names.push_back(T("n00007"));  // the same name in the other case
-  SortInListOrder(names);
+  // Each name's companion holds the name's number, so it must travel with it.
+  std::vector<FileIdentity> companions;
+  for (const Text& name : names) {
+    companions.push_back({name[0], static_cast<std::uint64_t>(IntOrDefault(name.substr(1), -1))});
+  }
+  platform::SortInListOrder(names, &companions);
   ASSERT_EQ(names.size(), static_cast<std::size_t>(kCount + 1));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(companions[i].device, names[i][0]) << i;
+    EXPECT_EQ(companions[i].file, static_cast<std::uint64_t>(IntOrDefault(names[i].substr(1), -1)));
+    if (HasFailure()) break;
+  }
   EXPECT_EQ(names[0], T("n00000"));
   EXPECT_EQ(names[7], T("N00007"));
   EXPECT_EQ(names[8], T("n00007"));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,11 +56,34 @@ class TempDirTest : public ::testing::Test {
            ("tramsel-test-" + std::to_string(random()) + std::to_string(random()));
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
+    // Journals go to a folder of the test's own, beside the directory, never
+    // to the user's.
+    state_ = dir_;
+    state_ += "-state";
+    SetStateFolder(state_);
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
+    std::filesystem::remove_all(state_, ignored);
+  }
+
+  // Where the journal folder is looked for (XDG_STATE_HOME, LOCALAPPDATA).
+  static void SetStateFolder(const std::filesystem::path& folder) {
+#ifdef _WIN32
+    _wputenv_s(L"LOCALAPPDATA", folder.wstring().c_str());
+#else
+    setenv("XDG_STATE_HOME", folder.c_str(), 1);
+#endif
+  }
+  // The journal folder inside the state folder.
+  std::filesystem::path JournalFolderPath() const {
+#ifdef _WIN32
+    return state_ / "Tramsel";
+#else
+    return state_ / "tramsel";
+#endif
   }
 
   std::filesystem::path Path(const Text& name) const {
@@ -98,6 +122,7 @@ class TempDirTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+  std::filesystem::path state_;
   std::filesystem::path previous_;
 };
 

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "rename/file_identity.h"
 #include "rename/text.h"
 
 namespace tramsel {
@@ -27,6 +28,8 @@ class FileList {
   int Count() const { return static_cast<int>(entries_.size()); }
   const Text& Entry(int index) const { return entries_[index]; }
   const std::vector<Text>& Entries() const { return entries_; }
+  // Which file each entry is, as the directory read found it.
+  const std::vector<FileIdentity>& Identities() const { return identities_; }
   // Why the last read failed (valid after kFailed; also when construction
   // could not learn the current directory).
   std::error_code LastError() const { return last_error_; }
@@ -46,6 +49,7 @@ class FileList {
   Text directory_;
   Text mask_;
   std::vector<Text> entries_;
+  std::vector<FileIdentity> identities_;
   bool created_ = false;
   std::error_code last_error_;
   bool listing_failed_ = false;

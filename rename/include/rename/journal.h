@@ -1,0 +1,171 @@
+// The journal: per pass one file, written before the renames it covers, from
+// which an undo can take the pass back. Journal files are read as untrusted
+// input: one that is damaged, or not the user's own, is reported and never
+// followed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "rename/controls.h"
+#include "rename/file_identity.h"
+#include "rename/text.h"
+
+namespace tramsel {
+
+enum class JournalCommand { kRenamePass, kRenameByDate, kUndo };
+
+// What a pass was asked to do.
+struct JournalHeader {
+  std::string id;         // short id, made by the writer
+  std::int64_t time = 0;  // seconds since 1970 (UTC), set by the writer
+  Text directory;         // absolute, as the file system holds it
+  FileIdentity directory_identity;
+  JournalCommand command = JournalCommand::kRenamePass;
+  ControlValues controls;  // a rename pass
+  Text mask = AsciiText("*.*");
+  Text NameS;          // a rename by date
+  std::string undoes;  // an undo: the id of the pass it takes back
+};
+
+struct PlannedRename {
+  const Text* old_name = nullptr;
+  const Text* new_name = nullptr;
+  FileIdentity identity;
+};
+
+// Where a pass hands each block of its planned renames before it asks the
+// file system for any of them.
+class RenameJournal {
+ public:
+  virtual ~RenameJournal() = default;
+  // False when the block could not be recorded: none of its renames may be
+  // asked for then.
+  virtual bool Record(const std::vector<PlannedRename>& block) = 0;
+};
+
+// How a pass ended, for its journal.
+struct PassTally {
+  std::size_t handled = 0;  // entries handled, of
+  std::size_t total = 0;    // all entries
+  std::size_t renamed = 0;
+  std::size_t failed = 0;
+  bool stopped = false;
+};
+
+// The newest this many journals are kept.
+inline constexpr std::size_t kJournalsKept = 100;
+
+class JournalWriter final : public RenameJournal {
+ public:
+  enum class Problem {
+    kNone,
+    kFolder,           // the journal folder cannot be made or used; path: folder
+    kInsideDirectory,  // the folder is the directory being renamed
+    kWrite,            // the file cannot be made or written; path: file
+  };
+  struct OpenResult {
+    Problem problem = Problem::kNone;
+    std::error_code code;
+    Text path;
+    bool ok() const { return problem == Problem::kNone; }
+  };
+
+  // Makes the journal file and writes the header (id and time are filled
+  // in); removes the oldest journals beyond kJournalsKept.
+  static OpenResult Open(JournalHeader header, std::unique_ptr<JournalWriter>& writer);
+  ~JournalWriter() override;
+
+  bool Record(const std::vector<PlannedRename>& block) override;
+  // Writes how the pass ended and puts the file on disk. A journal that
+  // recorded no rename is removed: there is nothing to take back.
+  std::error_code Finish(const PassTally& tally);
+
+  const JournalHeader& Header() const { return header_; }
+  const Text& Path() const { return path_; }
+  std::size_t Recorded() const { return recorded_; }
+  // Why the last Record failed.
+  std::error_code LastError() const { return error_; }
+
+ private:
+  struct State;
+  JournalWriter();
+  JournalHeader header_;
+  Text path_;
+  std::size_t recorded_ = 0;
+  std::error_code error_;
+  std::unique_ptr<State> state_;
+};
+
+// --- Reading ----------------------------------------------------------------
+
+// One journal file as the history shows it.
+struct JournalEntry {
+  Text path;
+  JournalHeader header;
+  std::size_t planned = 0;  // renames recorded
+  bool finished = false;    // the pass wrote how it ended
+  PassTally tally;          // when finished
+  bool undone = false;
+};
+
+enum class JournalDefect {
+  kNone,
+  kForeign,     // not the user's own file, or open to others
+  kDamaged,     // not a journal, or a line that cannot be read; see line
+  kUnreadable,  // the system refused to read it; see code
+};
+
+struct JournalProblem {
+  Text path;
+  JournalDefect defect = JournalDefect::kNone;
+  std::size_t line = 0;
+  std::error_code code;
+};
+
+struct JournalRecord {
+  Text old_name;
+  Text new_name;
+  FileIdentity identity;
+};
+
+// One journal read whole, for an undo.
+class Journal {
+ public:
+  const JournalEntry& Entry() const { return entry_; }
+  std::size_t RecordCount() const { return record_lines_.size(); }
+  JournalRecord RecordAt(std::size_t index) const;
+
+  // kNone, or what is wrong (also in `problem`).
+  static JournalDefect Read(const Text& path, Journal& journal, JournalProblem& problem);
+
+ private:
+  friend struct JournalParser;
+  JournalEntry entry_;
+  std::string bytes_;
+  std::vector<std::size_t> record_lines_;  // offsets of the record lines
+};
+
+struct JournalShelf {
+  Text folder;
+  std::vector<JournalEntry> entries;  // newest first
+  std::vector<JournalProblem> problems;
+};
+
+// Every journal in the journal folder. An error when the folder cannot be
+// made or listed (shelf.folder names it when known).
+std::error_code ReadJournalFolder(JournalShelf& shelf);
+
+// The entries of one directory, newest first.
+std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf,
+                                           const FileIdentity& directory);
+
+// Notes in a pass's journal that an undo took it back (or, with `restored`,
+// that the undo itself was taken back, so the pass stands again).
+std::error_code MarkUndone(const Text& path, const std::string& undo_id, bool restored = false);
+
+}  // namespace tramsel

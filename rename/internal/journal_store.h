@@ -1,0 +1,70 @@
+// Where journals live and how their files are made, read and removed: the
+// part of the journal that asks the operating system. One implementation per
+// platform (journal_store_posix.cpp, journal_store_windows.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "rename/file_identity.h"
+#include "rename/text.h"
+
+namespace tramsel::platform {
+
+// The folder of the journals, made when missing and only the user's:
+// $XDG_STATE_HOME/tramsel (else ~/.local/state/tramsel) on POSIX,
+// %LOCALAPPDATA%\Tramsel on Windows. `folder` is set also on failure when the
+// place is known, so that a message can name it.
+std::error_code JournalFolder(Text& folder);
+
+// Joins a folder and a bare file name.
+Text JoinPath(const Text& folder, const Text& name);
+
+// The identity of a name in the current directory, the item itself (a link is
+// not followed). No file: an error.
+std::error_code IdentityOf(const Text& name, FileIdentity& identity);
+// The identity of a directory given by path ("." is the current one).
+std::error_code DirectoryIdentity(const Text& path, FileIdentity& identity);
+
+// One journal file open for writing.
+class JournalFile {
+ public:
+  JournalFile() = default;
+  ~JournalFile();
+  JournalFile(const JournalFile&) = delete;
+  JournalFile& operator=(const JournalFile&) = delete;
+
+  // A new file that only the user may read; never an existing one.
+  std::error_code Create(const Text& path);
+  // An existing journal of the user's, to add lines at its end.
+  std::error_code OpenForAppend(const Text& path);
+  // Every byte, or an error.
+  std::error_code Write(std::string_view bytes);
+  // Cuts the file to `size` bytes (for appending, the end stays the end).
+  std::error_code Truncate(std::uint64_t size);
+  // Data on the disk, not only in the system's cache.
+  std::error_code DataSync();
+  std::error_code Close();
+  bool IsOpen() const;
+
+ private:
+  std::intptr_t handle_ = -1;
+};
+
+enum class JournalFileCheck {
+  kOwn,      // a regular file of the user's that nobody else can write
+  kForeign,  // someone else's, a link, or open to others
+};
+
+// Reads a whole journal file after checking that it is the user's.
+std::error_code ReadJournalFile(const Text& path, std::string& bytes, JournalFileCheck& check);
+
+// The bare names of the items in the journal folder.
+std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names);
+
+std::error_code RemoveJournalFile(const Text& path);
+
+}  // namespace tramsel::platform

@@ -1,0 +1,693 @@
+#include "rename/journal.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <string_view>
+#include <utility>
+
+#include "internal/journal_store.h"
+#include "internal/platform.h"
+
+// The format, one line per item, every line ending in "\n":
+//
+//   tramsel-journal 1
+//   id 3f9a1c2e
+//   time 1766275954
+//   directory :/home/user/Photos
+//   directory-identity 2049 1835011
+//   command pass | by-date | undo
+//   control CoNahradit :_            (a pass: the thirteen controls)
+//   mask :*.*
+//   name :Name                       (a rename by date)
+//   undoes 7c01d2aa                  (an undo)
+//   begin
+//   r 1835377 :old :new              one per planned rename, file number
+//   = end 10 10 9 1                  handled, total, renamed, failed
+//   = stopped 4 10 4 0               (instead of end)
+//   = undone 5be0a913 / = restored 5be0a913
+//
+// A text is ":" and its bytes, where a byte up to the blank, DEL and "%"
+// are "%XX"; a byte that is not UTF-8 (a placeholder of Text) is "%XX" too,
+// and a code point that UTF-8 cannot hold is "%{XXXX}". Names survive byte
+// for byte. A last line without its "\n", or only NUL bytes after the last
+// line (what a power loss can leave), is a write that never completed: the
+// renames it would have covered were never asked for.
+
+namespace tramsel {
+
+namespace {
+
+constexpr std::string_view kMagic = "tramsel-journal 1";
+constexpr std::string_view kSuffix = ".journal";
+// YYYYMMDD-HHMMSS-uuuuuu-<id>.journal: the name sorts by time.
+constexpr std::size_t kIdLength = 8;
+constexpr std::size_t kIdAt = 23;
+constexpr std::size_t kFileNameLength = kIdAt + kIdLength + kSuffix.size();
+// About once a second the journal is put on disk while a pass runs.
+constexpr auto kSyncInterval = std::chrono::seconds(1);
+
+constexpr char kHex[] = "0123456789abcdef";
+
+bool IsPlaceholder(char32_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+void AppendByteEscape(unsigned char byte, std::string& out) {
+  out += '%';
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xF];
+}
+
+void AppendText(const Text& text, std::string& out) {
+  out += ':';
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      if (c <= 0x20 || c == 0x7F || c == U'%') {
+        AppendByteEscape(static_cast<unsigned char>(c), out);
+      } else {
+        out += static_cast<char>(c);
+      }
+    } else if (IsPlaceholder(c)) {
+      AppendByteEscape(static_cast<unsigned char>(c - 0xDC00), out);
+    } else if (IsSurrogate(c) || c > 0x10FFFF) {
+      out += "%{";
+      char digits[16];
+      const auto end =
+          std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(c), 16);
+      out.append(digits, end.ptr);
+      out += '}';
+    } else {
+      out += ToUtf8(Text(1, c));
+    }
+  }
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The inverse of AppendText; false for anything AppendText cannot write.
+bool ParseText(std::string_view field, Text& text) {
+  if (field.empty() || field.front() != ':') return false;
+  field.remove_prefix(1);
+  text.clear();
+  std::size_t i = 0;
+  while (i < field.size()) {
+    const std::size_t escape = field.find('%', i);
+    const std::size_t run_end = escape == std::string_view::npos ? field.size() : escape;
+    if (run_end > i) {
+      const std::string_view run = field.substr(i, run_end - i);
+      for (const char c : run) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
+      }
+      const Text decoded = FromUtf8(run);
+      // Raw bytes are valid UTF-8 only; anything else was escaped.
+      if (std::any_of(decoded.begin(), decoded.end(), IsPlaceholder)) return false;
+      text += decoded;
+    }
+    if (escape == std::string_view::npos) break;
+    if (escape + 1 < field.size() && field[escape + 1] == '{') {
+      const std::size_t close = field.find('}', escape + 2);
+      if (close == std::string_view::npos) return false;
+      std::uint32_t value = 0;
+      const char* first = field.data() + escape + 2;
+      const char* last = field.data() + close;
+      const auto parsed = std::from_chars(first, last, value, 16);
+      if (first == last || parsed.ptr != last || parsed.ec != std::errc()) return false;
+      if (!IsSurrogate(value) && value <= 0x10FFFF) return false;
+      if (IsPlaceholder(value)) return false;
+      text += static_cast<char32_t>(value);
+      i = close + 1;
+      continue;
+    }
+    if (escape + 2 >= field.size()) return false;
+    const int high = HexValue(field[escape + 1]);
+    const int low = HexValue(field[escape + 2]);
+    if (high < 0 || low < 0) return false;
+    const auto byte = static_cast<unsigned char>(high * 16 + low);
+    text += byte < 0x80 ? static_cast<char32_t>(byte) : static_cast<char32_t>(0xDC00 + byte);
+    i = escape + 3;
+  }
+  return true;
+}
+
+template <typename Number>
+bool ParseNumber(std::string_view field, Number& number) {
+  if (field.empty() || field.front() == '+' || field.front() == '-') return false;
+  const auto parsed = std::from_chars(field.data(), field.data() + field.size(), number);
+  return parsed.ec == std::errc() && parsed.ptr == field.data() + field.size();
+}
+
+void AppendNumber(std::uint64_t number, std::string& out) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, end.ptr);
+}
+
+// Splits a line at single blanks.
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t blank = line.find(' ', begin);
+    fields.push_back(line.substr(begin, blank - begin));
+    if (blank == std::string_view::npos) return fields;
+    begin = blank + 1;
+  }
+}
+
+struct TextControl {
+  std::string_view name;
+  Text ControlValues::*field;
+};
+
+constexpr TextControl kTextControls[] = {
+    {"CoNahradit", &ControlValues::CoNahradit},
+    {"CimNahradit", &ControlValues::CimNahradit},
+    {"CoPredFrontBack", &ControlValues::CoPredFrontBack},
+    {"LabeledEdit1", &ControlValues::LabeledEdit1},
+    {"LabeledEdit2", &ControlValues::LabeledEdit2},
+    {"LabeledEdit3", &ControlValues::LabeledEdit3},
+    {"LabeledEdit4", &ControlValues::LabeledEdit4},
+    {"LabeledEdit5", &ControlValues::LabeledEdit5},
+    {"ZapisRadu", &ControlValues::ZapisRadu},
+    {"LabeledEdit7", &ControlValues::LabeledEdit7},
+    {"LabeledEdit8", &ControlValues::LabeledEdit8},
+};
+
+std::string_view CommandWord(JournalCommand command) {
+  switch (command) {
+    case JournalCommand::kRenamePass:
+      return "pass";
+    case JournalCommand::kRenameByDate:
+      return "by-date";
+    case JournalCommand::kUndo:
+      return "undo";
+  }
+  return "pass";
+}
+
+std::string HeaderText(const JournalHeader& header) {
+  std::string out;
+  out += kMagic;
+  out += "\nid ";
+  out += header.id;
+  out += "\ntime ";
+  AppendNumber(static_cast<std::uint64_t>(std::max<std::int64_t>(header.time, 0)), out);
+  out += "\ndirectory ";
+  AppendText(header.directory, out);
+  out += "\ndirectory-identity ";
+  AppendNumber(header.directory_identity.device, out);
+  out += ' ';
+  AppendNumber(header.directory_identity.file, out);
+  out += "\ncommand ";
+  out += CommandWord(header.command);
+  out += '\n';
+  switch (header.command) {
+    case JournalCommand::kRenamePass:
+      for (const TextControl& control : kTextControls) {
+        out += "control ";
+        out += control.name;
+        out += ' ';
+        AppendText(header.controls.*control.field, out);
+        out += '\n';
+      }
+      out += "control RadioGroup1 ";
+      AppendText(NumberToText(header.controls.RadioGroup1), out);
+      out += "\ncontrol ZamenABFrontBack ";
+      AppendText(AsciiText(header.controls.ZamenABFrontBack ? "1" : "0"), out);
+      out += "\nmask ";
+      AppendText(header.mask, out);
+      out += '\n';
+      break;
+    case JournalCommand::kRenameByDate:
+      out += "mask ";
+      AppendText(header.mask, out);
+      out += "\nname ";
+      AppendText(header.NameS, out);
+      out += '\n';
+      break;
+    case JournalCommand::kUndo:
+      out += "undoes ";
+      out += header.undoes;
+      out += '\n';
+      break;
+  }
+  out += "begin\n";
+  return out;
+}
+
+bool IsId(std::string_view id) {
+  return id.size() == kIdLength && std::all_of(id.begin(), id.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+std::string NewId() {
+  std::random_device random;
+  std::mt19937_64 mix(
+      (static_cast<std::uint64_t>(random()) << 32) ^ random() ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::string id;
+  std::uint64_t bits = mix();
+  for (std::size_t i = 0; i < kIdLength; ++i, bits >>= 4) id += kHex[bits & 0xF];
+  return id;
+}
+
+std::string TwoDigits(unsigned value) {
+  return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+}
+
+// YYYYMMDD-HHMMSS-uuuuuu-<id>.journal, in UTC.
+std::string FileNameFor(std::chrono::system_clock::time_point now, const std::string& id) {
+  using namespace std::chrono;
+  const auto micro = time_point_cast<microseconds>(now);
+  const auto day = floor<days>(micro);
+  const year_month_day date{day};
+  const hh_mm_ss<microseconds> clock{micro - day};
+  std::string name = std::to_string(static_cast<int>(date.year()));
+  while (name.size() < 4) name.insert(0, 1, '0');
+  name += TwoDigits(static_cast<unsigned>(date.month())) +
+          TwoDigits(static_cast<unsigned>(date.day())) + '-' +
+          TwoDigits(static_cast<unsigned>(clock.hours().count())) +
+          TwoDigits(static_cast<unsigned>(clock.minutes().count())) +
+          TwoDigits(static_cast<unsigned>(clock.seconds().count())) + '-';
+  std::string fraction = std::to_string(clock.subseconds().count());
+  while (fraction.size() < 6) fraction.insert(0, 1, '0');
+  return name + fraction + '-' + id + std::string(kSuffix);
+}
+
+bool IsJournalFileName(const Text& name) {
+  if (name.size() != kFileNameLength) return false;
+  const std::string bytes = ToUtf8(name);
+  if (bytes.size() != kFileNameLength || !bytes.ends_with(kSuffix)) return false;
+  for (std::size_t i = 0; i < kIdAt; ++i) {
+    const bool dash = i == 8 || i == 15 || i == kIdAt - 1;
+    if (dash ? bytes[i] != '-' : (bytes[i] < '0' || bytes[i] > '9')) return false;
+  }
+  return IsId(std::string_view(bytes).substr(kIdAt, kIdLength));
+}
+
+std::string IdOfFileName(const Text& name) { return ToUtf8(name).substr(kIdAt, kIdLength); }
+
+// Removes the oldest journals beyond the newest kJournalsKept.
+void Prune(const Text& folder) {
+  std::vector<Text> names;
+  if (platform::ListJournalFolder(folder, names)) return;
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const Text& name) { return !IsJournalFileName(name); }),
+              names.end());
+  if (names.size() <= kJournalsKept) return;
+  std::sort(names.begin(), names.end());
+  for (std::size_t i = 0; i + kJournalsKept < names.size(); ++i) {
+    platform::RemoveJournalFile(platform::JoinPath(folder, names[i]));
+  }
+}
+
+}  // namespace
+
+// --- Reading ----------------------------------------------------------------
+
+struct JournalParser {
+  JournalEntry& entry;
+  std::vector<std::size_t>* record_lines;  // kept for an undo only
+  std::size_t line_number = 0;
+
+  bool Header(std::string_view line, bool& begun, bool seen[8]) {
+    const std::vector<std::string_view> fields = Fields(line);
+    const std::string_view key = fields[0];
+    JournalHeader& header = entry.header;
+    const auto once = [&seen](int slot) {
+      if (seen[slot]) return false;
+      seen[slot] = true;
+      return true;
+    };
+    if (key == "id" && fields.size() == 2 && IsId(fields[1]) && once(0)) {
+      header.id = std::string(fields[1]);
+    } else if (key == "time" && fields.size() == 2 && once(1)) {
+      std::uint64_t time = 0;
+      if (!ParseNumber(fields[1], time) || time > (std::uint64_t{1} << 62)) return false;
+      header.time = static_cast<std::int64_t>(time);
+    } else if (key == "directory" && fields.size() == 2 && once(2)) {
+      if (!ParseText(fields[1], header.directory) || header.directory.empty()) return false;
+    } else if (key == "directory-identity" && fields.size() == 3 && once(3)) {
+      if (!ParseNumber(fields[1], header.directory_identity.device) ||
+          !ParseNumber(fields[2], header.directory_identity.file))
+        return false;
+    } else if (key == "command" && fields.size() == 2 && once(4)) {
+      if (fields[1] == "pass") {
+        header.command = JournalCommand::kRenamePass;
+      } else if (fields[1] == "by-date") {
+        header.command = JournalCommand::kRenameByDate;
+      } else if (fields[1] == "undo") {
+        header.command = JournalCommand::kUndo;
+      } else {
+        return false;
+      }
+    } else if (key == "control" && fields.size() == 3 && seen[4] &&
+               header.command == JournalCommand::kRenamePass) {
+      Text value;
+      if (!ParseText(fields[2], value)) return false;
+      if (fields[1] == "RadioGroup1") {
+        const std::int32_t index = IntOrDefault(value, -1);
+        if (index < 0 || index > 3 || value.size() != 1) return false;
+        header.controls.RadioGroup1 = index;
+        return true;
+      }
+      if (fields[1] == "ZamenABFrontBack") {
+        if (value != U"0" && value != U"1") return false;
+        header.controls.ZamenABFrontBack = value == U"1";
+        return true;
+      }
+      for (const TextControl& control : kTextControls) {
+        if (control.name == fields[1]) {
+          header.controls.*control.field = std::move(value);
+          return true;
+        }
+      }
+      return false;
+    } else if (key == "mask" && fields.size() == 2 && seen[4] &&
+               header.command != JournalCommand::kUndo && once(5)) {
+      if (!ParseText(fields[1], header.mask)) return false;
+    } else if (key == "name" && fields.size() == 2 && seen[4] &&
+               header.command == JournalCommand::kRenameByDate && once(6)) {
+      if (!ParseText(fields[1], header.NameS)) return false;
+    } else if (key == "undoes" && fields.size() == 2 && seen[4] &&
+               header.command == JournalCommand::kUndo && IsId(fields[1]) && once(7)) {
+      header.undoes = std::string(fields[1]);
+    } else if (key == "begin" && fields.size() == 1) {
+      // Every header line that a command needs must have been there.
+      if (!seen[0] || !seen[1] || !seen[2] || !seen[3] || !seen[4]) return false;
+      if (header.command == JournalCommand::kUndo && !seen[7]) return false;
+      begun = true;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  bool Record(std::string_view line, std::size_t offset) {
+    const std::vector<std::string_view> fields = Fields(line);
+    if (fields.size() != 4 || fields[0] != "r") return false;
+    FileIdentity identity;
+    Text old_name, new_name;
+    if (!ParseNumber(fields[1], identity.file) || !ParseText(fields[2], old_name) ||
+        !ParseText(fields[3], new_name))
+      return false;
+    // A name that could lead out of the directory is no name we wrote.
+    if (!platform::IsAcceptableNewName(old_name) || !platform::IsAcceptableNewName(new_name))
+      return false;
+    ++entry.planned;
+    if (record_lines != nullptr) record_lines->push_back(offset);
+    return true;
+  }
+
+  bool Status(std::string_view line) {
+    const std::vector<std::string_view> fields = Fields(line);
+    if (fields.size() < 2 || fields[0] != "=") return false;
+    if ((fields[1] == "end" || fields[1] == "stopped") && fields.size() == 6 && !entry.finished) {
+      PassTally& tally = entry.tally;
+      if (!ParseNumber(fields[2], tally.handled) || !ParseNumber(fields[3], tally.total) ||
+          !ParseNumber(fields[4], tally.renamed) || !ParseNumber(fields[5], tally.failed))
+        return false;
+      tally.stopped = fields[1] == "stopped";
+      entry.finished = true;
+      return true;
+    }
+    if ((fields[1] == "undone" || fields[1] == "restored") && fields.size() == 3 &&
+        IsId(fields[2])) {
+      entry.undone = fields[1] == "undone";
+      return true;
+    }
+    return false;
+  }
+
+  // kNone, or kDamaged with line_number set.
+  JournalDefect Parse(std::string_view bytes) {
+    // What follows the last complete line is a write that never completed.
+    const std::size_t last_newline = bytes.rfind('\n');
+    const std::string_view complete = last_newline == std::string_view::npos
+                                          ? std::string_view()
+                                          : bytes.substr(0, last_newline + 1);
+    bool begun = false;
+    bool in_status = false;
+    bool seen[8] = {};
+    std::size_t at = 0;
+    while (at < complete.size()) {
+      const std::size_t end = complete.find('\n', at);
+      const std::string_view line = complete.substr(at, end - at);
+      ++line_number;
+      bool ok;
+      if (line_number == 1) {
+        ok = line == kMagic;
+      } else if (!begun) {
+        ok = Header(line, begun, seen);
+      } else if (!in_status && line.starts_with("r ")) {
+        ok = Record(line, at);
+      } else {
+        in_status = true;
+        ok = Status(line);
+      }
+      if (!ok) return JournalDefect::kDamaged;
+      at = end + 1;
+    }
+    if (!begun) {
+      ++line_number;
+      return JournalDefect::kDamaged;
+    }
+    return JournalDefect::kNone;
+  }
+};
+
+namespace {
+
+JournalDefect ReadEntry(const Text& path, JournalEntry& entry, std::string& bytes,
+                        std::vector<std::size_t>* record_lines, JournalProblem& problem) {
+  problem = {path, JournalDefect::kNone, 0, {}};
+  entry = {};
+  entry.path = path;
+  platform::JournalFileCheck check = platform::JournalFileCheck::kForeign;
+  if (const std::error_code error = platform::ReadJournalFile(path, bytes, check)) {
+    problem.defect = JournalDefect::kUnreadable;
+    problem.code = error;
+    return problem.defect;
+  }
+  if (check != platform::JournalFileCheck::kOwn) {
+    problem.defect = JournalDefect::kForeign;
+    return problem.defect;
+  }
+  // NUL bytes at the end are blocks that a power loss left unwritten.
+  std::size_t size = bytes.size();
+  while (size > 0 && bytes[size - 1] == '\0') --size;
+  JournalParser parser{entry, record_lines};
+  if (parser.Parse(std::string_view(bytes).substr(0, size)) != JournalDefect::kNone) {
+    problem.defect = JournalDefect::kDamaged;
+    problem.line = parser.line_number;
+    if (record_lines != nullptr) record_lines->clear();
+    return problem.defect;
+  }
+  // The file's name carries the id: a journal copied under another name is
+  // not followed.
+  const Text name = platform::FileNamePart(path);
+  if (!IsJournalFileName(name) || IdOfFileName(name) != entry.header.id) {
+    problem.defect = JournalDefect::kForeign;
+    return problem.defect;
+  }
+  return JournalDefect::kNone;
+}
+
+}  // namespace
+
+JournalRecord Journal::RecordAt(std::size_t index) const {
+  const std::size_t at = record_lines_[index];
+  const std::size_t end = bytes_.find('\n', at);
+  const std::vector<std::string_view> fields =
+      Fields(std::string_view(bytes_).substr(at, end - at));
+  JournalRecord record;
+  // Checked when the journal was read.
+  ParseNumber(fields[1], record.identity.file);
+  record.identity.device = entry_.header.directory_identity.device;
+  ParseText(fields[2], record.old_name);
+  ParseText(fields[3], record.new_name);
+  return record;
+}
+
+JournalDefect Journal::Read(const Text& path, Journal& journal, JournalProblem& problem) {
+  journal.record_lines_.clear();
+  return ReadEntry(path, journal.entry_, journal.bytes_, &journal.record_lines_, problem);
+}
+
+std::error_code ReadJournalFolder(JournalShelf& shelf) {
+  shelf.entries.clear();
+  shelf.problems.clear();
+  if (const std::error_code error = platform::JournalFolder(shelf.folder)) return error;
+  std::vector<Text> names;
+  if (const std::error_code error = platform::ListJournalFolder(shelf.folder, names)) return error;
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const Text& name) { return !IsJournalFileName(name); }),
+              names.end());
+  std::sort(names.begin(), names.end(), std::greater<>());
+  std::string bytes;
+  for (const Text& name : names) {
+    JournalEntry entry;
+    JournalProblem problem;
+    if (ReadEntry(platform::JoinPath(shelf.folder, name), entry, bytes, nullptr, problem) ==
+        JournalDefect::kNone) {
+      shelf.entries.push_back(std::move(entry));
+    } else {
+      shelf.problems.push_back(std::move(problem));
+    }
+  }
+  return {};
+}
+
+std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf,
+                                           const FileIdentity& directory) {
+  std::vector<const JournalEntry*> entries;
+  for (const JournalEntry& entry : shelf.entries) {
+    if (entry.header.directory_identity == directory) entries.push_back(&entry);
+  }
+  return entries;
+}
+
+std::error_code MarkUndone(const Text& path, const std::string& undo_id, bool restored) {
+  platform::JournalFile file;
+  if (const std::error_code error = file.OpenForAppend(path)) return error;
+  // A line cut short by a write that never completed goes first, or the
+  // new line would join it.
+  std::string bytes;
+  platform::JournalFileCheck check = platform::JournalFileCheck::kForeign;
+  if (const std::error_code error = platform::ReadJournalFile(path, bytes, check)) return error;
+  if (check != platform::JournalFileCheck::kOwn)
+    return std::make_error_code(std::errc::permission_denied);
+  const std::size_t complete = bytes.rfind('\n') + 1;  // 0 when there is none
+  if (complete != bytes.size()) {
+    if (const std::error_code error = file.Truncate(complete)) return error;
+  }
+  std::string line = restored ? "= restored " : "= undone ";
+  line += undo_id;
+  line += '\n';
+  if (const std::error_code error = file.Write(line)) return error;
+  if (const std::error_code error = file.DataSync()) return error;
+  return file.Close();
+}
+
+// --- Writing ----------------------------------------------------------------
+
+struct JournalWriter::State {
+  platform::JournalFile file;
+  std::string buffer;
+  std::chrono::steady_clock::time_point last_sync;
+  std::uint64_t size = 0;  // bytes written as whole lines
+  bool finished = false;
+};
+
+JournalWriter::JournalWriter() : state_(std::make_unique<State>()) {}
+
+JournalWriter::~JournalWriter() = default;
+
+JournalWriter::OpenResult JournalWriter::Open(JournalHeader header,
+                                              std::unique_ptr<JournalWriter>& writer) {
+  OpenResult result;
+  Text folder;
+  if (const std::error_code error = platform::JournalFolder(folder)) {
+    return {Problem::kFolder, error, folder};
+  }
+  // A journal in the listed directory would be listed and renamed itself.
+  FileIdentity folder_identity;
+  if (const std::error_code error = platform::DirectoryIdentity(folder, folder_identity)) {
+    return {Problem::kFolder, error, folder};
+  }
+  if (folder_identity == header.directory_identity) {
+    return {Problem::kInsideDirectory, std::make_error_code(std::errc::invalid_argument), folder};
+  }
+
+  std::unique_ptr<JournalWriter> made(new JournalWriter());
+  const auto now = std::chrono::system_clock::now();
+  header.time = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  std::error_code error;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    header.id = NewId();
+    made->path_ = platform::JoinPath(folder, FromUtf8(FileNameFor(now, header.id)));
+    error = made->state_->file.Create(made->path_);
+    if (error != std::errc::file_exists) break;
+  }
+  if (error) return {Problem::kWrite, error, made->path_};
+  made->header_ = std::move(header);
+  const std::string header_text = HeaderText(made->header_);
+  made->state_->size = header_text.size();
+  if ((error = made->state_->file.Write(header_text))) {
+    made->state_->file.Close();
+    platform::RemoveJournalFile(made->path_);
+    return {Problem::kWrite, error, made->path_};
+  }
+  made->state_->last_sync = std::chrono::steady_clock::now();
+  Prune(folder);
+  writer = std::move(made);
+  return result;
+}
+
+bool JournalWriter::Record(const std::vector<PlannedRename>& block) {
+  if (block.empty()) return true;
+  State& state = *state_;
+  if (!state.file.IsOpen() || error_) return false;
+  std::string& out = state.buffer;
+  out.clear();
+  for (const PlannedRename& planned : block) {
+    out += "r ";
+    AppendNumber(planned.identity.file, out);
+    out += ' ';
+    AppendText(*planned.old_name, out);
+    out += ' ';
+    AppendText(*planned.new_name, out);
+    out += '\n';
+  }
+  if ((error_ = state.file.Write(out))) {
+    // Whatever part of the block reached the file goes again, so that the
+    // journal ends with a whole line; its renames are not asked for.
+    state.file.Truncate(state.size);
+    return false;
+  }
+  state.size += out.size();
+  recorded_ += block.size();
+  // Not per block: a sync costs more than many renames. The crash rule
+  // needs only the write; the sync bounds what a power loss can cost.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - state.last_sync >= kSyncInterval) {
+    if ((error_ = state.file.DataSync())) return false;
+    state.last_sync = now;
+  }
+  return true;
+}
+
+std::error_code JournalWriter::Finish(const PassTally& tally) {
+  State& state = *state_;
+  if (state.finished) return {};
+  state.finished = true;
+  if (recorded_ == 0) {
+    state.file.Close();
+    return platform::RemoveJournalFile(path_);
+  }
+  // After a failed write the journal stays as it is: unfinished.
+  if (error_) return state.file.Close();
+  std::string line = tally.stopped ? "= stopped " : "= end ";
+  AppendNumber(tally.handled, line);
+  line += ' ';
+  AppendNumber(tally.total, line);
+  line += ' ';
+  AppendNumber(tally.renamed, line);
+  line += ' ';
+  AppendNumber(tally.failed, line);
+  line += '\n';
+  std::error_code error = state.file.Write(line);
+  if (!error) error = state.file.DataSync();
+  const std::error_code closed = state.file.Close();
+  return error ? error : closed;
+}
+
+}  // namespace tramsel

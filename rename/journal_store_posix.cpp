@@ -1,0 +1,197 @@
+// The journal's files on POSIX.
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "internal/journal_store.h"
+
+namespace tramsel::platform {
+
+namespace {
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
+
+struct ClosedAtEnd {
+  int fd;
+  ~ClosedAtEnd() { close(fd); }
+};
+
+// Makes every missing folder of `path` with mode 0700, as the XDG base
+// directory rules ask of the state folder.
+std::error_code MakeFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return LastError();
+    if (slash == std::string::npos) return {};
+  }
+}
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+  if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_dir != nullptr)
+    return entry->pw_dir;
+  return {};
+}
+
+}  // namespace
+
+std::error_code JournalFolder(Text& folder) {
+  std::string base;
+  // A relative XDG_STATE_HOME is to be ignored, as the XDG rules say.
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
+    base = state;
+  } else {
+    base = HomeFolder();
+    if (base.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
+    base += "/.local/state";
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  const std::string path = base + "/tramsel";
+  folder = FromUtf8(path);
+  if (const std::error_code error = MakeFolders(path)) return error;
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return LastError();
+  if (!S_ISDIR(status.st_mode)) return std::make_error_code(std::errc::not_a_directory);
+  // File names can be private: a folder that others could enter or that
+  // someone else owns is not used.
+  if (status.st_uid != geteuid()) return std::make_error_code(std::errc::permission_denied);
+  if ((status.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) return LastError();
+  return {};
+}
+
+Text JoinPath(const Text& folder, const Text& name) {
+  if (!folder.empty() && folder.back() == U'/') return folder + name;
+  return folder + U'/' + name;
+}
+
+std::error_code IdentityOf(const Text& name, FileIdentity& identity) {
+  struct stat status {};
+  if (fstatat(AT_FDCWD, ToUtf8(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return LastError();
+  identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  return {};
+}
+
+std::error_code DirectoryIdentity(const Text& path, FileIdentity& identity) {
+  struct stat status {};
+  if (stat(ToUtf8(path).c_str(), &status) != 0) return LastError();
+  if (!S_ISDIR(status.st_mode)) return std::make_error_code(std::errc::not_a_directory);
+  identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  return {};
+}
+
+JournalFile::~JournalFile() { Close(); }
+
+bool JournalFile::IsOpen() const { return handle_ >= 0; }
+
+std::error_code JournalFile::Create(const Text& path) {
+  Close();
+  const int fd =
+      open(ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return LastError();
+  handle_ = fd;
+  return {};
+}
+
+std::error_code JournalFile::OpenForAppend(const Text& path) {
+  Close();
+  const int fd = open(ToUtf8(path).c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  handle_ = fd;
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return LastError();
+  if (!S_ISREG(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
+    Close();
+    return std::make_error_code(std::errc::permission_denied);
+  }
+  return {};
+}
+
+std::error_code JournalFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(Descriptor(handle_), bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+std::error_code JournalFile::Truncate(std::uint64_t size) {
+  if (ftruncate(Descriptor(handle_), static_cast<off_t>(size)) != 0) return LastError();
+  return {};
+}
+
+std::error_code JournalFile::DataSync() {
+  if (fdatasync(Descriptor(handle_)) != 0) return LastError();
+  return {};
+}
+
+std::error_code JournalFile::Close() {
+  if (handle_ < 0) return {};
+  const int result = close(Descriptor(handle_));
+  handle_ = -1;
+  if (result != 0 && errno != EINTR) return LastError();
+  return {};
+}
+
+std::error_code ReadJournalFile(const Text& path, std::string& bytes, JournalFileCheck& check) {
+  bytes.clear();
+  check = JournalFileCheck::kForeign;
+  const int fd = open(ToUtf8(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    // A link in the journal folder was not put there by us.
+    if (errno == ELOOP) return {};
+    return LastError();
+  }
+  const ClosedAtEnd closer{fd};
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return LastError();
+  if (!S_ISREG(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 022) != 0)
+    return {};
+  check = JournalFileCheck::kOwn;
+  bytes.resize(static_cast<std::size_t>(status.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return {};
+}
+
+std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names) {
+  names.clear();
+  DIR* dir = opendir(ToUtf8(folder).c_str());
+  if (dir == nullptr) return LastError();
+  errno = 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '.') names.push_back(FromUtf8(entry->d_name));
+    errno = 0;
+  }
+  const int error = errno;
+  closedir(dir);
+  if (error != 0) return {error, std::generic_category()};
+  return {};
+}
+
+std::error_code RemoveJournalFile(const Text& path) {
+  if (unlink(ToUtf8(path).c_str()) != 0) return LastError();
+  return {};
+}
+
+}  // namespace tramsel::platform

@@ -1,0 +1,285 @@
+#include "rename/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "internal/journal_store.h"
+#include "test_support.h"
+
+namespace tramsel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDirTest;
+
+class JournalTest : public TempDirTest {
+ protected:
+  JournalHeader PassHeader() const {
+    JournalHeader header;
+    header.directory = T("/photos/dovolená 2024");
+    header.directory_identity = {7, 99};
+    header.controls.CoNahradit = T("_");
+    header.controls.CimNahradit = T(" %20 ");
+    header.controls.RadioGroup1 = 3;
+    header.controls.ZamenABFrontBack = true;
+    header.controls.LabeledEdit8 = T("");
+    header.mask = T("*.jpg;*.gif");
+    return header;
+  }
+
+  // A finished journal of `renames`; its path.
+  Text Write(const JournalHeader& header, const std::vector<JournalRecord>& renames,
+             bool stopped = false) {
+    std::unique_ptr<JournalWriter> writer;
+    const JournalWriter::OpenResult opened = JournalWriter::Open(header, writer);
+    EXPECT_TRUE(opened.ok()) << opened.code.message();
+    if (!opened.ok()) return {};
+    std::vector<PlannedRename> block;
+    for (const JournalRecord& record : renames) {
+      block.push_back({&record.old_name, &record.new_name, record.identity});
+    }
+    EXPECT_TRUE(writer->Record(block));
+    PassTally tally{renames.size(), renames.size() + 1, renames.size() - 1, 1, stopped};
+    EXPECT_FALSE(writer->Finish(tally));
+    return writer->Path();
+  }
+
+  std::vector<fs::path> JournalFiles() const {
+    std::vector<fs::path> files;
+    for (const auto& item : fs::directory_iterator(JournalFolderPath())) files.push_back(item);
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  static std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void Overwrite(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+};
+
+TEST_F(JournalTest, KeepsEveryNameByteForByteAndHowThePassEnded) {
+  std::vector<JournalRecord> renames = {
+      {T("a b.jpg"), T("A B.jpg"), {7, 1001}},
+      {T("100%.txt"), T("sto procent.txt"), {7, 1002}},
+      {T("žluťoučký kůň"), T("ŽLUŤOUČKÝ KŮŇ"), {7, 1003}},
+      {T("tab\there\nnewline"), T("x\x7f"), {7, 1004}},
+      // Bytes that are no UTF-8 and a lone surrogate (a Windows name).
+      {T("\xff\xfe.bin"), Text{0xD800, U'.', U'b'}, {7, 1005}},
+  };
+  const Text path = Write(PassHeader(), renames, true);
+
+  Journal journal;
+  JournalProblem problem;
+  ASSERT_EQ(Journal::Read(path, journal, problem), JournalDefect::kNone) << problem.line;
+  const JournalEntry& entry = journal.Entry();
+  EXPECT_EQ(entry.header.directory, T("/photos/dovolená 2024"));
+  EXPECT_EQ(entry.header.directory_identity, (FileIdentity{7, 99}));
+  EXPECT_EQ(entry.header.command, JournalCommand::kRenamePass);
+  EXPECT_EQ(entry.header.controls.CimNahradit, T(" %20 "));
+  EXPECT_EQ(entry.header.controls.RadioGroup1, 3);
+  EXPECT_TRUE(entry.header.controls.ZamenABFrontBack);
+  EXPECT_EQ(entry.header.controls.LabeledEdit8, T(""));
+  EXPECT_EQ(entry.header.mask, T("*.jpg;*.gif"));
+  EXPECT_EQ(entry.header.id.size(), 8u);
+  EXPECT_NE(entry.header.time, 0);
+  EXPECT_TRUE(entry.finished);
+  EXPECT_TRUE(entry.tally.stopped);
+  EXPECT_EQ(entry.tally.handled, 5u);
+  EXPECT_EQ(entry.tally.total, 6u);
+  EXPECT_EQ(entry.tally.renamed, 4u);
+  EXPECT_FALSE(entry.undone);
+  ASSERT_EQ(journal.RecordCount(), renames.size());
+  for (std::size_t i = 0; i < renames.size(); ++i) {
+    SCOPED_TRACE(i);
+    const JournalRecord record = journal.RecordAt(i);
+    EXPECT_EQ(record.old_name, renames[i].old_name);
+    EXPECT_EQ(record.new_name, renames[i].new_name);
+    EXPECT_EQ(record.identity, renames[i].identity);
+  }
+
+  JournalHeader by_date;
+  by_date.command = JournalCommand::kRenameByDate;
+  by_date.directory = T("/d");
+  by_date.NameS = T("Name");
+  JournalHeader undo;
+  undo.command = JournalCommand::kUndo;
+  undo.directory = T("/d");
+  undo.undoes = entry.header.id;
+  Write(by_date, {{T("a.jpg"), T("Name1.jpg"), {1, 2}}});
+  Write(undo, {{T("A B.jpg"), T("a b.jpg"), {7, 1001}}});
+  JournalShelf shelf;
+  ASSERT_FALSE(ReadJournalFolder(shelf));
+  EXPECT_TRUE(shelf.problems.empty());
+  ASSERT_EQ(shelf.entries.size(), 3u);  // newest first
+  EXPECT_EQ(shelf.entries[0].header.command, JournalCommand::kUndo);
+  EXPECT_EQ(shelf.entries[0].header.undoes, entry.header.id);
+  EXPECT_EQ(shelf.entries[1].header.NameS, T("Name"));
+  EXPECT_EQ(shelf.entries[2].planned, renames.size());
+  EXPECT_EQ(EntriesOf(shelf, {7, 99}).size(), 1u);
+
+  ASSERT_FALSE(MarkUndone(path, shelf.entries[0].header.id));
+  ASSERT_FALSE(ReadJournalFolder(shelf));
+  EXPECT_TRUE(shelf.entries[2].undone);
+  ASSERT_FALSE(MarkUndone(path, shelf.entries[0].header.id, true));
+  ASSERT_FALSE(ReadJournalFolder(shelf));
+  EXPECT_FALSE(shelf.entries[2].undone);
+}
+
+#ifndef _WIN32
+TEST_F(JournalTest, FolderAndFilesAreTheUsersAlone) {
+  fs::create_directories(state_);
+  fs::permissions(state_, fs::perms::all);
+  const Text path = Write(PassHeader(), {{T("a"), T("b"), {7, 1}}});
+  EXPECT_EQ(fs::status(JournalFolderPath()).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(ToUtf8(path)).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(JournalTest, RelativeStateHomeIsIgnored) {
+  const fs::path home = state_ / "home";
+  fs::create_directories(home);
+  const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_STATE_HOME", "relative/state", 1);
+  Text folder;
+  const std::error_code error = platform::JournalFolder(folder);
+  setenv("HOME", old_home.c_str(), 1);
+  SetStateFolder(state_);
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_EQ(folder, T((home / ".local/state/tramsel").string()));
+  EXPECT_TRUE(fs::is_directory(home / ".local/state/tramsel"));
+}
+#endif
+
+TEST_F(JournalTest, NeverInTheDirectoryBeingRenamed) {
+  fs::create_directories(JournalFolderPath());
+  JournalHeader header = PassHeader();
+  ASSERT_FALSE(
+      platform::DirectoryIdentity(T(JournalFolderPath().string()), header.directory_identity));
+  std::unique_ptr<JournalWriter> writer;
+  EXPECT_EQ(JournalWriter::Open(header, writer).problem, JournalWriter::Problem::kInsideDirectory);
+  EXPECT_EQ(writer, nullptr);
+  EXPECT_TRUE(fs::is_empty(JournalFolderPath()));
+}
+
+TEST_F(JournalTest, PassWithoutRenamesLeavesNoJournal) {
+  std::unique_ptr<JournalWriter> writer;
+  ASSERT_TRUE(JournalWriter::Open(PassHeader(), writer).ok());
+  EXPECT_EQ(JournalFiles().size(), 1u);
+  EXPECT_FALSE(writer->Finish({3, 3, 0, 0, false}));
+  EXPECT_TRUE(JournalFiles().empty());
+}
+
+TEST_F(JournalTest, KeepsTheNewestHundred) {
+  for (std::size_t i = 0; i < kJournalsKept + 3; ++i) {
+    Write(PassHeader(), {{T("a"), T("b" + std::to_string(i)), {7, 1}}});
+  }
+  const std::vector<fs::path> files = JournalFiles();
+  ASSERT_EQ(files.size(), kJournalsKept);
+  JournalShelf shelf;
+  ASSERT_FALSE(ReadJournalFolder(shelf));
+  ASSERT_EQ(shelf.entries.size(), kJournalsKept);
+  Journal oldest;
+  JournalProblem problem;
+  ASSERT_EQ(Journal::Read(shelf.entries.back().path, oldest, problem), JournalDefect::kNone);
+  EXPECT_EQ(oldest.RecordAt(0).new_name, T("b3"));
+}
+
+// A journal is read as untrusted input: whatever is not exactly what the
+// writer writes is reported, with its line, and never followed.
+TEST_F(JournalTest, DamagedJournalsAreReportedNotFollowed) {
+  struct Case {
+    const char* label;
+    std::string from, to;  // replaced in the file's bytes
+    std::size_t line;
+  };
+  const std::vector<Case> cases = {
+      {"foreign_magic", "tramsel-journal 1", "tramsel-journal 2", 1},
+      {"unknown_key", "mask :", "colour :", 20},
+      {"unknown_control", "control CoNahradit", "control Nahradit", 7},
+      {"case_out_of_range", ":3\n", ":4\n", 18},
+      {"name_with_slash", ":b.jpg", ":../b.jpg", 22},
+      {"dot_dot_name", ":a.jpg ", ":.. ", 22},
+      {"bad_escape", ":b.jpg", ":b%zz.jpg", 22},
+      {"raw_control_byte", ":b.jpg", ":b\x01.jpg", 22},
+      {"negative_identity", "r 1 ", "r -1 ", 22},
+      {"extra_field", ":b.jpg\n", ":b.jpg :c\n", 22},
+      {"record_after_status", "= end", "= undone 0123abcd\nr 5 :x :y\n= end", 25},
+      {"no_begin", "begin\n", "", 21},
+  };
+  const Text path =
+      Write(PassHeader(), {{T("a.jpg"), T("b.jpg"), {7, 1}}, {T("c.jpg"), T("d.jpg"), {7, 2}}});
+  const std::string good = Bytes(ToUtf8(path));
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    std::string bad = good;
+    const std::size_t at = bad.find(row.from);
+    ASSERT_NE(at, std::string::npos);
+    bad.replace(at, row.from.size(), row.to);
+    Overwrite(ToUtf8(path), bad);
+    Journal journal;
+    JournalProblem problem;
+    EXPECT_EQ(Journal::Read(path, journal, problem), JournalDefect::kDamaged);
+    EXPECT_EQ(problem.line, row.line);
+    EXPECT_EQ(journal.RecordCount(), 0u);
+    JournalShelf shelf;
+    ASSERT_FALSE(ReadJournalFolder(shelf));
+    EXPECT_TRUE(shelf.entries.empty());
+    ASSERT_EQ(shelf.problems.size(), 1u);
+    EXPECT_EQ(shelf.problems[0].defect, JournalDefect::kDamaged);
+  }
+}
+
+// A write cut short (a kill) or blocks never written (a power loss) end the
+// journal early; the renames they would have covered were never asked for.
+TEST_F(JournalTest, CutShortJournalIsReadUpToItsLastWholeLine) {
+  const Text path =
+      Write(PassHeader(), {{T("a.jpg"), T("b.jpg"), {7, 1}}, {T("c.jpg"), T("d.jpg"), {7, 2}}});
+  const std::string good = Bytes(ToUtf8(path));
+  const std::string cut = good.substr(0, good.find(":d.jpg") + 3);
+  for (const std::string& bytes : {cut, cut + std::string(4096, '\0')}) {
+    Overwrite(ToUtf8(path), bytes);
+    Journal journal;
+    JournalProblem problem;
+    ASSERT_EQ(Journal::Read(path, journal, problem), JournalDefect::kNone) << problem.line;
+    EXPECT_EQ(journal.RecordCount(), 1u);
+    EXPECT_FALSE(journal.Entry().finished);
+  }
+  // Marking it undone first drops the cut line, so the mark is read.
+  ASSERT_FALSE(MarkUndone(path, "0123abcd"));
+  Journal journal;
+  JournalProblem problem;
+  ASSERT_EQ(Journal::Read(path, journal, problem), JournalDefect::kNone) << problem.line;
+  EXPECT_TRUE(journal.Entry().undone);
+}
+
+TEST_F(JournalTest, JournalNotTheUsersOwnIsForeign) {
+  const Text path = Write(PassHeader(), {{T("a.jpg"), T("b.jpg"), {7, 1}}});
+  const fs::path file = ToUtf8(path);
+  // Under another name: its id no longer matches.
+  const fs::path copy = file.parent_path() / "20000101-000000-000000-0badc0de.journal";
+  fs::copy_file(file, copy);
+  Journal journal;
+  JournalProblem problem;
+  EXPECT_EQ(Journal::Read(T(copy.string()), journal, problem), JournalDefect::kForeign);
+  fs::remove(copy);
+#ifndef _WIN32
+  fs::permissions(file, fs::perms::others_write, fs::perm_options::add);
+  EXPECT_EQ(Journal::Read(path, journal, problem), JournalDefect::kForeign);
+  fs::permissions(file, fs::perms::others_write, fs::perm_options::remove);
+  fs::rename(file, file.string() + ".real");
+  fs::create_symlink(file.string() + ".real", file);
+  EXPECT_EQ(Journal::Read(path, journal, problem), JournalDefect::kForeign);
+#endif
+}
+
+}  // namespace
+}  // namespace tramsel
