@@ -79,11 +79,7 @@ int Run(const std::vector<std::string>& arguments) {
   std::unique_ptr<SimulatedFileSystem> simulated;
   FileSystem* files = &disk;
   if (options.dry_run) {
-    if (const std::error_code error = SimulatedFileSystem::FromCurrentDirectory(simulated)) {
-      PrintError("obsah adresáře " + Quoted(list.Directory()) +
-                 " nelze vypsat: " + SystemErrorText(error));
-      return kExitUsage;
-    }
+    simulated = SimulatedFileSystem::FromList(list);
     files = simulated.get();
   }
 

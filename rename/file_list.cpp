@@ -1,5 +1,7 @@
 #include "rename/file_list.h"
 
+#include <utility>
+
 #include "internal/platform.h"
 
 namespace tramsel {
@@ -95,23 +97,38 @@ ReadResult FileList::ReRead() {
   }
   last_error_.clear();
 
+  std::vector<Text> patterns = SplitMask(mask_);
+  std::erase_if(patterns, [](const Text& pattern) { return pattern.empty(); });
+  // With one pattern no name is listed twice: it can move into the list.
+  const bool move_names = patterns.size() == 1;
   std::vector<Text> entries;
   std::vector<FileIdentity> identities;
-  for (const Text& pattern : SplitMask(mask_)) {
-    if (pattern.empty()) continue;
+  std::vector<bool> listed(items.size(), false);
+  for (const Text& pattern : patterns) {
     const bool every_name = MatchesEveryName(pattern);
     const Text lowered_pattern = TextLower(pattern);
-    for (const platform::DirectoryItem& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      platform::DirectoryItem& item = items[i];
       if (item.is_directory) continue;
       if (every_name || MatchesLoweredPattern(lowered_pattern, item.name)) {
-        entries.push_back(item.name);
+        if (move_names) {
+          entries.push_back(std::move(item.name));
+        } else {
+          entries.push_back(item.name);
+        }
         identities.push_back(item.identity);
+        listed[i] = true;
       }
     }
+  }
+  std::vector<Text> other_names;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!listed[i]) other_names.push_back(std::move(items[i].name));
   }
   platform::SortInListOrder(entries, &identities);
   entries_ = std::move(entries);
   identities_ = std::move(identities);
+  other_names_ = std::move(other_names);
   return ReadResult::kRead;
 }
 

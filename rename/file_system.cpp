@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "internal/name_key_set.h"
 #include "internal/platform.h"
+#include "rename/file_list.h"
 
 namespace tramsel {
 
@@ -27,10 +29,26 @@ std::error_code SimulatedFileSystem::FromCurrentDirectory(
   return {};
 }
 
-SimulatedFileSystem::SimulatedFileSystem(const std::vector<Text>& names) {
-  keys_.reserve(names.size());
-  for (const Text& name : names) keys_.insert(platform::NameKey(name));
+std::unique_ptr<SimulatedFileSystem> SimulatedFileSystem::FromList(const FileList& list) {
+  return std::make_unique<SimulatedFileSystem>(list.Entries(), list.OtherNames());
 }
+
+SimulatedFileSystem::SimulatedFileSystem(const std::vector<Text>& names)
+    : SimulatedFileSystem(names, {}) {}
+
+SimulatedFileSystem::SimulatedFileSystem(const std::vector<Text>& names,
+                                         const std::vector<Text>& more_names)
+    : keys_(std::make_unique<detail::NameKeySet>()) {
+  keys_->Reserve(names.size() + more_names.size());
+  for (const std::vector<Text>* list : {&names, &more_names}) {
+    for (const Text& name : *list) {
+      platform::NameKeyBytes(name, new_key_);
+      keys_->Insert(new_key_);
+    }
+  }
+}
+
+SimulatedFileSystem::~SimulatedFileSystem() = default;
 
 // The same questions in the same order as the disk: the name first, then the
 // source, then the target.
@@ -39,24 +57,23 @@ RenameResult SimulatedFileSystem::Rename(const Text& old_name, const Text& new_n
     return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
   }
   if (old_name == new_name) return {};
-  const Text old_key = platform::NameKey(old_name);
-  const auto source = keys_.find(old_key);
-  if (source == keys_.end()) {
+  platform::NameKeyBytes(old_name, old_key_);
+  if (!keys_->Contains(old_key_)) {
     return {Refusal::kSourceMissing, std::make_error_code(std::errc::no_such_file_or_directory)};
   }
   // The disk says "too long" only once it knows the source exists.
   if (!platform::FitsDirectoryEntry(new_name)) {
     return {Refusal::kOther, std::make_error_code(std::errc::filename_too_long)};
   }
-  Text new_key = platform::NameKey(new_name);
+  platform::NameKeyBytes(new_name, new_key_);
   // Under one key the "existing target" is the file itself: a change of
   // letter case only, which the disk makes.
-  if (new_key == old_key) return {};
-  if (keys_.count(new_key) != 0) {
+  if (new_key_ == old_key_) return {};
+  if (keys_->Contains(new_key_)) {
     return {Refusal::kTargetExists, std::make_error_code(std::errc::file_exists)};
   }
-  keys_.erase(source);
-  keys_.insert(std::move(new_key));
+  keys_->Erase(old_key_);
+  keys_->Insert(new_key_);
   return {};
 }
 

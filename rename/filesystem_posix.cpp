@@ -106,6 +106,8 @@ bool IsAcceptableNewName(const Text& name) {
 
 Text NameKey(const Text& name) { return name; }
 
+void NameKeyBytes(const Text& name, std::string& key) { key = ToUtf8(name); }
+
 bool FitsDirectoryEntry(const Text& name) {
   constexpr std::size_t kLongestName = 255;
   return ToUtf8(name).size() <= kLongestName;

@@ -169,6 +169,14 @@ Text NameKey(const Text& name) {
   return FromWide(upper.data(), upper.size());
 }
 
+void NameKeyBytes(const Text& name, std::string& key) {
+  key.clear();
+  for (const char16_t unit : detail::ToUtf16(NameKey(name))) {
+    key += static_cast<char>(unit & 0xFF);
+    key += static_cast<char>(unit >> 8);
+  }
+}
+
 bool FitsDirectoryEntry(const Text& name) {
   constexpr std::size_t kLongestName = 255;
   std::size_t units = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -35,6 +36,10 @@ bool IsAcceptableNewName(const Text& name);
 // The key under which the file system tells names apart: the name itself where
 // names are case-sensitive, a case-folded form where they are not.
 Text NameKey(const Text& name);
+// NameKey as the file system compares it, into `key` (replaced): the bytes
+// that the rename call is given on POSIX, the UTF-16 units on Windows. Two
+// names that differ as Text can still be one name on disk.
+void NameKeyBytes(const Text& name, std::string& key);
 
 // Whether a name is short enough for a directory entry: 255 bytes on the
 // usual Linux file systems, 255 UTF-16 units on NTFS.

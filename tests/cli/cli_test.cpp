@@ -466,7 +466,7 @@ struct PredictionCase {
 };
 
 TEST_F(CliTest, DryRunRenamesNothingAndPredictsTheRealRun) {
-  const std::vector<PredictionCase> cases = {
+  std::vector<PredictionCase> cases = {
       {"two_to_one_and_name_of_a_later_entry",
        {"1x.txt", "2x.txt", "abcde.txt", "bcde.txt"},
        {},
@@ -517,6 +517,19 @@ TEST_F(CliTest, DryRunRenamesNothingAndPredictsTheRealRun) {
        "\"error\":null}\n",
        1},
   };
+#ifndef _WIN32
+  // Two stray bytes around the X: without it they are the bytes of "é", so
+  // the new name is café.jpg on disk although it differs from it as text.
+  cases.push_back({"names_that_only_the_bytes_tell_apart",
+                   {"café.jpg", "caf\xC3X\xA9.jpg"},
+                   {},
+                   {"--replace", "X"},
+                   "{\"old\":\"café.jpg\",\"new\":\"café.jpg\",\"status\":\"unchanged\","
+                   "\"error\":null}\n"
+                   "{\"old\":\"caf\\udcc3X\\udca9.jpg\",\"new\":\"caf\\udcc3\\udca9.jpg\","
+                   "\"status\":\"failed\",\"error\":\"soubor s tímto názvem už existuje\"}\n",
+                   1});
+#endif
   for (const PredictionCase& row : cases) {
     SCOPED_TRACE(row.label);
     Clear();

@@ -36,6 +36,10 @@ TEST_F(SimulatedFileSystemTest, EveryAnswerAsOnDisk) {
   std::filesystem::create_directory(Path(T("sub")));
   const bool case_sensitive = !std::filesystem::exists(Path(T("A.TXT")));
   if (case_sensitive) MakeFile(T("B.txt"));
+#ifndef _WIN32
+  MakeFile(T("café.jpg"));
+  MakeFile(T("caf\xC3X\xA9.jpg"));
+#endif
   std::unique_ptr<SimulatedFileSystem> simulated = Simulate();
   ASSERT_TRUE(simulated);
   DiskFileSystem disk;
@@ -64,6 +68,10 @@ TEST_F(SimulatedFileSystemTest, EveryAnswerAsOnDisk) {
     calls.push_back({T("b.txt"), T("B.txt"), Refusal::kTargetExists});
   }
 #ifndef _WIN32
+  // Without the X the two stray bytes are those of "é": another text, the
+  // same name on disk.
+  const Text without_x = {U'c', U'a', U'f', 0xDCC3, 0xDCA9, U'.', U'j', U'p', U'g'};
+  calls.push_back({T("caf\xC3X\xA9.jpg"), without_x, Refusal::kTargetExists});
   // A directory entry holds 255 bytes; UTF-8 letters count two.
   Text longest(127, U'č');
   longest += U'x';

@@ -30,6 +30,10 @@ class FileList {
   const std::vector<Text>& Entries() const { return entries_; }
   // Which file each entry is, as the directory read found it.
   const std::vector<FileIdentity>& Identities() const { return identities_; }
+  // What the last read found besides the entries: directories and the names
+  // the mask left out. A dry run needs them, since a rename onto any of them
+  // fails.
+  const std::vector<Text>& OtherNames() const { return other_names_; }
   // Why the last read failed (valid after kFailed; also when construction
   // could not learn the current directory).
   std::error_code LastError() const { return last_error_; }
@@ -50,6 +54,7 @@ class FileList {
   Text mask_;
   std::vector<Text> entries_;
   std::vector<FileIdentity> identities_;
+  std::vector<Text> other_names_;
   bool created_ = false;
   std::error_code last_error_;
   bool listing_failed_ = false;

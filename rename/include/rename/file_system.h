@@ -5,13 +5,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <system_error>
-#include <unordered_set>
 #include <vector>
 
 #include "rename/text.h"
 
 namespace tramsel {
+
+class FileList;
+namespace detail {
+class NameKeySet;
+}
 
 // Why a rename did not happen.
 enum class Refusal {
@@ -50,13 +55,21 @@ class SimulatedFileSystem final : public FileSystem {
   // Reads every item of the current directory, directories included, since a
   // rename onto a directory's name fails too.
   static std::error_code FromCurrentDirectory(std::unique_ptr<SimulatedFileSystem>& result);
+  // The directory as the list's last read saw it: its entries and the names
+  // it left out. No second read, so nothing can come between the two.
+  static std::unique_ptr<SimulatedFileSystem> FromList(const FileList& list);
   explicit SimulatedFileSystem(const std::vector<Text>& names);
+  SimulatedFileSystem(const std::vector<Text>& names, const std::vector<Text>& more_names);
+  ~SimulatedFileSystem() override;
 
   RenameResult Rename(const Text& old_name, const Text& new_name) override;
   std::int32_t LastWriteDosDateTime(const Text& name) override;
 
  private:
-  std::unordered_set<Text> keys_;  // each name as the file system tells names apart
+  // Each name as the file system tells names apart: the bytes it is given.
+  std::unique_ptr<detail::NameKeySet> keys_;
+  std::string old_key_;  // reused by every Rename
+  std::string new_key_;
 };
 
 }  // namespace tramsel
