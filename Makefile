@@ -6,7 +6,7 @@ JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: deps configure build run test test-core test-sanitize fuzz test-windows \
-        bench install clean
+        bench install package test-package build-matrix clean
 
 deps:
 	@scripts/install-deps
@@ -32,10 +32,11 @@ run: build
 	@if [ -x $(BUILD)/app/tramsel ]; then $(BUILD)/app/tramsel "$(DIR)"; \
 	 else echo "make run: the window is not built yet ($(BUILD)/app/tramsel)"; fi
 
-# Every test, headless: the Linux tests, then the sanitizer build, the fuzz
-# smoke run and the Windows tests under Wine, where those exist.
-test test-core: WERROR = ON
+# Every test, headless: the Linux tests, the Debian package's checks, then the
+# sanitizer build, the fuzz smoke run and the Windows tests under Wine.
+test test-core test-package: WERROR = ON
 test: test-core
+	@BUILD=$(BUILD) JOBS=$(JOBS) WERROR=ON scripts/test-package
 	@if [ -x scripts/test-sanitize ]; then scripts/test-sanitize; fi
 	@if [ -x scripts/fuzz ]; then scripts/fuzz --smoke; fi
 	@if [ -x scripts/test-windows ]; then scripts/test-windows; fi
@@ -57,6 +58,18 @@ bench: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, built as Debian builds one (Release, dpkg-buildflags) in
+# $(BUILD)/package; the .deb lands in $(BUILD). test-package checks it.
+package: deps
+	@BUILD=$(BUILD) JOBS=$(JOBS) WERROR=$(WERROR) scripts/package
+
+test-package: deps
+	@BUILD=$(BUILD) JOBS=$(JOBS) WERROR=$(WERROR) scripts/test-package
+
+# Every build type with g++ and clang, and Debian's flags, warnings as errors.
+build-matrix: deps
+	scripts/build-matrix
 
 clean:
 	rm -rf $(BUILD) build-*
