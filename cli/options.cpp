@@ -39,7 +39,7 @@ enum class ValueKind {
   kCase,       // keep, lower, upper or title
 };
 
-struct OptionSpec {
+struct OptionEntry {
   std::string_view name;
   OptionId id;
   ValueKind kind;
@@ -48,7 +48,7 @@ struct OptionSpec {
   bool emptied_by_series;      // a control that the series reset empties
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"--mask", OptionId::kMask, ValueKind::kText, nullptr, false, false},
     {"--replace", OptionId::kReplace, ValueKind::kText, &ControlValues::CoNahradit, true, true},
     {"--with", OptionId::kWith, ValueKind::kText, &ControlValues::CimNahradit, true, true},
@@ -75,9 +75,9 @@ constexpr OptionSpec kOptions[] = {
     {"--version", OptionId::kVersion, ValueKind::kNone, nullptr, false, false},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
+const OptionEntry* FindOption(std::string_view name) {
   if (name == "-h") name = "--help";
-  for (const OptionSpec& known : kOptions) {
+  for (const OptionEntry& known : kOptions) {
     if (known.name == name) return &known;
   }
   return nullptr;
@@ -104,7 +104,7 @@ constexpr Refinement kRefinements[] = {
 };
 
 std::string_view NameOf(OptionId id) {
-  for (const OptionSpec& known : kOptions) {
+  for (const OptionEntry& known : kOptions) {
     if (known.id == id) return known.name;
   }
   return {};
@@ -130,7 +130,7 @@ bool ParseCase(std::string_view value, int& index) {
 }
 
 // Whether the series reset would change what this option set.
-bool LostInSeriesReset(const OptionSpec& known, const ControlValues& controls) {
+bool LostInSeriesReset(const OptionEntry& known, const ControlValues& controls) {
   if (!known.emptied_by_series) return false;
   if (known.id == OptionId::kCase) return controls.RadioGroup1 != 0;
   return !(controls.*known.field).empty();
@@ -141,7 +141,7 @@ bool LostInSeriesReset(const OptionSpec& known, const ControlValues& controls) {
 ParseResult ParseArguments(const std::vector<std::string>& arguments) {
   ParseResult result;
   Options& options = result.options;
-  std::vector<const OptionSpec*> given;
+  std::vector<const OptionEntry*> given;
   bool options_ended = false;
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -166,7 +166,7 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
       attached = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    const OptionSpec* known = FindOption(name);
+    const OptionEntry* known = FindOption(name);
     if (known == nullptr) {
       result.error = "neznámá volba " + Quoted(name);
       return result;
@@ -261,7 +261,7 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
   // Options that the chosen command would throw away are refused rather
   // than silently ignored: the user meant something by them.
   for (const Refinement& refinement : kRefinements) {
-    const bool refined = std::any_of(given.begin(), given.end(), [&](const OptionSpec* known) {
+    const bool refined = std::any_of(given.begin(), given.end(), [&](const OptionEntry* known) {
       return known->id == refinement.option;
     });
     if (refined && (options.controls.*refinement.field).empty() &&
@@ -273,7 +273,7 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
     }
   }
   if (options.command == Command::kRenameByDate) {
-    for (const OptionSpec* known : given) {
+    for (const OptionEntry* known : given) {
       if (known->of_the_pass) {
         result.error = "volbu " + Quoted("--by-date") + " nelze spojit s volbou " +
                        Quoted(known->name) + ": přejmenování dle data ji nepoužívá";
@@ -281,7 +281,7 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
       }
     }
   } else if (!options.controls.ZapisRadu.empty()) {
-    for (const OptionSpec* known : given) {
+    for (const OptionEntry* known : given) {
       if (LostInSeriesReset(*known, options.controls)) {
         result.error = "volbu " + Quoted("--series") + " nelze spojit s volbou " +
                        Quoted(known->name) + ": zápis řady ji vyprázdní";
