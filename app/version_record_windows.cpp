@@ -8,17 +8,8 @@ namespace tramsel {
 namespace {
 
 std::wstring Wide(const Text& text) {
-  std::wstring wide;
-  for (char32_t c : text) {
-    if (c < 0x10000) {
-      wide.push_back(static_cast<wchar_t>(c));
-    } else {
-      c -= 0x10000;
-      wide.push_back(static_cast<wchar_t>(0xD800 + (c >> 10)));
-      wide.push_back(static_cast<wchar_t>(0xDC00 + (c & 0x3FF)));
-    }
-  }
-  return wide;
+  const std::u16string units = ToUtf16(text);
+  return std::wstring(units.begin(), units.end());
 }
 
 }  // namespace

@@ -8,11 +8,6 @@ namespace tramsel::cli {
 
 namespace {
 
-// A byte that FromUtf8 could not decode is held as this plus the byte.
-constexpr char32_t kPlaceholderBase = 0xDC00;
-
-bool IsPlaceholder(char32_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
-
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 // Characters that print nothing, break the line or reorder what a terminal
@@ -27,25 +22,6 @@ void AppendHex(std::uint32_t value, int digits, bool upper, std::string& out) {
   while (digits < 8 && (value >> (4 * digits)) != 0) ++digits;
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
     out += hex[(value >> shift) & 0xF];
-  }
-}
-
-// Only for scalar values: surrogates and placeholders are escaped before.
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
 

@@ -13,19 +13,18 @@
 
 #include "internal/dos_date_time.h"
 #include "internal/platform.h"
-#include "internal/utf16.h"
 
 namespace tramsel::platform {
 
 namespace {
 
 std::wstring Wide(const Text& text) {
-  const std::u16string units = detail::ToUtf16(text);
+  const std::u16string units = ToUtf16(text);
   return std::wstring(units.begin(), units.end());
 }
 
 Text FromWide(const wchar_t* units, std::size_t length) {
-  return detail::FromUtf16(std::u16string(units, units + length));
+  return FromUtf16(std::u16string(units, units + length));
 }
 
 std::error_code Win32Error(DWORD error) {

@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "internal/platform.h"
-#include "internal/utf16.h"
 
 namespace tramsel::platform {
 
@@ -95,7 +94,7 @@ void MakeSortKeys(const UCollator* collator, const std::vector<Text>& names, std
   for (std::size_t i = begin; i < end; ++i) {
     // Lone surrogates (the placeholders of invalid bytes) pass as they are;
     // ICU gives them a weight of their own.
-    detail::ToUtf16(names[i], utf16);
+    ToUtf16(names[i], utf16);
     const auto length = static_cast<int32_t>(utf16.size());
     int32_t needed = 0;
     for (;;) {

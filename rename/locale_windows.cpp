@@ -16,7 +16,6 @@
 #include <utility>
 
 #include "internal/platform.h"
-#include "internal/utf16.h"
 
 namespace tramsel::platform {
 
@@ -66,12 +65,12 @@ class CaseTable {
     if (c < 0x10000) return table_[c];
     if (c > 0x10FFFF) return c;
     // Outside the plane, a pair of units: rare enough to ask each time.
-    const std::u16string pair = detail::ToUtf16(Text(1, c));
+    const std::u16string pair = ToUtf16(Text(1, c));
     std::array<wchar_t, 2> units{static_cast<wchar_t>(pair[0]), static_cast<wchar_t>(pair[1])};
     std::array<wchar_t, 2> out{};
     if (!MapUnits(flags_, units.data(), 2, out.data())) return c;
-    const Text mapped = detail::FromUtf16(
-        std::u16string{static_cast<char16_t>(out[0]), static_cast<char16_t>(out[1])});
+    const Text mapped =
+        FromUtf16(std::u16string{static_cast<char16_t>(out[0]), static_cast<char16_t>(out[1])});
     return mapped.size() == 1 ? mapped[0] : c;
   }
 
@@ -93,7 +92,7 @@ const CaseTable& LowerTable() {
 // The collation's sort key for a name: letter case ignored, accents
 // counting. Empty for what the system cannot weigh.
 std::string SortKey(const Text& name) {
-  const std::u16string units = detail::ToUtf16(name);
+  const std::u16string units = ToUtf16(name);
   if (units.empty()) return {};
   const std::wstring wide(units.begin(), units.end());
   constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;

@@ -9,7 +9,6 @@ namespace tramsel {
 
 namespace {
 
-constexpr char32_t kPlaceholderBase = 0xDC00;  // + a byte of 0x80..0xFF
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -48,7 +47,7 @@ std::size_t ValidSequenceLength(std::string_view bytes, std::size_t i, char32_t&
 
 // Writes c at out and returns the end; at most four bytes.
 char* PutUtf8(char32_t c, char* out) {
-  if (c >= kPlaceholderBase + 0x80 && c <= kPlaceholderBase + 0xFF) {
+  if (IsPlaceholder(c)) {
     *out++ = static_cast<char>(c - kPlaceholderBase);
     return out;
   }
@@ -111,6 +110,49 @@ std::string ToUtf8(const Text& text) {
   for (char32_t c : text) end = PutUtf8(c, end);
   out.resize(static_cast<std::size_t>(end - out.data()));
   return out;
+}
+
+void AppendUtf8(char32_t c, std::string& out) {
+  char bytes[4];
+  out.append(bytes, PutUtf8(c, bytes));
+}
+
+Text FromUtf16(std::u16string_view units) {
+  const auto is_high = [](char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+  const auto is_low = [](char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+  Text text;
+  text.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char32_t unit = units[i];
+    if (is_high(unit) && i + 1 < units.size() && is_low(units[i + 1])) {
+      text.push_back(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      text.push_back(unit);
+    }
+  }
+  return text;
+}
+
+void ToUtf16(const Text& text, std::u16string& units) {
+  units.clear();
+  units.reserve(text.size());
+  for (const char32_t c : text) {
+    if (c < 0x10000) {
+      units.push_back(static_cast<char16_t>(c));
+    } else if (c <= 0x10FFFF) {
+      units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(kReplacement));
+    }
+  }
+}
+
+std::u16string ToUtf16(const Text& text) {
+  std::u16string units;
+  ToUtf16(text, units);
+  return units;
 }
 
 Text AsciiText(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }

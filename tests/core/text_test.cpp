@@ -192,5 +192,30 @@ TEST(NativeNames, CountCodePoints) {
   EXPECT_EQ(Length(FromUtf8("a\xff")), 2);
 }
 
+TEST(Utf16, EveryNameSurvivesBothWays) {
+  struct Case {
+    const char* what;
+    std::u16string units;
+    Text text;
+  };
+  const Case cases[] = {
+      {"ascii", u"photo.jpg", U"photo.jpg"},
+      {"czech", u"\u010Daj \u0159\u00ED\u010Dn\u00ED.txt",
+       U"\u010Daj \u0159\u00ED\u010Dn\u00ED.txt"},
+      {"pair", u"\xD83D\xDE00.png", U"\U0001F600.png"},
+      {"lone high", u"a\xD800.txt", U"a\xD800.txt"},
+      {"lone high at end", u"x\xD83D", U"x\xD83D"},
+      // The range that stands for invalid bytes on Linux is just itself.
+      {"lone low", u"\xDC80\xDCFF", U"\xDC80\xDCFF"},
+      {"reversed pair", u"\xDE00\xD83D", U"\xDE00\xD83D"},
+      {"highest", u"\xDBFF\xDFFF", U"\U0010FFFF"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FromUtf16(c.units), c.text) << c.what;
+    EXPECT_EQ(ToUtf16(c.text), c.units) << c.what;
+  }
+  EXPECT_EQ(ToUtf16(Text(1, char32_t{0x110000})), u"\uFFFD");
+}
+
 }  // namespace
 }  // namespace tramsel

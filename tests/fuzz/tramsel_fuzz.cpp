@@ -33,8 +33,6 @@ void Require(bool holds, const char* invariant) {
   std::abort();
 }
 
-bool IsPlaceholder(char32_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
-
 // Texts of every kind: typed (UTF-8, valid or not), raw code points of any
 // value, numbers of any size, and very long ones.
 Text NextText(FuzzedDataProvider& in) {

@@ -1,5 +1,5 @@
 // The Windows file system layer against real directories: names that ignore
-// letter case, the characters Windows reserves, and UTF-16 names.
+// letter case, the characters Windows reserves, and names beyond ASCII.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,7 +11,6 @@
 #include "core/test_support.h"
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
-#include "internal/utf16.h"
 #include "rename/file_list.h"
 #include "rename/file_system.h"
 #include "rename/rename_pass.h"
@@ -22,31 +21,6 @@ namespace {
 using platform::RenameNoReplace;
 using testing::TempDirTest;
 using NameList = std::vector<Text>;
-
-TEST(Utf16, EveryNameSurvivesBothWays) {
-  struct Case {
-    const char* what;
-    std::u16string units;
-    Text text;
-  };
-  const Case cases[] = {
-      {"ascii", u"photo.jpg", U"photo.jpg"},
-      {"czech", u"\u010Daj \u0159\u00ED\u010Dn\u00ED.txt",
-       U"\u010Daj \u0159\u00ED\u010Dn\u00ED.txt"},
-      {"pair", u"\xD83D\xDE00.png", U"\U0001F600.png"},
-      {"lone high", u"a\xD800.txt", U"a\xD800.txt"},
-      {"lone high at end", u"x\xD83D", U"x\xD83D"},
-      // The range that stands for invalid bytes on Linux is just itself.
-      {"lone low", u"\xDC80\xDCFF", U"\xDC80\xDCFF"},
-      {"reversed pair", u"\xDE00\xD83D", U"\xDE00\xD83D"},
-      {"highest", u"\xDBFF\xDFFF", U"\U0010FFFF"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(detail::FromUtf16(c.units), c.text) << c.what;
-    EXPECT_EQ(detail::ToUtf16(c.text), c.units) << c.what;
-  }
-  EXPECT_EQ(detail::ToUtf16(Text(1, char32_t{0x110000})), u"\uFFFD");
-}
 
 TEST(NameKey, IgnoresLetterCaseAndTrailingDots) {
   struct Case {

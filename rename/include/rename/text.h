@@ -11,10 +11,29 @@ namespace tramsel {
 using Text = std::u32string;
 
 // File names are bytes on POSIX. A byte that is not part of valid UTF-8
-// becomes the lone surrogate U+DC00 + byte (valid UTF-8 never yields one), so
-// FromUtf8 followed by ToUtf8 gives back the very same bytes for every input.
+// becomes a placeholder, the lone surrogate U+DC00 + byte (valid UTF-8 never
+// yields one), so FromUtf8 followed by ToUtf8 gives back the very same bytes
+// for every input.
 Text FromUtf8(std::string_view bytes);
 std::string ToUtf8(const Text& text);
+// One character as ToUtf8 writes it: a placeholder as its byte, any other
+// surrogate and anything past U+10FFFF as U+FFFD.
+void AppendUtf8(char32_t c, std::string& out);
+
+inline constexpr char32_t kPlaceholderBase = 0xDC00;  // + a byte of 0x80..0xFF
+inline bool IsPlaceholder(char32_t c) {
+  return c >= kPlaceholderBase + 0x80 && c <= kPlaceholderBase + 0xFF;
+}
+
+// UTF-16 is the form of names on Windows, of ICU and of Qt. Lossless for
+// every name a system can hold: a lone surrogate (NTFS allows one in a name;
+// on POSIX it is a placeholder) stays that one unit both ways. A code point
+// past U+10FFFF has no UTF-16 form and becomes U+FFFD, which the system
+// refuses or shows as such.
+Text FromUtf16(std::u16string_view units);
+std::u16string ToUtf16(const Text& text);
+// The same into `units`, so that a loop over many names reuses one buffer.
+void ToUtf16(const Text& text, std::u16string& units);
 
 // The part of s that begins at start (1-based) and is at most count long.
 Text TextCopy(const Text& s, std::int64_t start, std::int64_t count);
