@@ -1,10 +1,11 @@
 #include "rename/rename_pass.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -84,7 +85,18 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
   constexpr std::size_t kPart = 1024;
   const std::size_t count = entries.size();
   constexpr std::size_t kPlanningFailed = std::numeric_limits<std::size_t>::max();
-  std::atomic<std::size_t> planned{0};
+  // A mutex and a condition variable rather than std::atomic::wait, which
+  // now and then hung this loop in mingw-w64's libstdc++ (GCC 12).
+  std::mutex mutex;
+  std::condition_variable more_planned;
+  std::size_t planned = 0;  // guarded by mutex
+  const auto publish = [&](std::size_t value) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      planned = value;
+    }
+    more_planned.notify_one();
+  };
   std::exception_ptr planning_error;
   std::thread planner;
   if (count <= kPart) {
@@ -96,26 +108,25 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
         for (std::size_t begin = 0; begin < count; begin += kPart) {
           const std::size_t end = std::min(begin + kPart, count);
           PlanNames(entries, begin, end, controls, OwnExeName, series, outcomes);
-          planned.store(end, std::memory_order_release);
-          planned.notify_one();
+          publish(end);
         }
       } catch (...) {
         planning_error = std::current_exception();
-        planned.store(kPlanningFailed, std::memory_order_release);
-        planned.notify_one();
+        publish(kPlanningFailed);
       }
     });
   }
+  std::size_t ready = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    std::size_t ready = planned.load(std::memory_order_acquire);
-    while (ready <= i) {
-      planned.wait(ready, std::memory_order_acquire);
-      ready = planned.load(std::memory_order_acquire);
+    if (ready <= i) {
+      std::unique_lock<std::mutex> lock(mutex);
+      more_planned.wait(lock, [&] { return planned > i; });
+      ready = planned;
     }
     if (ready == kPlanningFailed) break;
     Outcome& outcome = outcomes[i];
-    // Copied here rather than by the planner: this thread's heap has room
-    // left by reading the list, and memory stays that of one thread.
+    // The planner writes only new names and kinds; the old name is this
+    // thread's to fill in.
     outcome.old_name = entries[i];
     if (outcome.kind == OutcomeKind::kSkipped) outcome.new_name = outcome.old_name;
     if (outcome.kind == OutcomeKind::kPlanned) CarryOutRename(outcome, files);
