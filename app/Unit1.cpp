@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,6 +108,29 @@ void SetSelStart(QLineEdit& edit, int position) {
 }
 
 void SetText(QLineEdit& edit, const Text& text) { edit.setText(ToQString(text)); }
+
+// The text controls that the rename pass reads, each with its widget; the
+// radio group and the check box are the two others.
+struct TextControl {
+  Text ControlValues::*value;
+  QLineEdit* widget;
+};
+
+std::array<TextControl, 11> TextControls(const Ui::TForm1& ui) {
+  return {{
+      {&ControlValues::CoNahradit, ui.CoNahradit},
+      {&ControlValues::CimNahradit, ui.CimNahradit},
+      {&ControlValues::CoPredFrontBack, ui.CoPredFrontBack},
+      {&ControlValues::LabeledEdit1, ui.LabeledEdit1},
+      {&ControlValues::LabeledEdit2, ui.LabeledEdit2},
+      {&ControlValues::LabeledEdit3, ui.LabeledEdit3},
+      {&ControlValues::LabeledEdit4, ui.LabeledEdit4},
+      {&ControlValues::LabeledEdit5, ui.LabeledEdit5},
+      {&ControlValues::ZapisRadu, ui.ZapisRadu},
+      {&ControlValues::LabeledEdit7, ui.LabeledEdit7},
+      {&ControlValues::LabeledEdit8, ui.LabeledEdit8},
+  }};
+}
 
 struct Selection {
   int start = 0;
@@ -320,20 +344,26 @@ bool TForm1::HandleKeyPress(QWidget* receiver, QKeyEvent* key) {
 
 ControlValues TForm1::ReadControlValues() const {
   ControlValues values;
-  values.CoNahradit = FromQString(ui_->CoNahradit->text());
-  values.CimNahradit = FromQString(ui_->CimNahradit->text());
-  values.CoPredFrontBack = FromQString(ui_->CoPredFrontBack->text());
+  for (const TextControl& control : TextControls(*ui_)) {
+    values.*control.value = FromQString(control.widget->text());
+  }
   values.RadioGroup1 = ui_->RadioGroup1->ItemIndex();
-  values.LabeledEdit1 = FromQString(ui_->LabeledEdit1->text());
-  values.LabeledEdit2 = FromQString(ui_->LabeledEdit2->text());
-  values.LabeledEdit3 = FromQString(ui_->LabeledEdit3->text());
-  values.LabeledEdit4 = FromQString(ui_->LabeledEdit4->text());
-  values.LabeledEdit5 = FromQString(ui_->LabeledEdit5->text());
-  values.ZapisRadu = FromQString(ui_->ZapisRadu->text());
   values.ZamenABFrontBack = ui_->ZamenABFrontBack->isChecked();
-  values.LabeledEdit7 = FromQString(ui_->LabeledEdit7->text());
-  values.LabeledEdit8 = FromQString(ui_->LabeledEdit8->text());
   return values;
+}
+
+// Only what differs is written: setText would move the cursor and drop the
+// undo history of a field that keeps its text.
+void TForm1::WriteControlValues(const ControlValues& values) {
+  for (const TextControl& control : TextControls(*ui_)) {
+    if (FromQString(control.widget->text()) != values.*control.value) {
+      SetText(*control.widget, values.*control.value);
+    }
+  }
+  if (ui_->RadioGroup1->ItemIndex() != values.RadioGroup1) {
+    ui_->RadioGroup1->SetItemIndex(values.RadioGroup1);
+  }
+  ui_->ZamenABFrontBack->setChecked(values.ZamenABFrontBack);
 }
 
 bool TForm1::ReadSucceeded(ReadResult result) {
@@ -351,16 +381,7 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   // What each file came to is not shown: a refused rename leaves the file.
   const tramsel::RenamePassResult result =
       tramsel::RunRenamePass(list.List().Entries(), values, tramsel::OwnExecutableName(), disk);
-  if (result.series_reset) {
-    SetText(*ui_->CoNahradit, values.CoNahradit);
-    SetText(*ui_->CimNahradit, values.CimNahradit);
-    SetText(*ui_->CoPredFrontBack, values.CoPredFrontBack);
-    ui_->RadioGroup1->SetItemIndex(values.RadioGroup1);
-    SetText(*ui_->LabeledEdit1, values.LabeledEdit1);
-    SetText(*ui_->LabeledEdit2, values.LabeledEdit2);
-    SetText(*ui_->LabeledEdit4, values.LabeledEdit4);
-    SetText(*ui_->LabeledEdit5, values.LabeledEdit5);
-  }
+  if (result.series_reset) WriteControlValues(values);
   if (result.warning) {
     ui_->Panel1->show();
     ui_->Button1->setDefault(false);

@@ -60,6 +60,7 @@ class TForm1 : public QWidget {
 
  private:
   tramsel::ControlValues ReadControlValues() const;
+  void WriteControlValues(const tramsel::ControlValues& values);
   // False, after the error box, when the read could not enter the directory:
   // the handler that asked for it ends there.
   bool ReadSucceeded(tramsel::ReadResult result);
