@@ -13,19 +13,11 @@
 
 #include "internal/dos_date_time.h"
 #include "internal/platform.h"
+#include "internal/wide_text.h"
 
 namespace tramsel::platform {
 
 namespace {
-
-std::wstring Wide(const Text& text) {
-  const std::u16string units = ToUtf16(text);
-  return std::wstring(units.begin(), units.end());
-}
-
-Text FromWide(const wchar_t* units, std::size_t length) {
-  return FromUtf16(std::u16string(units, units + length));
-}
 
 std::error_code Win32Error(DWORD error) {
   return {static_cast<int>(error), std::system_category()};
@@ -163,14 +155,14 @@ Text NameKey(const Text& name) {
                                    static_cast<int>(stored.size()), upper.data(),
                                    static_cast<int>(upper.size()), nullptr, nullptr, 0);
   if (length != static_cast<int>(stored.size())) {
-    return FromWide(stored.data(), stored.size());
+    return FromWide(stored);
   }
-  return FromWide(upper.data(), upper.size());
+  return FromWide(upper);
 }
 
 void NameKeyBytes(const Text& name, std::string& key) {
   key.clear();
-  for (const char16_t unit : detail::ToUtf16(NameKey(name))) {
+  for (const char16_t unit : ToUtf16(NameKey(name))) {
     key += static_cast<char>(unit & 0xFF);
     key += static_cast<char>(unit >> 8);
   }
@@ -194,7 +186,7 @@ std::error_code CurrentDirectory(Text& directory) {
     const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
     if (length == 0) return LastError();
     if (length < buffer.size()) {
-      directory = FromWide(buffer.data(), length);
+      directory = FromWide({buffer.data(), length});
       return {};
     }
     buffer.resize(length);  // the size needed, terminator included
@@ -215,7 +207,7 @@ std::error_code AbsolutePath(const Text& path, Text& absolute) {
         GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     if (length == 0) return LastError();
     if (length < buffer.size()) {
-      absolute = FromWide(buffer.data(), length);
+      absolute = FromWide({buffer.data(), length});
       return {};
     }
     buffer.resize(length);
@@ -251,7 +243,7 @@ std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
         const bool is_directory = (record->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         const FileIdentity identity{volume.dwVolumeSerialNumber,
                                     static_cast<std::uint64_t>(record->FileId.QuadPart)};
-        items.push_back({FromWide(name.data(), name.size()), is_directory, identity});
+        items.push_back({FromWide({name.data(), name.size()}), is_directory, identity});
       }
       if (record->NextEntryOffset == 0) break;
       at += record->NextEntryOffset;
@@ -324,7 +316,7 @@ Text OwnExecutablePath() {
     const DWORD length =
         GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) return {};
-    if (length < buffer.size()) return FromWide(buffer.data(), length);
+    if (length < buffer.size()) return FromWide({buffer.data(), length});
     if (buffer.size() >= 0x10000) return {};
     buffer.resize(buffer.size() * 2);
   }

@@ -12,20 +12,11 @@
 #include <string>
 
 #include "internal/journal_store.h"
-#include "internal/utf16.h"
+#include "internal/wide_text.h"
 
 namespace tramsel::platform {
 
 namespace {
-
-std::wstring Wide(const Text& text) {
-  const std::u16string units = detail::ToUtf16(text);
-  return std::wstring(units.begin(), units.end());
-}
-
-Text FromWide(const std::wstring& wide) {
-  return detail::FromUtf16(std::u16string(wide.begin(), wide.end()));
-}
 
 std::error_code Win32Error(DWORD error) {
   return {static_cast<int>(error), std::system_category()};
