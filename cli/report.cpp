@@ -101,8 +101,14 @@ std::string_view StatusName(Status status) {
 }
 
 std::string ErrorText(const Outcome& outcome) {
+  if (outcome.kind == OutcomeKind::kSkipped && outcome.refusal == Refusal::kNotRenamed)
+    return "průchod jej nepřejmenoval";
   if (outcome.kind != OutcomeKind::kFailed) return {};
   switch (outcome.refusal) {
+    case Refusal::kNotTheSameFile:
+      return "pod tímto názvem je teď jiný soubor";
+    case Refusal::kNotRenamed:
+      return "soubor má stále původní název";
     case Refusal::kTargetExists:
       return "soubor s tímto názvem už existuje";
     case Refusal::kUnacceptableName:
@@ -143,7 +149,15 @@ void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out) {
       out += "  [beze změny]";
       break;
     case Status::kSkipped:
-      out += "  [vynecháno: vlastní program]";
+      if (outcome.refusal == Refusal::kNotRenamed) {
+        out += " -> ";
+        AppendTerminal(outcome.new_name, out);
+        out += "  [vynecháno: ";
+        out += ErrorText(outcome);
+        out += ']';
+      } else {
+        out += "  [vynecháno: vlastní program]";
+      }
       break;
     case Status::kFailed:
     case Status::kConflict:
@@ -166,8 +180,8 @@ void AppendJsonLine(const Outcome& outcome, bool dry_run, std::string& out) {
   out += ",\"status\":\"";
   out += StatusName(StatusOf(outcome, dry_run));
   out += "\",\"error\":";
-  if (outcome.kind == OutcomeKind::kFailed) {
-    AppendJson(FromUtf8(ErrorText(outcome)), out);
+  if (const std::string why = ErrorText(outcome); !why.empty()) {
+    AppendJson(FromUtf8(why), out);
   } else {
     out += "null";
   }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/journal_store.h"
 #include "internal/name_key_set.h"
 #include "internal/platform.h"
 #include "rename/file_list.h"
@@ -16,6 +17,10 @@ RenameResult DiskFileSystem::Rename(const Text& old_name, const Text& new_name) 
 
 std::int32_t DiskFileSystem::LastWriteDosDateTime(const Text& name) {
   return platform::LastWriteDosDateTime(name);
+}
+
+std::error_code DiskFileSystem::Identity(const Text& name, FileIdentity& identity) {
+  return platform::IdentityOf(name, identity);
 }
 
 std::error_code SimulatedFileSystem::FromCurrentDirectory(
@@ -72,9 +77,36 @@ RenameResult SimulatedFileSystem::Rename(const Text& old_name, const Text& new_n
   if (keys_->Contains(new_key_)) {
     return {Refusal::kTargetExists, std::make_error_code(std::errc::file_exists)};
   }
+  // Only an undo asks for identities; a pass's dry run keeps no map.
+  if (tracks_identities_) {
+    FileIdentity identity;
+    IdentityUnderKey(old_name, old_key_, identity);
+    moved_[old_key_] = {};
+    moved_[new_key_] = identity;
+  }
   keys_->Erase(old_key_);
   keys_->Insert(new_key_);
   return {};
+}
+
+std::error_code SimulatedFileSystem::Identity(const Text& name, FileIdentity& identity) {
+  tracks_identities_ = true;
+  std::string key;
+  platform::NameKeyBytes(name, key);
+  return IdentityUnderKey(name, key, identity);
+}
+
+std::error_code SimulatedFileSystem::IdentityUnderKey(const Text& name, const std::string& key,
+                                                      FileIdentity& identity) {
+  identity = {};
+  const auto moved = moved_.find(key);
+  if (moved != moved_.end()) {
+    identity = moved->second;
+    if (!identity.Known()) return std::make_error_code(std::errc::no_such_file_or_directory);
+    return {};
+  }
+  if (!keys_->Contains(key)) return std::make_error_code(std::errc::no_such_file_or_directory);
+  return platform::IdentityOf(name, identity);
 }
 
 std::int32_t SimulatedFileSystem::LastWriteDosDateTime(const Text& name) {

@@ -546,13 +546,21 @@ std::error_code ReadJournalFolder(JournalShelf& shelf) {
   return {};
 }
 
-std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf,
-                                           const FileIdentity& directory) {
+std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf, const FileIdentity& directory,
+                                           const Text& path) {
   std::vector<const JournalEntry*> entries;
+  // By identity, so that any spelling of the path finds them; by path too,
+  // for a directory whose device number changed (a disk plugged in again).
+  // An undo checks every file's identity anyway.
   for (const JournalEntry& entry : shelf.entries) {
-    if (entry.header.directory_identity == directory) entries.push_back(&entry);
+    if (entry.header.directory_identity == directory || entry.header.directory == path)
+      entries.push_back(&entry);
   }
   return entries;
+}
+
+std::error_code CurrentDirectoryIdentity(FileIdentity& identity) {
+  return platform::DirectoryIdentity(AsciiText("."), identity);
 }
 
 std::error_code MarkUndone(const Text& path, const std::string& undo_id, bool restored) {

@@ -30,6 +30,14 @@ Text ThreeLetterExtension(const Text& OldName) {
 RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text& NameS,
                                    const Text& OwnExeName, FileSystem& files,
                                    const Progress& progress) {
+  PassHooks hooks;
+  hooks.progress = progress;
+  return RunRenameByDate(entries, NameS, OwnExeName, files, hooks);
+}
+
+RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text& NameS,
+                                   const Text& OwnExeName, FileSystem& files,
+                                   const PassHooks& hooks) {
   RenameByDateResult result;
   std::vector<DateLine> lines;
   lines.reserve(entries.size());
@@ -51,28 +59,57 @@ RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text&
 
   const std::size_t N = lines.size();
   const auto width = static_cast<std::uint8_t>(Length(NumberToText(static_cast<std::int64_t>(N))));
-  result.outcomes.reserve(entries.size());
+  result.outcomes.resize(N);
   std::vector<OutcomeKind> kind_of_entry(entries.size(), OutcomeKind::kSkipped);
   for (std::size_t k = 0; k < N; ++k) {
     const Text& OldName = *lines[k].name;
-    Outcome outcome;
+    Outcome& outcome = result.outcomes[k];
     outcome.old_name = OldName;
     outcome.new_name = NameS;
     outcome.new_name += PadWithZeros(NumberToText(static_cast<std::int64_t>(k + 1)), width);
     outcome.new_name += ThreeLetterExtension(OldName);
     // A file that already bears its number keeps it without asking the
     // disk; that is no refusal.
-    if (outcome.new_name == OldName) {
-      outcome.kind = OutcomeKind::kUnchanged;
-    } else {
+    outcome.kind = outcome.new_name == OldName ? OutcomeKind::kUnchanged : OutcomeKind::kPlanned;
+  }
+  // The journal gets the plan part by part, each before its first rename.
+  constexpr std::size_t kPart = 1024;
+  std::vector<PlannedRename> block;
+  std::size_t k = 0;
+  for (; k < N; ++k) {
+    if (StopRequested(hooks)) {
+      result.end.stopped = true;
+      break;
+    }
+    if (hooks.journal != nullptr && k % kPart == 0) {
+      block.clear();
+      for (std::size_t j = k; j < std::min(k + kPart, N); ++j) {
+        if (result.outcomes[j].kind != OutcomeKind::kPlanned) continue;
+        const auto entry = static_cast<std::size_t>(lines[j].name - entries.data());
+        block.push_back(
+            {lines[j].name, &result.outcomes[j].new_name,
+             hooks.identities != nullptr ? (*hooks.identities)[entry] : FileIdentity{}});
+      }
+      if (!hooks.journal->Record(block)) {
+        result.end.stopped = result.end.journal_failed = true;
+        break;
+      }
+    }
+    Outcome& outcome = result.outcomes[k];
+    if (outcome.kind == OutcomeKind::kPlanned) {
       CarryOutRename(outcome, files);
       if (outcome.kind == OutcomeKind::kFailed) ++result.failed;
     }
     kind_of_entry[static_cast<std::size_t>(lines[k].name - entries.data())] = outcome.kind;
-    result.outcomes.push_back(std::move(outcome));
-    if (progress) progress(k + 1, N);
+    if (hooks.outcome) hooks.outcome(outcome);
+    if (hooks.progress) hooks.progress(k + 1, N);
   }
   result.numbered = static_cast<int>(N);
+  result.end.handled = k;
+  if (result.end.stopped) {
+    result.outcomes.resize(k);
+    return result;
+  }
 
   // Equal entries stand next to each other in list order.
   for (std::size_t i = 0; i < entries.size();) {
@@ -94,8 +131,10 @@ RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text&
     outcome.old_name = *OldName;
     outcome.new_name = *OldName;
     outcome.kind = OutcomeKind::kSkipped;
+    if (hooks.outcome) hooks.outcome(outcome);
     result.outcomes.push_back(std::move(outcome));
   }
+  result.end.handled = entries.size();
   return result;
 }
 

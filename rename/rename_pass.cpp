@@ -69,6 +69,15 @@ void PlanNames(const std::vector<Text>& entries, std::size_t begin, std::size_t 
 std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const ControlValues& controls,
                                     const Text& OwnExeName, FileSystem& files,
                                     const Progress& progress) {
+  PassHooks hooks;
+  hooks.progress = progress;
+  PassEnd end;
+  return WalkRenamePass(entries, controls, OwnExeName, files, hooks, end);
+}
+
+std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const ControlValues& controls,
+                                    const Text& OwnExeName, FileSystem& files,
+                                    const PassHooks& hooks, PassEnd& end) {
   std::vector<Outcome> outcomes(entries.size());
   SeriesContext series;
   // A list longer than a 32-bit count cannot be shown; the width is then
@@ -81,7 +90,8 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
   // The renames are nearly all kernel time. In a large list one second
   // thread makes the new names meanwhile, running ahead in list order (so
   // the series numbers are the same); the file system is asked from this
-  // thread only, in list order.
+  // thread only, in list order. The journal gets the plan part by part,
+  // each before its first rename.
   constexpr std::size_t kPart = 1024;
   const std::size_t count = entries.size();
   constexpr std::size_t kPlanningFailed = std::numeric_limits<std::size_t>::max();
@@ -97,6 +107,7 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
     }
     more_planned.notify_one();
   };
+  std::atomic<bool> cancelled{false};
   std::exception_ptr planning_error;
   std::thread planner;
   if (count <= kPart) {
@@ -106,9 +117,10 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
     planner = std::thread([&] {
       try {
         for (std::size_t begin = 0; begin < count; begin += kPart) {
-          const std::size_t end = std::min(begin + kPart, count);
-          PlanNames(entries, begin, end, controls, OwnExeName, series, outcomes);
-          publish(end);
+          if (cancelled.load(std::memory_order_relaxed)) break;
+          const std::size_t part_end = std::min(begin + kPart, count);
+          PlanNames(entries, begin, part_end, controls, OwnExeName, series, outcomes);
+          publish(part_end);
         }
       } catch (...) {
         planning_error = std::current_exception();
@@ -116,30 +128,59 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
       }
     });
   }
+  std::vector<PlannedRename> block;
   std::size_t ready = 0;
-  for (std::size_t i = 0; i < count; ++i) {
+  std::size_t i = 0;
+  for (; i < count; ++i) {
     if (ready <= i) {
       std::unique_lock<std::mutex> lock(mutex);
       more_planned.wait(lock, [&] { return planned > i; });
       ready = planned;
     }
     if (ready == kPlanningFailed) break;
+    if (StopRequested(hooks)) {
+      end.stopped = true;
+      break;
+    }
+    if (hooks.journal != nullptr && i % kPart == 0) {
+      block.clear();
+      for (std::size_t j = i; j < std::min(i + kPart, ready); ++j) {
+        if (outcomes[j].kind != OutcomeKind::kPlanned) continue;
+        block.push_back({&entries[j], &outcomes[j].new_name,
+                         hooks.identities != nullptr ? (*hooks.identities)[j] : FileIdentity{}});
+      }
+      if (!hooks.journal->Record(block)) {
+        end.stopped = end.journal_failed = true;
+        break;
+      }
+    }
     Outcome& outcome = outcomes[i];
     // The planner writes only new names and kinds; the old name is this
     // thread's to fill in.
     outcome.old_name = entries[i];
     if (outcome.kind == OutcomeKind::kSkipped) outcome.new_name = outcome.old_name;
     if (outcome.kind == OutcomeKind::kPlanned) CarryOutRename(outcome, files);
-    if (progress) progress(i + 1, count);
+    if (hooks.outcome) hooks.outcome(outcome);
+    if (hooks.progress) hooks.progress(i + 1, count);
   }
+  cancelled = true;
   if (planner.joinable()) planner.join();
   if (planning_error) std::rethrow_exception(planning_error);
+  end.handled = i;
+  outcomes.resize(i);
   return outcomes;
 }
 
 RenamePassResult RunRenamePass(const std::vector<Text>& entries, ControlValues& controls,
                                const Text& OwnExeName, FileSystem& files,
                                const Progress& progress) {
+  PassHooks hooks;
+  hooks.progress = progress;
+  return RunRenamePass(entries, controls, OwnExeName, files, hooks);
+}
+
+RenamePassResult RunRenamePass(const std::vector<Text>& entries, ControlValues& controls,
+                               const Text& OwnExeName, FileSystem& files, const PassHooks& hooks) {
   RenamePassResult result;
   if (entries.empty()) return result;
   result.ran = true;
@@ -149,7 +190,7 @@ RenamePassResult RunRenamePass(const std::vector<Text>& entries, ControlValues& 
   }
   // Only informs: the text goes into step 2 as it stands.
   result.warning = NeedsForbiddenCharacterWarning(controls.CoPredFrontBack);
-  result.outcomes = WalkRenamePass(entries, controls, OwnExeName, files, progress);
+  result.outcomes = WalkRenamePass(entries, controls, OwnExeName, files, hooks, result.end);
   return result;
 }
 

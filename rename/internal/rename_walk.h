@@ -20,5 +20,13 @@ void CarryOutRename(Outcome& outcome, FileSystem& files);
 std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const ControlValues& controls,
                                     const Text& OwnExeName, FileSystem& files,
                                     const Progress& progress = {});
+std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const ControlValues& controls,
+                                    const Text& OwnExeName, FileSystem& files,
+                                    const PassHooks& hooks, PassEnd& end);
+
+// Whether a command should stop before its next rename.
+inline bool StopRequested(const PassHooks& hooks) {
+  return hooks.stop != nullptr && hooks.stop->load(std::memory_order_relaxed);
+}
 
 }  // namespace tramsel

@@ -123,7 +123,8 @@ TEST_F(JournalTest, KeepsEveryNameByteForByteAndHowThePassEnded) {
   EXPECT_EQ(shelf.entries[0].header.undoes, entry.header.id);
   EXPECT_EQ(shelf.entries[1].header.NameS, T("Name"));
   EXPECT_EQ(shelf.entries[2].planned, renames.size());
-  EXPECT_EQ(EntriesOf(shelf, {7, 99}).size(), 1u);
+  EXPECT_EQ(EntriesOf(shelf, {7, 99}, T("/x")).size(), 1u);
+  EXPECT_EQ(EntriesOf(shelf, {7, 98}, T("/d")).size(), 2u);
 
   ASSERT_FALSE(MarkUndone(path, shelf.entries[0].header.id));
   ASSERT_FALSE(ReadJournalFolder(shelf));

@@ -31,8 +31,9 @@ inline const char* KindName(OutcomeKind kind) {
   return kNames[static_cast<int>(kind)];
 }
 inline const char* RefusalName(Refusal refusal) {
-  constexpr const char* kNames[] = {"none", "target exists", "unacceptable name", "source missing",
-                                    "other"};
+  constexpr const char* kNames[] = {"none",           "target exists", "unacceptable name",
+                                    "source missing", "other",         "not the same file",
+                                    "not renamed"};
   return kNames[static_cast<int>(refusal)];
 }
 inline void PrintTo(OutcomeKind kind, std::ostream* os) { *os << KindName(kind); }

@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
+#include "rename/file_identity.h"
 #include "rename/text.h"
 
 namespace tramsel {
@@ -25,6 +27,9 @@ enum class Refusal {
   kUnacceptableName,  // empty, "." or "..", or a separator or NUL in it
   kSourceMissing,
   kOther,  // anything else the file system refused; see system_error
+  // An undo leaves a file alone when
+  kNotTheSameFile,  // another file bears the name the pass gave
+  kNotRenamed,      // the file still bears its old name: the pass never renamed it
 };
 
 struct RenameResult {
@@ -39,6 +44,13 @@ class FileSystem {
   // Names are bare names relative to the listed (current) directory.
   virtual RenameResult Rename(const Text& old_name, const Text& new_name) = 0;
   virtual std::int32_t LastWriteDosDateTime(const Text& name) = 0;
+  // Which file bears the name now; an error when none does (or the file
+  // system cannot tell, as this default).
+  virtual std::error_code Identity(const Text& name, FileIdentity& identity) {
+    (void)name;
+    identity = {};
+    return std::make_error_code(std::errc::function_not_supported);
+  }
 };
 
 // The current directory on disk.
@@ -46,6 +58,7 @@ class DiskFileSystem final : public FileSystem {
  public:
   RenameResult Rename(const Text& old_name, const Text& new_name) override;
   std::int32_t LastWriteDosDateTime(const Text& name) override;
+  std::error_code Identity(const Text& name, FileIdentity& identity) override;
 };
 
 // A copy of the current directory's names in memory; renames change only the
@@ -64,12 +77,20 @@ class SimulatedFileSystem final : public FileSystem {
 
   RenameResult Rename(const Text& old_name, const Text& new_name) override;
   std::int32_t LastWriteDosDateTime(const Text& name) override;
+  // From disk for a name the simulation has not moved.
+  std::error_code Identity(const Text& name, FileIdentity& identity) override;
 
  private:
+  std::error_code IdentityUnderKey(const Text& name, const std::string& key,
+                                   FileIdentity& identity);
+
   // Each name as the file system tells names apart: the bytes it is given.
   std::unique_ptr<detail::NameKeySet> keys_;
   std::string old_key_;  // reused by every Rename
   std::string new_key_;
+  // Names that simulated renames moved a file to, or away from (unknown).
+  std::unordered_map<std::string, FileIdentity> moved_;
+  bool tracks_identities_ = false;
 };
 
 }  // namespace tramsel

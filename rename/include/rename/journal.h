@@ -160,9 +160,13 @@ struct JournalShelf {
 // made or listed (shelf.folder names it when known).
 std::error_code ReadJournalFolder(JournalShelf& shelf);
 
-// The entries of one directory, newest first.
-std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf,
-                                           const FileIdentity& directory);
+// The entries of one directory (its identity, its absolute path), newest
+// first.
+std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf, const FileIdentity& directory,
+                                           const Text& path);
+
+// The identity of the current directory, as a journal's header holds it.
+std::error_code CurrentDirectoryIdentity(FileIdentity& identity);
 
 // Notes in a pass's journal that an undo took it back (or, with `restored`,
 // that the undo itself was taken back, so the pass stands again).

@@ -21,10 +21,14 @@ struct RenameByDateResult {
   // the numbered entries, and those that none of its entries renamed.
   int files = 0;
   int files_kept = 0;
+  PassEnd end;  // when stopped, outcomes hold the numbered files handled
 };
 
 RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text& NameS,
                                    const Text& OwnExeName, FileSystem& files,
                                    const Progress& progress = {});
+RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text& NameS,
+                                   const Text& OwnExeName, FileSystem& files,
+                                   const PassHooks& hooks);
 
 }  // namespace tramsel

@@ -3,12 +3,15 @@
 // earlier ones left it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "rename/controls.h"
+#include "rename/file_identity.h"
 #include "rename/file_system.h"
+#include "rename/journal.h"
 #include "rename/outcome.h"
 #include "rename/text.h"
 
@@ -16,6 +19,27 @@ namespace tramsel {
 
 // Called after each entry with the number handled so far and the total.
 using Progress = std::function<void(std::size_t done, std::size_t total)>;
+
+// What a caller may hook into a rename command; every hook is optional.
+struct PassHooks {
+  Progress progress;
+  // Each outcome once it is final, in the order of the result.
+  std::function<void(const Outcome&)> outcome;
+  // One identity per entry (FileList::Identities), for the journal.
+  const std::vector<FileIdentity>* identities = nullptr;
+  // Gets each block of planned renames before any of them is asked for.
+  RenameJournal* journal = nullptr;
+  // Once set (a signal handler may set it), the command stops after the
+  // rename in flight.
+  const std::atomic<bool>* stop = nullptr;
+};
+
+// How a command that can be stopped ended.
+struct PassEnd {
+  bool stopped = false;         // by `stop`, or because the journal failed
+  bool journal_failed = false;  // a block could not be recorded
+  std::size_t handled = 0;      // entries handled before the end
+};
 
 // The nine characters that file names cannot hold, in the warning's order.
 inline constexpr char kForbiddenNameCharacters[] = "\\/:*?\"<>|";
@@ -28,10 +52,11 @@ void ApplySeriesReset(ControlValues& controls);
 bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack);
 
 struct RenamePassResult {
-  bool ran = false;           // false for an empty list: nothing changed
-  bool series_reset = false;  // controls were reset for a series
-  bool warning = false;       // the forbidden-character warning applies
-  std::vector<Outcome> outcomes;
+  bool ran = false;               // false for an empty list: nothing changed
+  bool series_reset = false;      // controls were reset for a series
+  bool warning = false;           // the forbidden-character warning applies
+  std::vector<Outcome> outcomes;  // of the entries handled
+  PassEnd end;
 };
 
 // The whole pass: empty-list rule, series reset (made in `controls`), warning
@@ -40,5 +65,7 @@ struct RenamePassResult {
 RenamePassResult RunRenamePass(const std::vector<Text>& entries, ControlValues& controls,
                                const Text& OwnExeName, FileSystem& files,
                                const Progress& progress = {});
+RenamePassResult RunRenamePass(const std::vector<Text>& entries, ControlValues& controls,
+                               const Text& OwnExeName, FileSystem& files, const PassHooks& hooks);
 
 }  // namespace tramsel

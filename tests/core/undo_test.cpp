@@ -1,0 +1,279 @@
+// Passes with their journal, then undone, on real files: every file carries
+// its own content, so the test can tell where each one went.
+#include "rename/undo.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rename/file_list.h"
+#include "rename/rename_by_date.h"
+#include "rename/rename_pass.h"
+#include "test_support.h"
+
+namespace tramsel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UndoTest : public testing::TempDirTest {
+ protected:
+  // Name -> content of every file in the directory.
+  std::map<Text, std::string> Contents() const {
+    std::map<Text, std::string> contents;
+    for (const Text& name : Names()) contents[name] = ReadFile(name);
+    return contents;
+  }
+
+  // A journaled pass over the whole directory; the journal's path.
+  Text Pass(ControlValues controls, std::size_t stop_after = 0) {
+    FileList list;
+    EXPECT_EQ(list.Create(), ReadResult::kRead);
+    std::unique_ptr<JournalWriter> writer;
+    EXPECT_TRUE(JournalWriter::Open(Header(list), writer).ok());
+    PassHooks hooks;
+    hooks.identities = &list.Identities();
+    hooks.journal = writer.get();
+    std::atomic<bool> stopping{false};
+    if (stop_after > 0) {
+      hooks.stop = &stopping;
+      hooks.progress = [&](std::size_t done, std::size_t) {
+        if (done == stop_after) stopping = true;
+      };
+    }
+    DiskFileSystem disk;
+    const RenamePassResult result =
+        RunRenamePass(list.Entries(), controls, T("tramsel"), disk, hooks);
+    if (stop_after > 0) {
+      EXPECT_TRUE(result.end.stopped);
+      EXPECT_EQ(result.outcomes.size(), stop_after);
+    }
+    EXPECT_FALSE(
+        writer->Finish({result.end.handled, list.Entries().size(), 0, 0, result.end.stopped}));
+    return writer->Path();
+  }
+
+  JournalHeader Header(const FileList& list) const {
+    JournalHeader header;
+    header.directory = list.Directory();
+    EXPECT_FALSE(CurrentDirectoryIdentity(header.directory_identity));
+    return header;
+  }
+
+  UndoResult Undo(const Text& journal_path, FileSystem& files) {
+    Journal journal;
+    JournalProblem problem;
+    EXPECT_EQ(Journal::Read(journal_path, journal, problem), JournalDefect::kNone);
+    return RunUndo(journal, files);
+  }
+  UndoResult Undo(const Text& journal_path) {
+    DiskFileSystem disk;
+    return Undo(journal_path, disk);
+  }
+};
+
+TEST_F(UndoTest, ChainsAndRotationsComeBack) {
+  struct Case {
+    const char* label;
+    std::vector<const char*> files;
+    ControlValues controls;
+  };
+  ControlValues series;
+  series.ZapisRadu = T("track");
+  ControlValues numbered = series;  // b.wav keeps its name: track2.mp3 is taken
+  numbered.LabeledEdit3 = T("mp3");
+  ControlValues title;
+  title.CoNahradit = T("_");
+  title.CimNahradit = T(" ");
+  title.RadioGroup1 = 3;
+  const std::vector<Case> cases = {
+      {"series_over_existing_numbers", {"track1", "track3", "x", "y"}, series},
+      {"series_with_a_refusal", {"b.wav", "track2.mp3", "a.wav"}, numbered},
+      {"two_onto_one_name", {"a_b.txt", "a b.txt", "A_B.TXT"}, title},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    for (const Text& name : Names()) fs::remove(Path(name));
+    for (const char* name : row.files) MakeFile(T(name));
+    const std::map<Text, std::string> before = Contents();
+    const Text journal = Pass(row.controls);
+    ASSERT_NE(Contents(), before);
+    const UndoResult undone = Undo(journal);
+    EXPECT_EQ(Contents(), before);
+    EXPECT_FALSE(undone.end.stopped);
+    for (const Outcome& outcome : undone.outcomes) {
+      EXPECT_TRUE(outcome.kind == OutcomeKind::kRenamed || outcome.kind == OutcomeKind::kSkipped)
+          << ToUtf8(outcome.old_name);
+    }
+  }
+}
+
+TEST_F(UndoTest, RenameByDateComesBack) {
+  for (const char* name : {"c.jpg", "a.jpg", "Name2.jpg", "b.txt"}) MakeFile(T(name));
+  SetLastWrite(T("c.jpg"), 1200000000);
+  SetLastWrite(T("a.jpg"), 1300000000);
+  SetLastWrite(T("Name2.jpg"), 1100000000);
+  SetLastWrite(T("b.txt"), 1000000000);
+  const std::map<Text, std::string> before = Contents();
+  FileList list;
+  ASSERT_EQ(list.Create(), ReadResult::kRead);
+  std::unique_ptr<JournalWriter> writer;
+  JournalHeader header = Header(list);
+  header.command = JournalCommand::kRenameByDate;
+  header.NameS = T("Name");
+  ASSERT_TRUE(JournalWriter::Open(header, writer).ok());
+  PassHooks hooks;
+  hooks.identities = &list.Identities();
+  hooks.journal = writer.get();
+  DiskFileSystem disk;
+  RunRenameByDate(list.Entries(), T("Name"), T("tramsel"), disk, hooks);
+  ASSERT_FALSE(writer->Finish({4, 4, 3, 1, false}));
+  ASSERT_NE(Contents(), before);
+  Undo(writer->Path());
+  EXPECT_EQ(Contents(), before);
+}
+
+TEST_F(UndoTest, StoppedPassIsTakenBackWhereverItStopped) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 2100; ++i) names.push_back("f" + std::to_string(i));
+  for (const std::size_t stop_after : {1u, 1023u, 1024u, 1025u, 2099u}) {
+    SCOPED_TRACE(stop_after);
+    for (const Text& name : Names()) fs::remove(Path(name));
+    for (const std::string& name : names) MakeFile(T(name));
+    const std::map<Text, std::string> before = Contents();
+    ControlValues controls;
+    controls.LabeledEdit7 = T("x_");
+    const Text journal = Pass(controls, stop_after);
+    std::size_t moved = 0;
+    for (const Text& name : Names()) moved += name.starts_with(U"x_");
+    EXPECT_EQ(moved, stop_after);
+    Undo(journal);
+    EXPECT_EQ(Contents(), before);
+  }
+}
+
+TEST_F(UndoTest, LeavesAloneWhatIsNotItsOwnAndSaysWhy) {
+  for (const char* name : {"a", "b", "c", "d", "e", "Xe"}) MakeFile(T(name));
+  ControlValues controls;
+  controls.LabeledEdit7 = T("X");
+  // e keeps its name (Xe is taken when its turn comes), Xe becomes XXe.
+  const Text journal = Pass(controls);
+  // Afterwards: Xa replaced by another file, Xb renamed away, the old name
+  // of Xc taken by a new file.
+  // (Made before the old one goes, so that it cannot get its number.)
+  MakeFile(T("other"), "another file");
+  fs::rename(Path(T("other")), Path(T("Xa")));
+  fs::rename(Path(T("Xb")), Path(T("elsewhere")));
+  MakeFile(T("c"), "new c");
+
+  // A dry run predicts it and changes nothing.
+  std::unique_ptr<SimulatedFileSystem> simulated;
+  ASSERT_FALSE(SimulatedFileSystem::FromCurrentDirectory(simulated));
+  const std::map<Text, std::string> before_undo = Contents();
+  const UndoResult predicted = Undo(journal, *simulated);
+  EXPECT_EQ(Contents(), before_undo);
+  const UndoResult undone = Undo(journal);
+
+  struct Expected {
+    const char* name_now;
+    OutcomeKind kind;
+    Refusal refusal;
+  };
+  // From the pass's last rename back to its first.
+  const std::vector<Expected> expected = {
+      {"XXe", OutcomeKind::kRenamed, Refusal::kNone},
+      {"Xe", OutcomeKind::kSkipped, Refusal::kNotRenamed},
+      {"Xd", OutcomeKind::kRenamed, Refusal::kNone},
+      {"Xc", OutcomeKind::kFailed, Refusal::kTargetExists},
+      {"Xb", OutcomeKind::kFailed, Refusal::kSourceMissing},
+      {"Xa", OutcomeKind::kFailed, Refusal::kNotTheSameFile},
+  };
+  for (const UndoResult* result : {&predicted, &undone}) {
+    ASSERT_EQ(result->outcomes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(expected[i].name_now);
+      EXPECT_EQ(result->outcomes[i].old_name, T(expected[i].name_now));
+      EXPECT_EQ(result->outcomes[i].kind, expected[i].kind);
+      EXPECT_EQ(result->outcomes[i].refusal, expected[i].refusal);
+    }
+  }
+  EXPECT_EQ(ReadFile(T("Xa")), "another file");
+  EXPECT_EQ(ReadFile(T("elsewhere")), "content of b");
+  EXPECT_EQ(ReadFile(T("c")), "new c");
+  EXPECT_EQ(ReadFile(T("Xc")), "content of c");
+  EXPECT_EQ(ReadFile(T("d")), "content of d");
+  EXPECT_EQ(ReadFile(T("e")), "content of e");
+  EXPECT_EQ(ReadFile(T("Xe")), "content of Xe");
+}
+
+// The crash rule: a block is written before any of its renames is asked.
+TEST_F(UndoTest, EachBlockIsRecordedBeforeItsRenamesAndAFailedOneStopsThePass) {
+  class CheckingJournal final : public RenameJournal {
+   public:
+    bool Record(const std::vector<PlannedRename>& block) override {
+      for (const PlannedRename& planned : block) {
+        if (!fs::exists(ToUtf8(*planned.old_name))) ++renamed_before_recorded;
+      }
+      ++blocks;
+      recorded += block.size();
+      return blocks < 2;
+    }
+    int blocks = 0;
+    std::size_t recorded = 0;
+    std::size_t renamed_before_recorded = 0;
+  };
+  for (int i = 0; i < 3000; ++i) MakeFile(T("f" + std::to_string(i)));
+  FileList list;
+  ASSERT_EQ(list.Create(), ReadResult::kRead);
+  CheckingJournal journal;
+  PassHooks hooks;
+  hooks.journal = &journal;
+  ControlValues controls;
+  controls.LabeledEdit7 = T("x");
+  DiskFileSystem disk;
+  const RenamePassResult result =
+      RunRenamePass(list.Entries(), controls, T("tramsel"), disk, hooks);
+  EXPECT_EQ(journal.renamed_before_recorded, 0u);
+  EXPECT_EQ(journal.blocks, 2);
+  EXPECT_EQ(journal.recorded, 2048u);
+  EXPECT_TRUE(result.end.journal_failed);
+  EXPECT_EQ(result.end.handled, 1024u);
+  std::size_t moved = 0;
+  for (const Text& name : Names()) moved += name.starts_with(U"x");
+  EXPECT_EQ(moved, 1024u);
+}
+
+TEST(ChoosePassToUndo, NewestNotUndoneAndUndosLeftOut) {
+  std::vector<JournalEntry> shelf(4);
+  shelf[0].header.id = "aaaa0000";  // newest: an undo of the next
+  shelf[0].header.command = JournalCommand::kUndo;
+  shelf[0].planned = 1;
+  shelf[1].header.id = "bbbb0000";
+  shelf[1].planned = 1;
+  shelf[1].undone = true;
+  shelf[2].header.id = "bbbb1111";  // killed before its first block
+  shelf[3].header.id = "cccc0000";
+  shelf[3].planned = 1;
+  std::vector<const JournalEntry*> entries;
+  for (const JournalEntry& entry : shelf) entries.push_back(&entry);
+  UndoChoice choice;
+  EXPECT_EQ(ChoosePassToUndo(entries, "", choice), &shelf[3]);
+  EXPECT_EQ(choice, UndoChoice::kFound);
+  EXPECT_EQ(ChoosePassToUndo(entries, "aa", choice), &shelf[0]);
+  EXPECT_EQ(ChoosePassToUndo(entries, "bbbb", choice), nullptr);
+  EXPECT_EQ(choice, UndoChoice::kAmbiguousId);
+  EXPECT_EQ(ChoosePassToUndo(entries, "bbbb0", choice), nullptr);
+  EXPECT_EQ(choice, UndoChoice::kAlreadyUndone);
+  EXPECT_EQ(ChoosePassToUndo(entries, "dd", choice), nullptr);
+  EXPECT_EQ(choice, UndoChoice::kUnknownId);
+  EXPECT_EQ(ChoosePassToUndo({entries.begin(), entries.begin() + 2}, "", choice), nullptr);
+  EXPECT_EQ(choice, UndoChoice::kNothing);
+}
+
+}  // namespace
+}  // namespace tramsel
