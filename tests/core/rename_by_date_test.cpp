@@ -85,10 +85,7 @@ TEST(RenameByDateTest, EqualDatesKeepListOrder) {
   std::vector<Text> many;
   std::map<Text, std::int32_t> dates;
   for (int i = 0; i < 40; ++i) {
-    // Appended, not "f" + ...: g++ 12 at -O3 warns falsely (-Wrestrict) on that.
-    std::string name = "f";
-    name += std::to_string(900 - i);
-    many.push_back(T(name));
+    many.push_back(T("f" + std::to_string(900 - i)));
     dates[many.back()] = i % 2 == 0 ? k2009 : k2008;
   }
   DatedFileSystem many_files(many, dates);
