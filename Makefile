@@ -5,7 +5,7 @@ PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps configure build run test test-core test-sanitize fuzz test-windows \
+.PHONY: deps configure build run test test-core lint test-sanitize fuzz test-windows \
         bench install package test-package build-matrix clean
 
 deps:
@@ -29,20 +29,30 @@ build: configure
 
 # Opens the window in DIR (the current directory when not given).
 run: build
-	@if [ -x $(BUILD)/app/tramsel ]; then $(BUILD)/app/tramsel "$(DIR)"; \
-	 else echo "make run: the window is not built yet ($(BUILD)/app/tramsel)"; fi
+	@if [ ! -x $(BUILD)/app/tramsel ]; then \
+	  echo "make run: $(BUILD) has no window: it is configured with TRAMSEL_BUILD_APP=OFF" \
+	       "(cmake -S . -B $(BUILD) -DTRAMSEL_BUILD_APP=ON builds it)" >&2; \
+	  exit 1; \
+	fi
+	@$(BUILD)/app/tramsel "$(DIR)"
 
-# Every test, headless: the Linux tests, the Debian package's checks, then the
-# sanitizer build, the fuzz smoke run and the Windows tests under Wine.
+# Every test, headless: the Linux tests, the lint, the Debian package's
+# checks, then the sanitizer build, the fuzz smoke run and the Windows tests
+# under Wine.
 test test-core test-package: WERROR = ON
 test: test-core
+	@JOBS=$(JOBS) scripts/lint $(BUILD)
 	@BUILD=$(BUILD) JOBS=$(JOBS) WERROR=ON scripts/test-package
-	@if [ -x scripts/test-sanitize ]; then scripts/test-sanitize; fi
-	@if [ -x scripts/fuzz ]; then scripts/fuzz --smoke; fi
-	@if [ -x scripts/test-windows ]; then scripts/test-windows; fi
+	@scripts/test-sanitize
+	@scripts/fuzz --smoke
+	@scripts/test-windows
 
 test-core: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# clang-format (check only) and clang-tidy (.clang-tidy) over our own code.
+lint: build
+	@JOBS=$(JOBS) scripts/lint $(BUILD)
 
 test-sanitize: deps
 	scripts/test-sanitize

@@ -305,7 +305,7 @@ bool TForm1::HandleKeyPress(QWidget* receiver, QKeyEvent* key) {
   const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
   if (enter && modifiers == Qt::NoModifier) {
     // Enter presses the focused button, otherwise the default button.
-    QPushButton* button = qobject_cast<QPushButton*>(focus);
+    auto* button = qobject_cast<QPushButton*>(focus);
     if (button == nullptr) button = DefaultButton();
     if (button != nullptr) button->click();
     return true;

@@ -137,7 +137,9 @@ class CliTest : public TempDirTest {
   // Noon UTC, so that no time zone moves the day.
   void SetLastWrite(const char* name, int year, unsigned month, unsigned day) const {
     using namespace std::chrono;
-    const sys_seconds noon = sys_days{std::chrono::year{year} / month / day} + hours{12};
+    const sys_seconds noon =
+        sys_days{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}} +
+        hours{12};
     fs::last_write_time(Path(T(name)), file_clock::from_sys(noon));
   }
 

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "system_error_text.h"
 #include "core/test_support.h"
+#include "system_error_text.h"
 
 namespace tramsel::cli {
 namespace {

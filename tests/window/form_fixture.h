@@ -140,7 +140,7 @@ inline void TypeText(const QString& text) {
 inline QString FocusedControl() {
   for (QWidget* widget = QApplication::focusWidget(); widget != nullptr;
        widget = widget->parentWidget()) {
-    const QString name = widget->objectName();
+    QString name = widget->objectName();
     if (name.startsWith(QLatin1String("RadioGroup1Item"))) continue;
     if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_"))) return name;
   }
