@@ -95,14 +95,27 @@ def artwork(size):
     left, right, top, bottom, fold = 5.5, 26.5, 1.5, 30.5, 6.0
     if small:
         left, right, top, bottom, fold = 5, 27, 1, 31, 6.0
-    sheet = [(left, top), (right - fold, top), (right, top + fold), (right, bottom), (left, bottom)]
-    flap = [(right - fold, top), (right - fold, top + fold), (right, top + fold)]
+    # The sheet's outline, the longest lines, in whole pixels at every size:
+    # its width a whole number of pixels, its middle on a pixel's middle
+    # (odd widths) or edge (even widths).
+    scale = size / UNITS
+    outline_pixels = max(1, round(scale))
+    outline = outline_pixels / scale
+
+    def snap(value):
+        offset = 0.5 if outline_pixels % 2 else 0.0
+        return (math.floor(value * scale - offset + 0.5) + offset) / scale
+
+    left, right, top, bottom = snap(left), snap(right), snap(top), snap(bottom)
+    fold = snap(right - fold)
+    sheet = [(left, top), (fold, top), (right, top + right - fold), (right, bottom), (left, bottom)]
+    flap = [(fold, top), (fold, top + right - fold), (right, top + right - fold)]
     shapes = [(SHEET, polygon(sheet))]
     for a, b in zip(sheet, sheet[1:] + sheet[:1]):
-        shapes.append((OUTLINE, stroke(a, b, line)))
+        shapes.append((OUTLINE, stroke(a, b, outline)))
     shapes.append((FLAP, polygon(flap)))
     for a, b in zip(flap, flap[1:] + flap[:1]):
-        shapes.append((OUTLINE, stroke(a, b, line)))
+        shapes.append((OUTLINE, stroke(a, b, outline)))
 
     if small:
         # At 16 pixels a pixel is two units: odd units are pixel centres,
