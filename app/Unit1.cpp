@@ -73,6 +73,31 @@ void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
   box.exec();
 }
 
+}  // namespace
+
+void ShowFailure(QWidget* parent, const std::exception_ptr& error) {
+  QString text;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    text = QStringLiteral(
+        "Nedostatek paměti: práce se zastavila. Soubory, které už byly "
+        "přejmenovány, mají nové názvy; ostatní své původní.");
+  } catch (const std::exception& exception) {
+    text = QStringLiteral(
+               "Vnitřní chyba: %1. Práce se zastavila; soubory, které už byly "
+               "přejmenovány, mají nové názvy.")
+               .arg(QString::fromLocal8Bit(exception.what()));
+  } catch (...) {
+    text = QStringLiteral(
+        "Vnitřní chyba. Práce se zastavila; soubory, které už byly "
+        "přejmenovány, mají nové názvy.");
+  }
+  ShowMessage(parent, QMessageBox::Critical, text);
+}
+
+namespace {
+
 // A label is as wide as its text, as Windows labels (AutoSize) are.
 void FitToText(QLabel* label) { label->resize(label->sizeHint().width(), label->height()); }
 
@@ -393,10 +418,12 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     field->clear();
   }
   if (ui_->LabeledEdit5->hasFocus()) ui_->LabeledEdit4->setFocus();
+  // After a pass that stopped early the list shows what it did.
   if (!ReadSucceeded(list.Update())) return;
   ui_->CoNahradit->clear();
   ui_->CimNahradit->clear();
   ui_->CoPredFrontBack->clear();
+  if (result.end.interrupted) ShowFailure(this, result.end.interrupted);
 }
 
 void TForm1::FileListBox1Click(QObject* /*Sender*/) {
@@ -480,6 +507,10 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   const tramsel::RenameByDateResult result = tramsel::RunRenameByDate(
       list.List().Entries(), FromQString(ui_->NameS->text()), own_exe_name, disk);
   if (!ReadSucceeded(list.Update())) return;
+  if (result.end.interrupted) {
+    ShowFailure(this, result.end.interrupted);
+    return;
+  }
 
   QString text = QStringLiteral("Přepis dokončen...");
   if (result.files_kept > 0) text += u'\n' + KeptNamesLine(result.files_kept, result.files);

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QWidget>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 #include "rename/controls.h"
@@ -21,6 +22,10 @@ class QPushButton;
 // Where FormCreate puts the warning panel: the middle of the window's outer
 // size (frame and caption included), less half the panel's size.
 QPoint CentredPanelPosition(QSize window_outer_size, QSize panel_size);
+
+// The error box for a command that stopped early: memory ran out, or
+// something failed inside. Captioned with the application title.
+void ShowFailure(QWidget* parent, const std::exception_ptr& error);
 
 class TForm1 : public QWidget {
   Q_OBJECT

@@ -70,6 +70,23 @@ void StartUpMessageHandler(QtMsgType type, const QMessageLogContext& /*context*/
   if (held_messages != nullptr) held_messages->append({type, message});
 }
 
+// Qt cannot carry an exception through its event loop: one that leaves a
+// handler (memory ran out) is shown in an error box, and the program goes on
+// with the next event.
+class Application final : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      ShowFailure(activeWindow(), std::current_exception());
+      return false;
+    }
+  }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -87,7 +104,7 @@ int main(int argc, char* argv[]) {
   QList<std::pair<QtMsgType, QString>> messages;
   held_messages = &messages;
   const QtMessageHandler previous_handler = qInstallMessageHandler(StartUpMessageHandler);
-  QApplication application(argc, argv);
+  Application application(argc, argv);
   qInstallMessageHandler(previous_handler);
   held_messages = nullptr;
   for (const auto& [type, message] : messages) {

@@ -1,9 +1,11 @@
 // tramsel-cli: the rename pass or the rename by date over one directory,
 // without a window. Exit status: 0 every rename succeeded (or would), 1 some
-// failed (or would), 2 bad input or a directory that cannot be entered.
+// failed (or would), 2 bad input or a directory that cannot be entered,
+// 3 the work stopped early (memory ran out, an internal error).
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -27,6 +29,24 @@ namespace {
 constexpr int kExitAllRenamed = 0;
 constexpr int kExitSomeFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitInternal = 3;
+
+// Freed when memory runs out, so that the lines of what was done can still
+// be written. Not touched, so it costs address space only.
+constexpr std::size_t kMemoryReserve = 8 << 20;
+
+// The Czech words for why the work stopped.
+std::string StopReason(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return "nedostatek paměti";
+  } catch (const std::exception& exception) {
+    return std::string("vnitřní chyba: ") + exception.what();
+  } catch (...) {
+    return "vnitřní chyba";
+  }
+}
 
 // Output goes out in pieces of this size: a write per line would cost more
 // than the renames of a large directory.
@@ -43,6 +63,7 @@ void Write(const std::string& bytes, std::FILE* stream) {
 }
 
 int Run(const std::vector<std::string>& arguments) {
+  auto memory_reserve = std::make_unique_for_overwrite<char[]>(kMemoryReserve);
   const ParseResult parsed = ParseArguments(arguments);
   if (!parsed.ok()) {
     PrintError(parsed.error);
@@ -91,16 +112,21 @@ int Run(const std::vector<std::string>& arguments) {
 
   std::vector<Outcome> outcomes;
   bool warning = false;
+  std::exception_ptr interrupted;
   if (options.command == Command::kRenameByDate) {
-    outcomes =
-        RunRenameByDate(list.Entries(), options.NameS, own_executable, *files, progress).outcomes;
+    RenameByDateResult by_date =
+        RunRenameByDate(list.Entries(), options.NameS, own_executable, *files, progress);
+    interrupted = by_date.end.interrupted;
+    outcomes = std::move(by_date.outcomes);
   } else {
     ControlValues controls = options.controls;
     RenamePassResult pass =
         RunRenamePass(list.Entries(), controls, own_executable, *files, progress);
     warning = pass.warning;
+    interrupted = pass.end.interrupted;
     outcomes = std::move(pass.outcomes);
   }
+  if (interrupted) memory_reserve.reset();
   progress_line.Clear();
 
   if (warning) {
@@ -126,6 +152,13 @@ int Run(const std::vector<std::string>& arguments) {
   if (!options.json) out += Summary(counts, options.dry_run);
   Write(out, stdout);
   std::fflush(stdout);
+  if (interrupted) {
+    // The lines above are every entry handled; the rest was not touched.
+    PrintError(StopReason(interrupted) + "; práce se zastavila po " +
+               std::to_string(outcomes.size()) + " z " + std::to_string(list.Entries().size()) +
+               " souborů, zbylé zůstaly, jak byly");
+    return kExitInternal;
+  }
   return counts.failed > 0 ? kExitSomeFailed : kExitAllRenamed;
 }
 
@@ -136,8 +169,9 @@ int main(int argc, char** argv) {
   tramsel::cli::PrepareConsole();
   try {
     return tramsel::cli::Run(tramsel::cli::CommandLineArguments(argc, argv));
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: vnitřní chyba: %s\n", tramsel::cli::kProgramName, error.what());
-    return 1;
+  } catch (...) {
+    tramsel::cli::PrintError(tramsel::cli::StopReason(std::current_exception()) +
+                             "; práce se zastavila");
+    return tramsel::cli::kExitInternal;
   }
 }

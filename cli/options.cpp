@@ -355,7 +355,9 @@ failed (selhalo); ve zkušebním běhu planned (bude přejmenováno) a conflict
 
 Návratový kód: 0 když se vše přejmenovalo (nebo by se přejmenovalo),
 1 když některé přejmenování selhalo (nebo by selhalo), 2 při chybném zadání
-nebo když do adresáře nelze vstoupit.
+nebo když do adresáře nelze vstoupit, 3 při vnitřní chybě (například došla
+paměť): vypsané řádky pak ukazují vše, co se stihlo, ostatní soubory
+zůstaly, jak byly.
 )";
 }
 

@@ -31,11 +31,21 @@ std::error_code SimulatedFileSystem::FromCurrentDirectory(
   names.reserve(items.size());
   for (platform::DirectoryItem& item : items) names.push_back(std::move(item.name));
   result = std::make_unique<SimulatedFileSystem>(names);
+  result->LookForWriteProblems();
   return {};
 }
 
 std::unique_ptr<SimulatedFileSystem> SimulatedFileSystem::FromList(const FileList& list) {
-  return std::make_unique<SimulatedFileSystem>(list.Entries(), list.OtherNames());
+  auto result = std::make_unique<SimulatedFileSystem>(list.Entries(), list.OtherNames());
+  result->LookForWriteProblems();
+  return result;
+}
+
+void SimulatedFileSystem::LookForWriteProblems() {
+  const platform::DirectoryWriteProblems problems = platform::CurrentDirectoryWriteProblems();
+  read_only_ = problems.read_only;
+  not_writable_ = problems.not_writable;
+  asks_files_ = true;
 }
 
 SimulatedFileSystem::SimulatedFileSystem(const std::vector<Text>& names)
@@ -62,6 +72,7 @@ RenameResult SimulatedFileSystem::Rename(const Text& old_name, const Text& new_n
     return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
   }
   if (old_name == new_name) return {};
+  if (read_only_) return {Refusal::kOther, read_only_};
   platform::NameKeyBytes(old_name, old_key_);
   if (!keys_->Contains(old_key_)) {
     return {Refusal::kSourceMissing, std::make_error_code(std::errc::no_such_file_or_directory)};
@@ -73,10 +84,18 @@ RenameResult SimulatedFileSystem::Rename(const Text& old_name, const Text& new_n
   platform::NameKeyBytes(new_name, new_key_);
   // Under one key the "existing target" is the file itself: a change of
   // letter case only, which the disk makes.
-  if (new_key_ == old_key_) return {};
-  if (keys_->Contains(new_key_)) {
+  const bool same_file = new_key_ == old_key_;
+  if (!same_file && keys_->Contains(new_key_)) {
     return {Refusal::kTargetExists, std::make_error_code(std::errc::file_exists)};
   }
+  // The disk checks its permissions once it knows both names.
+  if (not_writable_) return {Refusal::kOther, not_writable_};
+  if (asks_files_) {
+    if (const std::error_code problem = platform::FileRenameProblem(old_name)) {
+      return {Refusal::kOther, problem};
+    }
+  }
+  if (same_file) return {};
   // Only an undo asks for identities; a pass's dry run keeps no map.
   if (tracks_identities_) {
     FileIdentity identity;

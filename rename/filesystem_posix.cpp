@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -60,11 +61,25 @@ RenameResult FromErrno(int error) {
   }
 }
 
+// Whether the current directory holds an entry spelt exactly `name`. A
+// directory that ignores letter case finds "A" for "a" on lookup, but lists
+// only the spelling it stores.
+bool ListsExactly(const std::string& name) {
+  std::unique_ptr<DIR, DirectoryCloser> dir(opendir("."));
+  if (!dir) return true;  // cannot tell: count it as taken
+  while (const dirent* entry = readdir(dir.get())) {
+    if (name == entry->d_name) return true;
+  }
+  return false;
+}
+
 // For a target that seems to exist: a case-only change of the same file is
-// made with a plain rename, which then only changes the spelling.
+// made with a plain rename, which then only changes the spelling. Two hard
+// links of one file ("a" and "A" side by side) are two names, though: a
+// plain rename would succeed and leave both, so the target counts as taken.
 RenameResult RenameOntoExisting(const Text& old_name, const Text& new_name, const std::string& from,
                                 const std::string& to) {
-  if (SameNameIgnoringCase(old_name, new_name) && SameFile(from, to)) {
+  if (SameNameIgnoringCase(old_name, new_name) && SameFile(from, to) && !ListsExactly(to)) {
     if (renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0) return {};
     return FromErrno(errno);
   }
@@ -204,6 +219,36 @@ RenameResult RenameNoReplace(const Text& old_name, const Text& new_name) {
   if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
     return RenameByLink(old_name, new_name, from, to);
   return FromErrno(error);
+}
+
+DirectoryWriteProblems CurrentDirectoryWriteProblems() {
+  DirectoryWriteProblems problems;
+  struct statvfs file_system {};
+  // Also a read-only bind mount of a writable file system.
+  if (statvfs(".", &file_system) == 0 && (file_system.f_flag & ST_RDONLY) != 0) {
+    problems.read_only = std::make_error_code(std::errc::read_only_file_system);
+  }
+  // The check the kernel makes before a rename: write and search the
+  // directory, as the effective user; an immutable directory gives EPERM.
+  if (faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0 && errno != EROFS) {
+    problems.not_writable = LastError();
+  }
+  struct statx attributes {};
+  if (!problems.not_writable && statx(AT_FDCWD, ".", AT_STATX_DONT_SYNC, 0, &attributes) == 0 &&
+      (attributes.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0) {
+    problems.not_writable = std::make_error_code(std::errc::operation_not_permitted);
+  }
+  return problems;
+}
+
+std::error_code FileRenameProblem(const Text& name) {
+  struct statx attributes {};
+  if (statx(AT_FDCWD, ToUtf8(name).c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, 0,
+            &attributes) == 0 &&
+      (attributes.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0) {
+    return std::make_error_code(std::errc::operation_not_permitted);
+  }
+  return {};
 }
 
 std::int32_t LastWriteDosDateTime(const Text& name) {

@@ -308,6 +308,12 @@ std::int32_t LastWriteDosDateTime(const Text& name) {
       {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond});
 }
 
+// Windows renames read-only files, and its access checks cannot be asked
+// for beforehand as cheaply: the dry run foresees none of these refusals.
+DirectoryWriteProblems CurrentDirectoryWriteProblems() { return {}; }
+
+std::error_code FileRenameProblem(const Text& /*name*/) { return {}; }
+
 Text OwnExecutablePath() {
   // Long paths exceed MAX_PATH; the call cuts the path to the buffer and
   // says so only by filling it.

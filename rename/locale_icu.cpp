@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "internal/platform.h"
+#include "internal/worker_thread.h"
 
 namespace tramsel::platform {
 
@@ -144,7 +145,7 @@ void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* compan
   // One sort key per name, then a sort of small records pointing to them:
   // far cheaper than comparing with the collator n log n times. A large
   // directory makes its keys on a few threads, each with its own collator;
-  // they are joined before anything else happens.
+  // they are joined before anything else happens, also when one throws.
   std::vector<SortKey> keys(names.size());
   if (names.empty()) return;
   constexpr std::size_t kNamesPerThread = 16384;
@@ -154,22 +155,25 @@ void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* compan
   const std::size_t chunk = (names.size() + threads - 1) / threads;
   std::vector<std::string> arenas(threads + 1);
   std::vector<CollatorPointer> clones;
-  std::vector<std::thread> workers;
+  std::vector<std::unique_ptr<internal::WorkerThread>> workers;  // joined before the clones go
   for (std::size_t t = 1; t < threads; ++t) {
     UErrorCode status = U_ZERO_ERROR;
     CollatorPointer clone(ucol_clone(collator, &status));
     if (U_FAILURE(status) || !clone) break;
     const std::size_t begin = t * chunk;
     const std::size_t end = std::min(begin + chunk, names.size());
-    workers.emplace_back(MakeSortKeys, clone.get(), std::cref(names), begin, end,
-                         std::ref(arenas[t]), std::ref(keys));
+    const UCollator* own_collator = clone.get();
     clones.push_back(std::move(clone));
+    workers.push_back(
+        std::make_unique<internal::WorkerThread>([&, own_collator, t, begin, end](std::stop_token) {
+          MakeSortKeys(own_collator, names, begin, end, arenas[t], keys);
+        }));
   }
   MakeSortKeys(collator, names, 0, std::min(chunk, names.size()), arenas[0], keys);
   // What no worker could take (a clone failed) is done here too.
   const std::size_t taken = std::min((workers.size() + 1) * chunk, names.size());
   MakeSortKeys(collator, names, taken, names.size(), arenas[threads], keys);
-  for (std::thread& worker : workers) worker.join();
+  for (const auto& worker : workers) worker->Join();
 
   std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
     const int c = std::string_view(a.bytes, a.length).compare(std::string_view(b.bytes, b.length));

@@ -35,10 +35,12 @@ RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text&
   return RunRenameByDate(entries, NameS, OwnExeName, files, hooks);
 }
 
-RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text& NameS,
-                                   const Text& OwnExeName, FileSystem& files,
-                                   const PassHooks& hooks) {
-  RenameByDateResult result;
+namespace {
+
+// kind_of_entry: what became of each entry, by its index in `entries`.
+void RenameAllByDate(const std::vector<Text>& entries, const Text& NameS, const Text& OwnExeName,
+                     FileSystem& files, const PassHooks& hooks, RenameByDateResult& result,
+                     std::vector<OutcomeKind>& kind_of_entry) {
   std::vector<DateLine> lines;
   lines.reserve(entries.size());
   std::vector<const Text*> passed_over;
@@ -60,7 +62,6 @@ RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text&
   const std::size_t N = lines.size();
   const auto width = static_cast<std::uint8_t>(Length(NumberToText(static_cast<std::int64_t>(N))));
   result.outcomes.resize(N);
-  std::vector<OutcomeKind> kind_of_entry(entries.size(), OutcomeKind::kSkipped);
   for (std::size_t k = 0; k < N; ++k) {
     const Text& OldName = *lines[k].name;
     Outcome& outcome = result.outcomes[k];
@@ -68,6 +69,7 @@ RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text&
     outcome.new_name = NameS;
     outcome.new_name += PadWithZeros(NumberToText(static_cast<std::int64_t>(k + 1)), width);
     outcome.new_name += ThreeLetterExtension(OldName);
+    if (RefuseIfTooLong(outcome)) continue;
     // A file that already bears its number keeps it without asking the
     // disk; that is no refusal.
     outcome.kind = outcome.new_name == OldName ? OutcomeKind::kUnchanged : OutcomeKind::kPlanned;
@@ -96,23 +98,51 @@ RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text&
       }
     }
     Outcome& outcome = result.outcomes[k];
-    if (outcome.kind == OutcomeKind::kPlanned) {
-      CarryOutRename(outcome, files);
-      if (outcome.kind == OutcomeKind::kFailed) ++result.failed;
+    // One file listed twice has one date: its entries follow each other.
+    if (k > 0 && outcome.kind != OutcomeKind::kFailed && MovedAway(result.outcomes[k - 1]) &&
+        *lines[k].name == *lines[k - 1].name) {
+      RefuseAsGone(outcome);
     }
+    if (outcome.kind == OutcomeKind::kPlanned) CarryOutRename(outcome, files);
+    if (outcome.kind == OutcomeKind::kFailed) ++result.failed;
+    result.end.handled = k + 1;
     kind_of_entry[static_cast<std::size_t>(lines[k].name - entries.data())] = outcome.kind;
     if (hooks.outcome) hooks.outcome(outcome);
     if (hooks.progress) hooks.progress(k + 1, N);
   }
   result.numbered = static_cast<int>(N);
-  result.end.handled = k;
-  if (result.end.stopped) {
-    result.outcomes.resize(k);
-    return result;
-  }
+  if (result.end.stopped) return;
 
+  for (const Text* OldName : passed_over) {
+    Outcome outcome;
+    outcome.old_name = *OldName;
+    outcome.new_name = *OldName;
+    outcome.kind = OutcomeKind::kSkipped;
+    if (hooks.outcome) hooks.outcome(outcome);
+    result.outcomes.push_back(std::move(outcome));
+  }
+  result.end.handled = entries.size();
+}
+
+}  // namespace
+
+RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text& NameS,
+                                   const Text& OwnExeName, FileSystem& files,
+                                   const PassHooks& hooks) {
+  RenameByDateResult result;
+  std::vector<OutcomeKind> kind_of_entry;
+  try {
+    kind_of_entry.assign(entries.size(), OutcomeKind::kSkipped);
+    RenameAllByDate(entries, NameS, OwnExeName, files, hooks, result, kind_of_entry);
+  } catch (...) {
+    result.end.interrupted = std::current_exception();
+  }
+  // When stopped, the outcomes are those of the numbered files handled.
+  if (result.end.stopped || result.end.interrupted) {
+    result.outcomes.resize(std::min(result.end.handled, result.outcomes.size()));
+  }
   // Equal entries stand next to each other in list order.
-  for (std::size_t i = 0; i < entries.size();) {
+  for (std::size_t i = 0; i < kind_of_entry.size();) {
     std::size_t end = i + 1;
     while (end < entries.size() && entries[end] == entries[i]) ++end;
     bool numbered = false, renamed = false, failed = false;
@@ -125,16 +155,6 @@ RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text&
     if (failed && !renamed) ++result.files_kept;
     i = end;
   }
-
-  for (const Text* OldName : passed_over) {
-    Outcome outcome;
-    outcome.old_name = *OldName;
-    outcome.new_name = *OldName;
-    outcome.kind = OutcomeKind::kSkipped;
-    if (hooks.outcome) hooks.outcome(outcome);
-    result.outcomes.push_back(std::move(outcome));
-  }
-  result.end.handled = entries.size();
   return result;
 }
 

@@ -6,11 +6,14 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string_view>
-#include <thread>
+#include <system_error>
 #include <utility>
 
+#include "internal/platform.h"
 #include "internal/rename_walk.h"
+#include "internal/worker_thread.h"
 #include "rename/pipeline.h"
 
 namespace tramsel {
@@ -44,6 +47,38 @@ void CarryOutRename(Outcome& outcome, FileSystem& files) {
   outcome.system_error = result.system_error;
 }
 
+void RefuseAsGone(Outcome& outcome) {
+  outcome.kind = OutcomeKind::kFailed;
+  outcome.refusal = Refusal::kSourceMissing;
+  outcome.system_error = std::make_error_code(std::errc::no_such_file_or_directory);
+}
+
+bool RefuseIfTooLong(Outcome& outcome) {
+  // Four bytes at most per character: a short name always fits.
+  constexpr std::size_t kAlwaysFits = 63;
+  if (outcome.new_name.size() <= kAlwaysFits || platform::FitsDirectoryEntry(outcome.new_name)) {
+    return false;
+  }
+  // No file system takes the name, so no rename is asked for; the outcome
+  // keeps only its beginning, so that long typed texts over many files
+  // cannot fill the memory.
+  constexpr std::size_t kShownCharacters = 255;
+  if (outcome.new_name.size() > kShownCharacters) {
+    outcome.new_name.resize(kShownCharacters);
+    outcome.new_name += U'\u2026';
+    outcome.new_name.shrink_to_fit();
+  }
+  outcome.kind = OutcomeKind::kFailed;
+  outcome.refusal = Refusal::kOther;
+  outcome.system_error = std::make_error_code(std::errc::filename_too_long);
+  return true;
+}
+
+bool MovedAway(const Outcome& outcome) {
+  return outcome.kind == OutcomeKind::kRenamed ||
+         (outcome.kind == OutcomeKind::kFailed && outcome.refusal == Refusal::kSourceMissing);
+}
+
 namespace {
 
 // New names for entries [begin, end), in list order: the series counter
@@ -58,6 +93,7 @@ void PlanNames(const std::vector<Text>& entries, std::size_t begin, std::size_t 
       outcome.kind = OutcomeKind::kSkipped;
     } else {
       outcome.new_name = RunPipeline(OldName, controls, series);
+      if (RefuseIfTooLong(outcome)) continue;
       // Asking the disk to rename a file to its own name changes nothing.
       outcome.kind = outcome.new_name == OldName ? OutcomeKind::kUnchanged : OutcomeKind::kPlanned;
     }
@@ -72,102 +108,120 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
   PassHooks hooks;
   hooks.progress = progress;
   PassEnd end;
-  return WalkRenamePass(entries, controls, OwnExeName, files, hooks, end);
+  std::vector<Outcome> outcomes = WalkRenamePass(entries, controls, OwnExeName, files, hooks, end);
+  if (end.interrupted) std::rethrow_exception(end.interrupted);
+  return outcomes;
 }
 
 std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const ControlValues& controls,
                                     const Text& OwnExeName, FileSystem& files,
                                     const PassHooks& hooks, PassEnd& end) {
-  std::vector<Outcome> outcomes(entries.size());
-  SeriesContext series;
-  // A list longer than a 32-bit count cannot be shown; the width is then
-  // that of the largest count.
-  constexpr auto kLargestCount = std::numeric_limits<std::int32_t>::max();
-  series.entry_count = entries.size() > static_cast<std::size_t>(kLargestCount)
-                           ? kLargestCount
-                           : static_cast<std::int32_t>(entries.size());
+  std::vector<Outcome> outcomes;
+  std::size_t handled = 0;
+  try {
+    outcomes.resize(entries.size());
+    SeriesContext series;
+    // A list longer than a 32-bit count cannot be shown; the width is then
+    // that of the largest count.
+    constexpr auto kLargestCount = std::numeric_limits<std::int32_t>::max();
+    series.entry_count = entries.size() > static_cast<std::size_t>(kLargestCount)
+                             ? kLargestCount
+                             : static_cast<std::int32_t>(entries.size());
 
-  // The renames are nearly all kernel time. In a large list one second
-  // thread makes the new names meanwhile, running ahead in list order (so
-  // the series numbers are the same); the file system is asked from this
-  // thread only, in list order. The journal gets the plan part by part,
-  // each before its first rename.
-  constexpr std::size_t kPart = 1024;
-  const std::size_t count = entries.size();
-  constexpr std::size_t kPlanningFailed = std::numeric_limits<std::size_t>::max();
-  // A mutex and a condition variable rather than std::atomic::wait, which
-  // now and then hung this loop in mingw-w64's libstdc++ (GCC 12).
-  std::mutex mutex;
-  std::condition_variable more_planned;
-  std::size_t planned = 0;  // guarded by mutex
-  const auto publish = [&](std::size_t value) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      planned = value;
-    }
-    more_planned.notify_one();
-  };
-  std::atomic<bool> cancelled{false};
-  std::exception_ptr planning_error;
-  std::thread planner;
-  if (count <= kPart) {
-    PlanNames(entries, 0, count, controls, OwnExeName, series, outcomes);
-    planned = count;
-  } else {
-    planner = std::thread([&] {
-      try {
-        for (std::size_t begin = 0; begin < count; begin += kPart) {
-          if (cancelled.load(std::memory_order_relaxed)) break;
-          const std::size_t part_end = std::min(begin + kPart, count);
-          PlanNames(entries, begin, part_end, controls, OwnExeName, series, outcomes);
-          publish(part_end);
+    // The renames are nearly all kernel time. In a large list one second
+    // thread makes the new names meanwhile, running ahead in list order (so
+    // the series numbers are the same); the file system is asked from this
+    // thread only, in list order. The journal gets the plan part by part,
+    // each before its first rename.
+    constexpr std::size_t kPart = 1024;
+    const std::size_t count = entries.size();
+    // A mutex and a condition variable rather than std::atomic::wait, which
+    // now and then hung this loop in mingw-w64's libstdc++ (GCC 12).
+    std::mutex mutex;
+    std::condition_variable more_planned;
+    std::size_t planned = 0;       // guarded by mutex
+    bool planning_failed = false;  // guarded by mutex; what was planned before still goes
+    std::optional<internal::WorkerThread> planner;
+    if (count <= kPart) {
+      PlanNames(entries, 0, count, controls, OwnExeName, series, outcomes);
+      planned = count;
+    } else {
+      planner.emplace([&](std::stop_token stop) {
+        try {
+          for (std::size_t begin = 0; begin < count && !stop.stop_requested(); begin += kPart) {
+            const std::size_t part_end = std::min(begin + kPart, count);
+            PlanNames(entries, begin, part_end, controls, OwnExeName, series, outcomes);
+            {
+              const std::lock_guard<std::mutex> lock(mutex);
+              planned = part_end;
+            }
+            more_planned.notify_one();
+          }
+        } catch (...) {
+          {
+            const std::lock_guard<std::mutex> lock(mutex);
+            planning_failed = true;
+          }
+          more_planned.notify_one();
+          throw;
         }
-      } catch (...) {
-        planning_error = std::current_exception();
-        publish(kPlanningFailed);
+      });
+    }
+    try {
+      std::vector<PlannedRename> block;
+      std::size_t ready = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (ready <= i) {
+          std::unique_lock<std::mutex> lock(mutex);
+          more_planned.wait(lock, [&] { return planned > i || planning_failed; });
+          ready = planned;
+          if (ready <= i) break;  // planning failed before this entry
+        }
+        if (StopRequested(hooks)) {
+          end.stopped = true;
+          break;
+        }
+        if (hooks.journal != nullptr && i % kPart == 0) {
+          block.clear();
+          for (std::size_t j = i; j < std::min(i + kPart, ready); ++j) {
+            if (outcomes[j].kind != OutcomeKind::kPlanned) continue;
+            block.push_back(
+                {&entries[j], &outcomes[j].new_name,
+                 hooks.identities != nullptr ? (*hooks.identities)[j] : FileIdentity{}});
+          }
+          if (!hooks.journal->Record(block)) {
+            end.stopped = end.journal_failed = true;
+            break;
+          }
+        }
+        Outcome& outcome = outcomes[i];
+        // The planner writes only new names and kinds; the old name is this
+        // thread's to fill in.
+        outcome.old_name = entries[i];
+        if (outcome.kind == OutcomeKind::kSkipped) outcome.new_name = outcome.old_name;
+        // Equal entries (a name that two patterns of the mask list) stand
+        // side by side: once one has moved the file, the next finds it gone,
+        // and no system call is needed to know it.
+        if (i > 0 && outcome.kind != OutcomeKind::kSkipped && MovedAway(outcomes[i - 1]) &&
+            entries[i] == entries[i - 1]) {
+          RefuseAsGone(outcome);
+        }
+        if (outcome.kind == OutcomeKind::kPlanned) CarryOutRename(outcome, files);
+        handled = i + 1;
+        if (hooks.outcome) hooks.outcome(outcome);
+        if (hooks.progress) hooks.progress(i + 1, count);
       }
-    });
+      if (planner) planner->Join();
+    } catch (...) {
+      planner.reset();  // stopped and joined before its outcomes go
+      throw;
+    }
+  } catch (...) {
+    end.interrupted = std::current_exception();
   }
-  std::vector<PlannedRename> block;
-  std::size_t ready = 0;
-  std::size_t i = 0;
-  for (; i < count; ++i) {
-    if (ready <= i) {
-      std::unique_lock<std::mutex> lock(mutex);
-      more_planned.wait(lock, [&] { return planned > i; });
-      ready = planned;
-    }
-    if (ready == kPlanningFailed) break;
-    if (StopRequested(hooks)) {
-      end.stopped = true;
-      break;
-    }
-    if (hooks.journal != nullptr && i % kPart == 0) {
-      block.clear();
-      for (std::size_t j = i; j < std::min(i + kPart, ready); ++j) {
-        if (outcomes[j].kind != OutcomeKind::kPlanned) continue;
-        block.push_back({&entries[j], &outcomes[j].new_name,
-                         hooks.identities != nullptr ? (*hooks.identities)[j] : FileIdentity{}});
-      }
-      if (!hooks.journal->Record(block)) {
-        end.stopped = end.journal_failed = true;
-        break;
-      }
-    }
-    Outcome& outcome = outcomes[i];
-    // The planner writes only new names and kinds; the old name is this
-    // thread's to fill in.
-    outcome.old_name = entries[i];
-    if (outcome.kind == OutcomeKind::kSkipped) outcome.new_name = outcome.old_name;
-    if (outcome.kind == OutcomeKind::kPlanned) CarryOutRename(outcome, files);
-    if (hooks.outcome) hooks.outcome(outcome);
-    if (hooks.progress) hooks.progress(i + 1, count);
-  }
-  cancelled = true;
-  if (planner.joinable()) planner.join();
-  if (planning_error) std::rethrow_exception(planning_error);
-  end.handled = i;
-  outcomes.resize(i);
+  // What was not handled did not happen.
+  end.handled = handled;
+  outcomes.resize(std::min(handled, outcomes.size()));
   return outcomes;
 }
 

@@ -68,6 +68,19 @@ std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items);
 // is made also where the directory ignores letter case.
 RenameResult RenameNoReplace(const Text& old_name, const Text& new_name);
 
+// What keeps every rename in the current directory from succeeding, as far
+// as can be seen without renaming: a read-only file system (the disk says so
+// before it looks for the file), or a directory that may not be changed
+// (permissions, immutable or append-only; said after the names are checked).
+struct DirectoryWriteProblems {
+  std::error_code read_only;
+  std::error_code not_writable;
+};
+DirectoryWriteProblems CurrentDirectoryWriteProblems();
+// Why this file may not be renamed although its directory may change (an
+// immutable or append-only file); empty when nothing stands in the way.
+std::error_code FileRenameProblem(const Text& name);
+
 // Last-write time in local time, packed as an MS-DOS date-time; -1 when there
 // is none (no such file, a directory, or a time before 1980 or after 2107).
 std::int32_t LastWriteDosDateTime(const Text& name);

@@ -2,6 +2,7 @@
 // directory, its output and exit status, and the directory afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -276,6 +277,123 @@ TEST_F(CliTest, PermissionsAreReportedInCzech) {
             "b.txt -> Xb.txt  [selhalo: přístup odepřen]\n"
             "Přejmenováno: 0, beze změny: 0, selhalo: 1.\n");
   EXPECT_TRUE(fs::exists(Path(T("locked")) / "b.txt"));
+}
+#endif
+
+#ifndef _WIN32
+// --- Faults around the renames ----------------------------------------------
+
+std::size_t Lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(CliTest, WorksOnWithoutThreadsUnderAProcessLimit) {
+  std::string as_user = Unprivileged();
+  ASSERT_FALSE(HasFailure());
+  for (int i = 0; i < 20000; ++i) MakeFile(T("f" + std::to_string(10000 + i) + ".txt"));
+  if (!as_user.empty()) {
+    ASSERT_EQ(std::system(("chown 65534:65534 " + ShellQuote(dir_.string())).c_str()), 0);
+  }
+  // One process and no thread more for this user: the sort keys and the
+  // new names are made on the calling thread.
+  const CliRun run = Run({"--insert", "_"}, as_user + "prlimit --nproc=1 ");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Lines(run.out), 20001u);
+  EXPECT_EQ(run.out.substr(0, 24), "f10000.txt -> _f10000.tx");
+  EXPECT_NE(run.out.find("Přejmenováno: 20000, beze změny: 0, selhalo: 0.\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(T("_f29999.txt")), "content of f29999.txt");
+}
+
+TEST_F(CliTest, MemoryRunningOutListsWhatWasDoneAndExits3) {
+  for (int i = 0; i < 3000; ++i) MakeFile(T("f" + std::to_string(1000 + i) + ".txt"));
+  // The 1,501st entry grows past the memory the process may have.
+  MakeFile(T("f2500" + std::string(240, 'a') + ".txt"));
+  const std::string with(130000, 'x');
+  const CliRun run = Run({"--insert", "_", "--replace", "a", "--with", with},
+                         "prlimit --as=" + std::to_string(256 << 20) + " ");
+  EXPECT_EQ(run.exit_code, 3);
+  // The new names were made ahead in parts of 1,024: the first part was
+  // renamed, and every rename made has its line.
+  EXPECT_EQ(run.err,
+            "tramsel-cli: nedostatek paměti; práce se zastavila po 1024 z 3001 souborů, zbylé "
+            "zůstaly, jak byly\n");
+  EXPECT_EQ(Lines(run.out), 1025u);
+  EXPECT_NE(run.out.find("f2023.txt -> _f2023.txt\nPřejmenováno: 1024, beze změny: 0, selhalo: "
+                         "0.\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(T("_f2023.txt")), "content of f2023.txt");
+  EXPECT_EQ(ReadFile(T("f2024.txt")), "content of f2024.txt");
+}
+
+TEST_F(CliTest, LongTypedTextsKeepMemoryBounded) {
+  for (int i = 0; i < 2000; ++i) MakeFile(T("f" + std::to_string(i) + ".txt"));
+  // 2,000 new names of 60,000 characters each would take 480 MB.
+  const CliRun run = Run({"--dry-run", "--json", "--insert", std::string(60000, 'x')},
+                         "prlimit --as=" + std::to_string(128 << 20) + " ");
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(Lines(run.out), 2000u);
+  EXPECT_NE(run.out.find("\"error\":\"název je příliš dlouhý\""), std::string::npos);
+}
+
+// The dry run gives the conflicts, with their reasons, that the real run
+// then meets.
+class UnwritableDirectoryTest : public CliTest {
+ protected:
+  void ExpectForeseen(const std::string& prefix, const std::string& reason) {
+    const CliRun dry = Run({"--json", "--dry-run", "--insert", "X", "d"}, prefix);
+    const CliRun real = Run({"--json", "--insert", "X", "d"}, prefix);
+    EXPECT_EQ(real.exit_code, 1) << real.err;
+    EXPECT_EQ(dry.exit_code, 1) << dry.err;
+    EXPECT_EQ(real.out, "{\"old\":\"b.txt\",\"new\":\"Xb.txt\",\"status\":\"failed\",\"error\":\"" +
+                            reason + "\"}\n");
+    EXPECT_EQ(AsRealRun(dry.out), real.out);
+    EXPECT_TRUE(fs::exists(Path(T("d")) / "b.txt"));
+  }
+  void MakeDirectory() {
+    fs::create_directory(Path(T("d")));
+    std::ofstream(Path(T("d")) / "b.txt") << "b";
+  }
+};
+
+TEST_F(UnwritableDirectoryTest, WithoutWritePermission) {
+  const std::string as_user = Unprivileged();
+  ASSERT_FALSE(HasFailure());
+  MakeDirectory();
+  fs::permissions(Path(T("d")), fs::perms::owner_all | fs::perms::others_read |
+                                    fs::perms::others_exec | fs::perms::group_read |
+                                    fs::perms::group_exec);
+  if (as_user.empty() && access(Path(T("d")).c_str(), W_OK) == 0) {
+    GTEST_SKIP() << "this user may write to every directory, and setpriv cannot drop that";
+  }
+  ExpectForeseen(as_user, "přístup odepřen");
+}
+
+TEST_F(UnwritableDirectoryTest, OnAReadOnlyMount) {
+  MakeDirectory();
+  fs::create_directory(Path(T("source")));
+  std::ofstream(Path(T("source")) / "b.txt") << "b";
+  const std::string d = ShellQuote(Path(T("d")).string());
+  const std::string mount = "mount --bind " + ShellQuote(Path(T("source")).string()) + " " + d +
+                            " && mount -o remount,bind,ro " + d;
+  fs::remove(Path(T("d")) / "b.txt");
+  if (std::system((mount + " 2>/dev/null").c_str()) != 0) {
+    std::system(("umount " + d + " 2>/dev/null").c_str());
+    GTEST_SKIP() << "no read-only bind mount here (needs root with CAP_SYS_ADMIN)";
+  }
+  ExpectForeseen("", "systém souborů je jen pro čtení");
+  EXPECT_EQ(std::system(("umount " + d).c_str()), 0);
+}
+
+TEST_F(UnwritableDirectoryTest, ImmutableFile) {
+  MakeDirectory();
+  const std::string file = ShellQuote((Path(T("d")) / "b.txt").string());
+  if (std::system(("chattr +i " + file + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "chattr +i is refused here (needs CAP_LINUX_IMMUTABLE and a file system "
+                    "with the flag)";
+  }
+  ExpectForeseen("", "operace není povolena (soubor nebo adresář je chráněn proti změnám)");
+  EXPECT_EQ(std::system(("chattr -i " + file).c_str()), 0);
 }
 #endif
 

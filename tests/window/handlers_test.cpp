@@ -4,6 +4,9 @@
 // directory that has gone away.
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "edit_fields.h"
 #include "file_list_box.h"
@@ -15,6 +18,22 @@ using tramsel::testing::FormFixture;
 using tramsel::testing::MessageBoxAnswerer;
 using tramsel::testing::PressKey;
 using tramsel::testing::TypeText;
+
+namespace {
+
+// While armed, every allocation of at least this many bytes fails.
+std::atomic<std::size_t> failing_allocation_size{static_cast<std::size_t>(-1)};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (size >= failing_allocation_size.load(std::memory_order_relaxed)) throw std::bad_alloc();
+  if (void* memory = std::malloc(size != 0 ? size : 1)) return memory;
+  throw std::bad_alloc();
+}
+// Out of line: GCC would otherwise pair the inlined free with new.
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -54,6 +73,7 @@ class HandlersTest : public QObject {
   void typingTheMaskReReadsAfterEachCharacter();
   void choosingTheCurrentMaskDoesNotReRead();
   void directoryThatIsGoneEndsTheHandler();
+  void memoryRunningOutShowsAnErrorBox();
 };
 
 void HandlersTest::renamePassEmptiesMostFieldsAndReReads() {
@@ -435,6 +455,32 @@ void HandlersTest::directoryThatIsGoneEndsTheHandler() {
   QCOMPARE(answerer.Boxes().size(), 3);
   QCOMPARE(ui.FileListBox1->List().Mask(), tramsel::AsciiText("*.jpg"));
   QVERIFY(form.isVisible());
+}
+
+void HandlersTest::memoryRunningOutShowsAnErrorBox() {
+  FormFixture fixture;
+  fixture.MakeFile(QString(40, 'a') + ".txt");
+  fixture.MakeFile("b.txt");
+  fixture.Open();
+  const auto& ui = fixture.Ui();
+  // Each "a" becomes 32,767 characters: more than the memory allows.
+  ui.CoNahradit->setText("a");
+  ui.CimNahradit->setText(QString(ui.CimNahradit->maxLength(), 'x'));
+  ui.LabeledEdit1->setText("1");
+  MessageBoxAnswerer answerer;
+  failing_allocation_size = 4 << 20;
+  QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  failing_allocation_size = static_cast<std::size_t>(-1);
+  QCOMPARE(answerer.Boxes().size(), 1);
+  QCOMPARE(answerer.Boxes()[0].title, QString("Tramsel"));
+  QVERIFY2(answerer.Boxes()[0].text.startsWith("Nedostatek paměti: práce se zastavila."),
+           qPrintable(answerer.Boxes()[0].text));
+  // The first entry stopped the pass: nothing was renamed, and the window
+  // ends the pass as usual.
+  QCOMPARE(fixture.Names(), QStringList({QString(40, 'a') + ".txt", "b.txt"}));
+  QVERIFY(ui.LabeledEdit1->text().isEmpty());
+  QVERIFY(ui.CoNahradit->text().isEmpty());
+  QVERIFY(fixture.Form().isVisible());
 }
 
 QTEST_MAIN(HandlersTest)

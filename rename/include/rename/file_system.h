@@ -83,6 +83,8 @@ class SimulatedFileSystem final : public FileSystem {
  private:
   std::error_code IdentityUnderKey(const Text& name, const std::string& key,
                                    FileIdentity& identity);
+  // From the current directory: what keeps renames there from succeeding.
+  void LookForWriteProblems();
 
   // Each name as the file system tells names apart: the bytes it is given.
   std::unique_ptr<detail::NameKeySet> keys_;
@@ -91,6 +93,10 @@ class SimulatedFileSystem final : public FileSystem {
   // Names that simulated renames moved a file to, or away from (unknown).
   std::unordered_map<std::string, FileIdentity> moved_;
   bool tracks_identities_ = false;
+  // What the directory read found that refuses renames on disk too.
+  std::error_code read_only_;
+  std::error_code not_writable_;
+  bool asks_files_ = false;  // whether each file's own flags are looked at
 };
 
 }  // namespace tramsel

@@ -3,6 +3,7 @@
 // the oldest last-write time on.
 #pragma once
 
+#include <exception>
 #include <vector>
 
 #include "rename/file_system.h"

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct PassEnd {
   bool stopped = false;         // by `stop`, or because the journal failed
   bool journal_failed = false;  // a block could not be recorded
   std::size_t handled = 0;      // entries handled before the end
+  // What stopped the command when something went wrong (memory ran out, a
+  // hook threw); the outcomes are those of the entries handled before it.
+  std::exception_ptr interrupted;
 };
 
 // The nine characters that file names cannot hold, in the warning's order.

@@ -1,0 +1,45 @@
+// Work handed to a thread of its own where one can be started. A process
+// limit or a lack of memory can refuse a thread: the work then runs on the
+// calling thread, with the same results. The thread is joined on every path
+// (also while an exception unwinds), and what the work throws reaches the
+// caller through Join.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <stop_token>
+#include <thread>
+
+namespace tramsel::internal {
+
+// Starts a thread running `work`, or throws std::system_error (as
+// std::jthread does) when the system has none to give.
+using ThreadStarter = std::function<std::jthread(std::function<void(std::stop_token)> work)>;
+
+// The starter every WorkerThread uses; tests put in one that fails. Returns
+// the previous one.
+ThreadStarter SetThreadStarter(ThreadStarter starter);
+
+class WorkerThread {
+ public:
+  // Runs `work` on a new thread, or here and now when none can be started.
+  // The work should return soon once its stop token asks it to.
+  explicit WorkerThread(std::function<void(std::stop_token)> work);
+  // Asks the work to stop and joins it.
+  ~WorkerThread();
+  WorkerThread(const WorkerThread&) = delete;
+  WorkerThread& operator=(const WorkerThread&) = delete;
+
+  // Waits for the work's end and throws again what it threw, if anything.
+  void Join();
+  // False when the work ran on the calling thread.
+  bool OnThreadOfItsOwn() const { return own_thread_; }
+
+ private:
+  std::function<void(std::stop_token)> work_;
+  std::exception_ptr error_;
+  std::jthread thread_;
+  bool own_thread_ = false;
+};
+
+}  // namespace tramsel::internal

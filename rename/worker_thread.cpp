@@ -1,0 +1,65 @@
+#include "internal/worker_thread.h"
+
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+namespace tramsel::internal {
+
+namespace {
+
+std::jthread StartThread(std::function<void(std::stop_token)> work) {
+  return std::jthread(std::move(work));
+}
+
+std::mutex starter_mutex;
+ThreadStarter& Starter() {
+  static ThreadStarter starter = StartThread;
+  return starter;
+}
+
+ThreadStarter CurrentStarter() {
+  std::lock_guard lock(starter_mutex);
+  return Starter();
+}
+
+}  // namespace
+
+ThreadStarter SetThreadStarter(ThreadStarter starter) {
+  std::lock_guard lock(starter_mutex);
+  if (!starter) starter = StartThread;
+  return std::exchange(Starter(), std::move(starter));
+}
+
+WorkerThread::WorkerThread(std::function<void(std::stop_token)> work) : work_(std::move(work)) {
+  // The work keeps its exception for Join: none may leave a thread.
+  auto guarded = [this](std::stop_token stop) {
+    try {
+      work_(std::move(stop));
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+  };
+  try {
+    thread_ = CurrentStarter()(guarded);
+    own_thread_ = true;
+  } catch (const std::system_error&) {
+    guarded(std::stop_token());
+  } catch (const std::bad_alloc&) {
+    guarded(std::stop_token());
+  }
+}
+
+WorkerThread::~WorkerThread() {
+  if (thread_.joinable()) {
+    thread_.request_stop();
+    thread_.join();
+  }
+}
+
+void WorkerThread::Join() {
+  if (thread_.joinable()) thread_.join();
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+}  // namespace tramsel::internal
