@@ -283,11 +283,21 @@ TEST_F(CliTest, PermissionsAreReportedInCzech) {
 #ifndef _WIN32
 // --- Faults around the renames ----------------------------------------------
 
+// A memory limit leaves AddressSanitizer no room for its shadow memory, and
+// its leak check needs a thread of its own at exit.
+#ifdef __SANITIZE_ADDRESS__
+#define SKIP_UNDER_LIMITS() \
+  GTEST_SKIP() << "AddressSanitizer cannot run under a memory or process limit"
+#else
+#define SKIP_UNDER_LIMITS() static_cast<void>(0)
+#endif
+
 std::size_t Lines(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 TEST_F(CliTest, WorksOnWithoutThreadsUnderAProcessLimit) {
+  SKIP_UNDER_LIMITS();
   std::string as_user = Unprivileged();
   ASSERT_FALSE(HasFailure());
   for (int i = 0; i < 20000; ++i) MakeFile(T("f" + std::to_string(10000 + i) + ".txt"));
@@ -306,6 +316,7 @@ TEST_F(CliTest, WorksOnWithoutThreadsUnderAProcessLimit) {
 }
 
 TEST_F(CliTest, MemoryRunningOutListsWhatWasDoneAndExits3) {
+  SKIP_UNDER_LIMITS();
   for (int i = 0; i < 3000; ++i) MakeFile(T("f" + std::to_string(1000 + i) + ".txt"));
   // The 1,501st entry grows past the memory the process may have.
   MakeFile(T("f2500" + std::string(240, 'a') + ".txt"));
@@ -327,6 +338,7 @@ TEST_F(CliTest, MemoryRunningOutListsWhatWasDoneAndExits3) {
 }
 
 TEST_F(CliTest, LongTypedTextsKeepMemoryBounded) {
+  SKIP_UNDER_LIMITS();
   for (int i = 0; i < 2000; ++i) MakeFile(T("f" + std::to_string(i) + ".txt"));
   // 2,000 new names of 60,000 characters each would take 480 MB.
   const CliRun run = Run({"--dry-run", "--json", "--insert", std::string(60000, 'x')},

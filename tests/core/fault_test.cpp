@@ -30,6 +30,13 @@ std::atomic<std::size_t> failing_allocation_size{static_cast<std::size_t>(-1)};
 
 }  // namespace
 
+// AddressSanitizer brings its own allocation functions, which must not be
+// replaced: the allocation rows are skipped there.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kCanFailAllocations = false;
+#else
+constexpr bool kCanFailAllocations = true;
+
 void* operator new(std::size_t size) {
   if (size >= failing_allocation_size.load(std::memory_order_relaxed)) throw std::bad_alloc();
   if (void* memory = std::malloc(size != 0 ? size : 1)) return memory;
@@ -38,6 +45,7 @@ void* operator new(std::size_t size) {
 // Out of line: GCC would otherwise pair the inlined free with new.
 [[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
 [[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
 
 namespace tramsel {
 namespace {
@@ -133,6 +141,9 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTest, RenamePassAnswersTheFault) {
   const FaultCase& row = GetParam();
+  if (row.fault == Fault::kAllocationFails && !kCanFailAllocations) {
+    GTEST_SKIP() << "allocations cannot be made to fail under AddressSanitizer";
+  }
   const std::vector<Text> entries =
       Entries(row.entries, row.fault == Fault::kAllocationFails ? row.at : row.entries);
   ControlValues controls;
