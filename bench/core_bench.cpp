@@ -12,6 +12,7 @@
 #include "rename/pipeline.h"
 #include "rename/rename_pass.h"
 #include "rename/text.h"
+#include "support/control_sets.h"
 
 namespace tramsel {
 namespace {
@@ -34,25 +35,6 @@ std::vector<Text> FixtureTexts(std::size_t count) {
   return names;
 }
 
-// Every control set, so that every step does its work.
-ControlValues EveryStep() {
-  ControlValues controls;
-  controls.CoNahradit = AsciiText("_");
-  controls.CimNahradit = AsciiText(" ");
-  controls.CoPredFrontBack = AsciiText("-");
-  controls.RadioGroup1 = 3;
-  controls.LabeledEdit1 = AsciiText("1");
-  controls.LabeledEdit2 = AsciiText("1");
-  controls.LabeledEdit3 = AsciiText("txt");
-  controls.LabeledEdit4 = AsciiText("jpg");
-  controls.LabeledEdit5 = AsciiText("png");
-  controls.ZapisRadu = AsciiText("track");
-  controls.ZamenABFrontBack = true;
-  controls.LabeledEdit7 = AsciiText("X");
-  controls.LabeledEdit8 = AsciiText("3");
-  return controls;
-}
-
 void RunPipelineOver(benchmark::State& state, const ControlValues& controls) {
   const std::vector<Text> names = FixtureTexts(10000);
   for (auto _ : state) {
@@ -63,13 +45,15 @@ void RunPipelineOver(benchmark::State& state, const ControlValues& controls) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.size()));
 }
 
-void BM_PipelineEveryStep(benchmark::State& state) { RunPipelineOver(state, EveryStep()); }
+void BM_PipelineEveryStep(benchmark::State& state) {
+  RunPipelineOver(state, testing::EveryControlSet());
+}
 BENCHMARK(BM_PipelineEveryStep);
 
 // The series step replaces the whole name; without it the later steps work
 // on the full-length names.
 void BM_PipelineEveryStepButSeries(benchmark::State& state) {
-  ControlValues controls = EveryStep();
+  ControlValues controls = testing::EveryControlSet();
   controls.ZapisRadu.clear();
   RunPipelineOver(state, controls);
 }

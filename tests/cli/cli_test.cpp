@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/test_support.h"
+#include "support/test_support.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -141,7 +141,7 @@ class CliTest : public TempDirTest {
     const sys_seconds noon =
         sys_days{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}} +
         hours{12};
-    fs::last_write_time(Path(T(name)), file_clock::from_sys(noon));
+    SetLastWriteTime(Path(T(name)), noon);
   }
 
 #ifndef _WIN32

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/test_support.h"
+#include "support/test_support.h"
 #include "system_error_text.h"
 
 namespace tramsel::cli {

@@ -9,7 +9,7 @@
 
 #include "internal/journal_store.h"
 #include "internal/platform.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace tramsel {
 namespace {

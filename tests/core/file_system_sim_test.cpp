@@ -10,7 +10,7 @@
 #include "internal/rename_walk.h"
 #include "rename/file_system.h"
 #include "rename/rename_pass.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace tramsel {
 

@@ -5,7 +5,7 @@
 
 #include "internal/dos_date_time.h"
 #include "internal/platform.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace tramsel {
 namespace {

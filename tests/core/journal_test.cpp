@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "internal/journal_store.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace tramsel {
 namespace {

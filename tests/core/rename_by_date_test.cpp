@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace tramsel {
 
@@ -194,9 +194,7 @@ class RenameByDateOnDiskTest : public testing::TempDirTest {
   // time zone does not change their order.
   void MakeFileAt(const Text& name, std::int64_t seconds) {
     MakeFile(name);
-    const auto time =
-        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds)));
-    std::filesystem::last_write_time(Path(name), time);
+    SetLastWrite(name, seconds);
   }
   RenameByDateResult Run(const std::vector<Text>& entries, const Text& NameS = T("Name")) {
     DiskFileSystem disk;

@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "internal/rename_walk.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace tramsel {
 
@@ -50,26 +51,8 @@ std::vector<OutcomeKind> Kinds(const std::vector<Outcome>& outcomes) {
   return result;
 }
 
-ControlValues EveryFieldFilled() {
-  ControlValues c;
-  c.CoNahradit = T("a");
-  c.CimNahradit = T("b");
-  c.CoPredFrontBack = T("?");
-  c.RadioGroup1 = 3;
-  c.LabeledEdit1 = T("1");
-  c.LabeledEdit2 = T("2");
-  c.LabeledEdit3 = T("mp3");
-  c.LabeledEdit4 = T("jpg");
-  c.LabeledEdit5 = T("png");
-  c.ZapisRadu = T("track");
-  c.ZamenABFrontBack = true;
-  c.LabeledEdit7 = T("X");
-  c.LabeledEdit8 = T("4");
-  return c;
-}
-
 TEST(SeriesResetTest, EmptiesWhatDoesNotGoWithNumbering) {
-  ControlValues c = EveryFieldFilled();
+  ControlValues c = testing::EveryControlSet();
   EXPECT_TRUE(IsSeriesPass(c));
   ApplySeriesReset(c);
   EXPECT_EQ(c.CoNahradit, T(""));
@@ -104,7 +87,7 @@ TEST(ForbiddenCharacterWarningTest, NineCharacters) {
 }
 
 TEST(RenamePassTest, EmptyListChangesNothing) {
-  ControlValues controls = EveryFieldFilled();
+  ControlValues controls = testing::EveryControlSet();
   RecordingFileSystem files({});
   const RenamePassResult result = RunRenamePass({}, controls, T("tramsel"), files);
   EXPECT_FALSE(result.ran);
@@ -134,7 +117,7 @@ TEST(RenamePassTest, WarningOnlyInformsAndStepTwoUsesTheText) {
 }
 
 TEST(RenamePassTest, SeriesPassResetsBeforeTheWarningTest) {
-  ControlValues controls = EveryFieldFilled();
+  ControlValues controls = testing::EveryControlSet();
   controls.LabeledEdit3.clear();
   controls.ZamenABFrontBack = false;
   controls.LabeledEdit7.clear();
@@ -236,45 +219,101 @@ class RenamePassOnDiskTest : public testing::TempDirTest {
   }
 };
 
-TEST_F(RenamePassOnDiskTest, TwoEntriesOneNameOnlyTheFirstIsRenamed) {
-  MakeFile(T("a1.txt"));
-  MakeFile(T("b1.txt"));
+// One row a directory: its files are the list's entries, in this order.
+struct OnDiskCase {
+  const char* name;
+  std::vector<const char*> files;
   ControlValues controls;
-  controls.LabeledEdit1 = T("1");
-  const RenamePassResult result = Run(NameList({"a1.txt", "b1.txt"}), controls);
-  EXPECT_EQ(NewNames(result.outcomes), NameList({"1.txt", "1.txt"}));
-  EXPECT_EQ(Kinds(result.outcomes), (std::vector{OutcomeKind::kRenamed, OutcomeKind::kFailed}));
-  EXPECT_EQ(result.outcomes[1].refusal, Refusal::kTargetExists);
-  EXPECT_EQ(Names(), NameList({"1.txt", "b1.txt"}));
-  EXPECT_EQ(ReadFile(T("1.txt")), "content of a1.txt");
-  EXPECT_EQ(ReadFile(T("b1.txt")), "content of b1.txt");
+  std::vector<const char*> new_names;
+  std::vector<OutcomeKind> kinds;
+  std::vector<Refusal> refusals;
+  std::vector<const char*> names_after;
+  std::map<std::string, std::string> contents;  // file after -> content
+};
+
+ControlValues DeleteFirst() {
+  ControlValues c;
+  c.LabeledEdit1 = T("1");
+  return c;
+}
+ControlValues SeriesF() {
+  ControlValues c;
+  c.ZapisRadu = T("f");
+  return c;
+}
+ControlValues SToZ() {
+  ControlValues c;
+  c.CoNahradit = T("s");
+  c.CimNahradit = T("z");
+  return c;
 }
 
-TEST_F(RenamePassOnDiskTest, NameOfAFileStillToComeIsRefused) {
-  MakeFile(T("a.txt"));
-  MakeFile(T("f1.txt"));
-  ControlValues controls;
-  controls.ZapisRadu = T("f");
-  // a.txt wants f1.txt, which its owner leaves only afterwards.
-  const RenamePassResult result = Run(NameList({"a.txt", "f1.txt"}), controls);
-  EXPECT_EQ(NewNames(result.outcomes), NameList({"f1.txt", "f2.txt"}));
-  EXPECT_EQ(Kinds(result.outcomes), (std::vector{OutcomeKind::kFailed, OutcomeKind::kRenamed}));
-  EXPECT_EQ(Names(), NameList({"a.txt", "f2.txt"}));
-  EXPECT_EQ(ReadFile(T("a.txt")), "content of a.txt");
-  EXPECT_EQ(ReadFile(T("f2.txt")), "content of f1.txt");
+constexpr auto kRenamed = OutcomeKind::kRenamed;
+constexpr auto kFailed = OutcomeKind::kFailed;
+constexpr auto kSkipped = OutcomeKind::kSkipped;
+
+const OnDiskCase kOnDiskCases[] = {
+    {"TwoEntriesOneNameOnlyTheFirstIsRenamed",
+     {"a1.txt", "b1.txt"},
+     DeleteFirst(),
+     {"1.txt", "1.txt"},
+     {kRenamed, kFailed},
+     {Refusal::kNone, Refusal::kTargetExists},
+     {"1.txt", "b1.txt"},
+     {{"1.txt", "content of a1.txt"}, {"b1.txt", "content of b1.txt"}}},
+    // a.txt wants f1.txt, which its owner leaves only afterwards.
+    {"NameOfAFileStillToComeIsRefused",
+     {"a.txt", "f1.txt"},
+     SeriesF(),
+     {"f1.txt", "f2.txt"},
+     {kFailed, kRenamed},
+     {Refusal::kTargetExists, Refusal::kNone},
+     {"a.txt", "f2.txt"},
+     {{"a.txt", "content of a.txt"}, {"f2.txt", "content of f1.txt"}}},
+    {"OwnExecutableKeepsItsName",
+     {"tramsel", "tramsel.jpg"},
+     SToZ(),
+     {"tramsel", "tramzel.jpg"},
+     {kSkipped, kRenamed},
+     {Refusal::kNone, Refusal::kNone},
+     {"tramsel", "tramzel.jpg"},
+     {{"tramsel", "content of tramsel"}}},
+};
+
+class RenamePassOnDiskTableTest : public testing::TempDirTest,
+                                  public ::testing::WithParamInterface<OnDiskCase> {};
+
+TEST_P(RenamePassOnDiskTableTest, RenamesAsTheRowSays) {
+  const OnDiskCase& row = GetParam();
+  std::vector<Text> entries;
+  for (const char* file : row.files) {
+    MakeFile(T(file));
+    entries.push_back(T(file));
+  }
+  ControlValues controls = row.controls;
+  DiskFileSystem disk;
+  const RenamePassResult result = RunRenamePass(entries, controls, T("tramsel"), disk);
+  std::vector<Text> new_names;
+  std::vector<Refusal> refusals;
+  for (const Outcome& outcome : result.outcomes) {
+    new_names.push_back(outcome.new_name);
+    refusals.push_back(outcome.refusal);
+  }
+  std::vector<Text> expected_new_names;
+  for (const char* name : row.new_names) expected_new_names.push_back(T(name));
+  std::vector<Text> expected_names;
+  for (const char* name : row.names_after) expected_names.push_back(T(name));
+  EXPECT_EQ(new_names, expected_new_names);
+  EXPECT_EQ(Kinds(result.outcomes), row.kinds);
+  EXPECT_EQ(refusals, row.refusals);
+  EXPECT_EQ(Names(), expected_names);
+  for (const auto& [file, content] : row.contents) EXPECT_EQ(ReadFile(T(file)), content) << file;
 }
 
-TEST_F(RenamePassOnDiskTest, OwnExecutableKeepsItsName) {
-  MakeFile(T("tramsel"));
-  MakeFile(T("tramsel.jpg"));
-  ControlValues controls;
-  controls.CoNahradit = T("s");
-  controls.CimNahradit = T("z");
-  const RenamePassResult result = Run(NameList({"tramsel", "tramsel.jpg"}), controls);
-  EXPECT_EQ(Kinds(result.outcomes), (std::vector{OutcomeKind::kSkipped, OutcomeKind::kRenamed}));
-  EXPECT_EQ(Names(), NameList({"tramsel", "tramzel.jpg"}));
-  EXPECT_EQ(ReadFile(T("tramsel")), "content of tramsel");
-}
+INSTANTIATE_TEST_SUITE_P(Rows, RenamePassOnDiskTableTest, ::testing::ValuesIn(kOnDiskCases),
+                         [](const ::testing::TestParamInfo<OnDiskCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(RenamePassOnDiskTest, SeriesPassResetsTheOtherSteps) {
   for (const char* name : {"a.jpg", "b.JPG", "c.jpeg", "readme"}) MakeFile(T(name));

@@ -14,7 +14,7 @@
 #include "rename/file_list.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace tramsel {
 namespace {

@@ -26,7 +26,7 @@
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
 #include "rename/text.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace tramsel {
 namespace {
@@ -129,7 +129,7 @@ class TrackingTest : public testing::TempDirTest {
     using namespace std::chrono;
     const sys_seconds moment =
         sys_seconds{sys_days{year{2000} / 1 / 1}} + seconds{seconds_from_2000};
-    fs::last_write_time(listed_ / NativeName(name), fs::file_time_type::clock::from_sys(moment));
+    testing::SetLastWriteTime(listed_ / NativeName(name), moment);
   }
 
   // Runs the command twice on the same directory, first as a dry run over a

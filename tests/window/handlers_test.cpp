@@ -12,6 +12,7 @@
 #include "file_list_box.h"
 #include "form_fixture.h"
 #include "form_widgets.h"
+#include "qt_text.h"
 
 using tramsel::testing::FocusedControl;
 using tramsel::testing::FormFixture;
@@ -54,7 +55,14 @@ QDateTime Local(int year, int month, int day) {
   return QDateTime(QDate(year, month, day), QTime(12, 0));
 }
 
+struct DatedFile {
+  QString name;
+  int year = 2000;  // written on 1 January, at noon
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(QList<DatedFile>)
 
 class HandlersTest : public QObject {
   Q_OBJECT
@@ -67,6 +75,7 @@ class HandlersTest : public QObject {
   void focusGoesBackFromTheSecondExtensionField();
   void ownExecutableIsPassedOver();
   void renameByDateNumbersOldestFirstAndReports();
+  void renameByDateCountsFilesThatKeptTheirNames_data();
   void renameByDateCountsFilesThatKeptTheirNames();
   void listClickCopiesTheNameWithoutExtension();
   void listNotifiesClickBeforeChange();
@@ -255,60 +264,57 @@ void HandlersTest::renameByDateNumbersOldestFirstAndReports() {
   QCOMPARE(ui.PocSoubPrepsat->text(), QString("Počet souborů k přepisu: 4"));
 }
 
+void HandlersTest::renameByDateCountsFilesThatKeptTheirNames_data() {
+  QTest::addColumn<QList<DatedFile>>("files");
+  QTest::addColumn<QString>("mask");  // empty: the mask the window opens with
+  QTest::addColumn<int>("listed");
+  QTest::addColumn<QStringList>("names_after");
+  QTest::addColumn<QStringList>("moved");  // "new=old": new holds old's content
+  QTest::addColumn<QString>("message");
+  // a.jpg and b.jpg may not take Name1.jpg and Name2.jpg, which are still
+  // there; those two move on to Name3.jpg and Name4.jpg.
+  QTest::newRow("two of four kept")
+      << QList<DatedFile>{{"a.jpg", 2008},
+                          {"b.jpg", 2009},
+                          {"Name1.jpg", 2010},
+                          {"Name2.jpg", 2011}}
+      << QString() << 4 << QStringList{"Name3.jpg", "Name4.jpg", "a.jpg", "b.jpg"} << QStringList()
+      << QString("Přepis dokončen...\nNázev si ponechalo 2 z 4 souborů.");
+  QTest::newRow("one of two kept")
+      << QList<DatedFile>{{"a.jpg", 2008}, {"Name1.jpg", 2010}} << QString() << 2
+      << QStringList{"Name2.jpg", "a.jpg"} << QStringList{"Name2.jpg=Name1.jpg"}
+      << QString("Přepis dokončen...\nNázev si ponechal 1 z 2 souborů.");
+  // Listed twice under two patterns: its second entry fails, yet every file
+  // was renamed.
+  QTest::newRow("listed twice") << QList<DatedFile>{{"a.jpg", 2008}, {"b.txt", 2009}}
+                                << QString("*.*;*.jpg") << 3
+                                << QStringList{"Name1.jpg", "Name3.txt"} << QStringList()
+                                << QString("Přepis dokončen...");
+  // An empty list: the message all the same, and nothing more.
+  QTest::newRow("empty list") << QList<DatedFile>{} << QString() << 0 << QStringList()
+                              << QStringList() << QString("Přepis dokončen...");
+}
+
 void HandlersTest::renameByDateCountsFilesThatKeptTheirNames() {
-  {
-    FormFixture fixture;
-    fixture.MakeFile("a.jpg", Local(2008, 1, 1));
-    fixture.MakeFile("b.jpg", Local(2009, 1, 1));
-    fixture.MakeFile("Name1.jpg", Local(2010, 1, 1));
-    fixture.MakeFile("Name2.jpg", Local(2011, 1, 1));
-    fixture.Open();
-    MessageBoxAnswerer answerer;
-    QTest::mouseClick(fixture.Ui().dle_vzniku, Qt::LeftButton);
-    // a.jpg and b.jpg may not take Name1.jpg and Name2.jpg, which are still
-    // there; those two move on to Name3.jpg and Name4.jpg.
-    QCOMPARE(fixture.Names(), QStringList({"Name3.jpg", "Name4.jpg", "a.jpg", "b.jpg"}));
-    QCOMPARE(answerer.Boxes().size(), 1);
-    QCOMPARE(answerer.Boxes()[0].text,
-             QString("Přepis dokončen...\nNázev si ponechalo 2 z 4 souborů."));
+  QFETCH(QList<DatedFile>, files);
+  QFETCH(QString, mask);
+  QFETCH(int, listed);
+  QFETCH(QStringList, names_after);
+  QFETCH(QStringList, moved);
+  QFETCH(QString, message);
+  FormFixture fixture;
+  for (const DatedFile& file : files) fixture.MakeFile(file.name, Local(file.year, 1, 1));
+  fixture.Open();
+  if (!mask.isEmpty()) fixture.Ui().FileListBox1->SetMask(tramsel::FromQString(mask));
+  QCOMPARE(fixture.Ui().FileListBox1->List().Count(), listed);
+  MessageBoxAnswerer answerer;
+  QTest::mouseClick(fixture.Ui().dle_vzniku, Qt::LeftButton);
+  QCOMPARE(fixture.Names(), names_after);
+  for (const QString& move : moved) {
+    QCOMPARE(fixture.Content(move.section('=', 0, 0)), move.section('=', 1));
   }
-  {
-    FormFixture fixture;
-    fixture.MakeFile("a.jpg", Local(2008, 1, 1));
-    fixture.MakeFile("Name1.jpg", Local(2010, 1, 1));
-    fixture.Open();
-    MessageBoxAnswerer answerer;
-    QTest::mouseClick(fixture.Ui().dle_vzniku, Qt::LeftButton);
-    QCOMPARE(fixture.Names(), QStringList({"Name2.jpg", "a.jpg"}));
-    QCOMPARE(fixture.Content("Name2.jpg"), QString("Name1.jpg"));
-    QCOMPARE(answerer.Boxes().size(), 1);
-    QCOMPARE(answerer.Boxes()[0].text,
-             QString("Přepis dokončen...\nNázev si ponechal 1 z 2 souborů."));
-  }
-  {
-    // Listed twice under two patterns: its second entry fails, yet every
-    // file was renamed.
-    FormFixture fixture;
-    fixture.MakeFile("a.jpg", Local(2008, 1, 1));
-    fixture.MakeFile("b.txt", Local(2009, 1, 1));
-    fixture.Open();
-    fixture.Ui().FileListBox1->SetMask(tramsel::AsciiText("*.*;*.jpg"));
-    QCOMPARE(fixture.Ui().FileListBox1->List().Count(), 3);
-    MessageBoxAnswerer answerer;
-    QTest::mouseClick(fixture.Ui().dle_vzniku, Qt::LeftButton);
-    QCOMPARE(fixture.Names(), QStringList({"Name1.jpg", "Name3.txt"}));
-    QCOMPARE(answerer.Boxes().size(), 1);
-    QCOMPARE(answerer.Boxes()[0].text, QString("Přepis dokončen..."));
-  }
-  {
-    // An empty list: the message all the same, and nothing more.
-    FormFixture fixture;
-    fixture.Open();
-    MessageBoxAnswerer answerer;
-    QTest::mouseClick(fixture.Ui().dle_vzniku, Qt::LeftButton);
-    QCOMPARE(answerer.Boxes().size(), 1);
-    QCOMPARE(answerer.Boxes()[0].text, QString("Přepis dokončen..."));
-  }
+  QCOMPARE(answerer.Boxes().size(), 1);
+  QCOMPARE(answerer.Boxes()[0].text, message);
 }
 
 void HandlersTest::listClickCopiesTheNameWithoutExtension() {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/test_support.h"
 #include "internal/platform.h"
 #include "rename/text.h"
+#include "support/test_support.h"
 #include "windows/wine_paths.h"
 
 namespace tramsel {

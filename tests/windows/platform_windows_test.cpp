@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/test_support.h"
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
 #include "rename/file_list.h"
 #include "rename/file_system.h"
 #include "rename/rename_pass.h"
+#include "support/test_support.h"
 
 namespace tramsel {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/test_support.h"
+#include "support/test_support.h"
 #include "windows/wine_paths.h"
 
 #ifndef TRAMSEL_CLI_PATH

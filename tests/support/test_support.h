@@ -1,6 +1,6 @@
-// Shared by the core's tests: readable names in failures, and real temporary
-// directories. Portable C++ only (std::filesystem), so the same tests run on
-// Windows.
+// Shared by every GoogleTest target: readable names in failures, real
+// temporary directories, file times, a control set with every field filled.
+// Portable C++ only (std::filesystem), so the same tests run on Windows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "rename/file_system.h"
 #include "rename/outcome.h"
 #include "rename/text.h"
+#include "support/control_sets.h"
 
 namespace tramsel {
 
@@ -45,6 +46,10 @@ inline Text T(const std::string& utf8) { return FromUtf8(utf8); }
 }  // namespace tramsel
 
 namespace tramsel::testing {
+
+inline void SetLastWriteTime(const std::filesystem::path& path, std::chrono::sys_seconds time) {
+  std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(time));
+}
 
 // A fresh directory that is also the current one while the test runs; the
 // previous current directory comes back and the tree is removed afterwards.
@@ -99,11 +104,10 @@ class TempDirTest : public ::testing::Test {
     std::ofstream out(Path(name), std::ios::binary);
     out << (content.empty() ? "content of " + ToUtf8(name) : content);
   }
-  // Last-write time as seconds since 1970 (UTC); the tests run in the time
-  // zone Europe/Prague (test_support.cpp).
+  // Last-write time as seconds since 1970 (UTC); the core's tests run in the
+  // time zone Europe/Prague (tests/core/pinned_environment.cpp).
   void SetLastWrite(const Text& name, std::int64_t unix_seconds) const {
-    const std::chrono::sys_seconds time{std::chrono::seconds{unix_seconds}};
-    std::filesystem::last_write_time(Path(name), std::chrono::file_clock::from_sys(time));
+    SetLastWriteTime(Path(name), std::chrono::sys_seconds{std::chrono::seconds{unix_seconds}});
   }
   std::string ReadFile(const Text& name) const {
     std::ifstream in(Path(name), std::ios::binary);
