@@ -21,7 +21,7 @@
 #include "internal/worker_thread.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 
