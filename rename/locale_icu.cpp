@@ -164,8 +164,8 @@ void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* compan
     const std::size_t end = std::min(begin + chunk, names.size());
     const UCollator* own_collator = clone.get();
     clones.push_back(std::move(clone));
-    workers.push_back(
-        std::make_unique<internal::WorkerThread>([&, own_collator, t, begin, end](std::stop_token) {
+    workers.push_back(std::make_unique<internal::WorkerThread>(
+        [&, own_collator, t, begin, end](const std::stop_token&) {
           MakeSortKeys(own_collator, names, begin, end, arenas[t], keys);
         }));
   }

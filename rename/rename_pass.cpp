@@ -146,7 +146,7 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
       PlanNames(entries, 0, count, controls, OwnExeName, series, outcomes);
       planned = count;
     } else {
-      planner.emplace([&](std::stop_token stop) {
+      planner.emplace([&](const std::stop_token& stop) {
         try {
           for (std::size_t begin = 0; begin < count && !stop.stop_requested(); begin += kPart) {
             const std::size_t part_end = std::min(begin + kPart, count);

@@ -242,7 +242,7 @@ TEST(FaultTest, WorkerThreadJoinsAndHandsOnWhatTheWorkThrew) {
   for (const bool threads : {true, false}) {
     std::optional<NoThreads> no_threads;
     if (!threads) no_threads.emplace();
-    internal::WorkerThread worker([](std::stop_token) { throw std::runtime_error("work"); });
+    internal::WorkerThread worker([](const std::stop_token&) { throw std::runtime_error("work"); });
     EXPECT_EQ(worker.OnThreadOfItsOwn(), threads);
     EXPECT_THROW(worker.Join(), std::runtime_error);
   }
