@@ -31,11 +31,12 @@ ThreadStarter SetThreadStarter(ThreadStarter starter) {
   return std::exchange(Starter(), std::move(starter));
 }
 
-WorkerThread::WorkerThread(std::function<void(std::stop_token)> work) : work_(std::move(work)) {
+WorkerThread::WorkerThread(std::function<void(const std::stop_token&)> work)
+    : work_(std::move(work)) {
   // The work keeps its exception for Join: none may leave a thread.
-  auto guarded = [this](std::stop_token stop) {
+  auto guarded = [this](const std::stop_token& stop) {
     try {
-      work_(std::move(stop));
+      work_(stop);
     } catch (...) {
       error_ = std::current_exception();
     }

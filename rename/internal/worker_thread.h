@@ -24,7 +24,7 @@ class WorkerThread {
  public:
   // Runs `work` on a new thread, or here and now when none can be started.
   // The work should return soon once its stop token asks it to.
-  explicit WorkerThread(std::function<void(std::stop_token)> work);
+  explicit WorkerThread(std::function<void(const std::stop_token&)> work);
   // Asks the work to stop and joins it.
   ~WorkerThread();
   WorkerThread(const WorkerThread&) = delete;
@@ -36,7 +36,7 @@ class WorkerThread {
   bool OnThreadOfItsOwn() const { return own_thread_; }
 
  private:
-  std::function<void(std::stop_token)> work_;
+  std::function<void(const std::stop_token&)> work_;
   std::exception_ptr error_;
   std::jthread thread_;
   bool own_thread_ = false;
