@@ -318,11 +318,14 @@ TEST_F(CliTest, WorksOnWithoutThreadsUnderAProcessLimit) {
 TEST_F(CliTest, MemoryRunningOutListsWhatWasDoneAndExits3) {
   SKIP_UNDER_LIMITS();
   for (int i = 0; i < 3000; ++i) MakeFile(T("f" + std::to_string(1000 + i) + ".txt"));
-  // The 1,501st entry grows past the memory the process may have.
+  // The 1,501st entry grows past the memory the process may have (so large
+  // a deletion could shorten it again, so it is made; elsewhere it deletes
+  // nothing).
   MakeFile(T("f2500" + std::string(240, 'a') + ".txt"));
   const std::string with(130000, 'x');
-  const CliRun run = Run({"--insert", "_", "--replace", "a", "--with", with},
-                         "prlimit --as=" + std::to_string(256 << 20) + " ");
+  const CliRun run =
+      Run({"--insert", "_", "--replace", "a", "--with", with, "--delete-front", "2000000000"},
+          "prlimit --as=" + std::to_string(256 << 20) + " ");
   EXPECT_EQ(run.exit_code, 3);
   // The new names were made ahead in parts of 1,024: the first part was
   // renamed, and every rename made has its line.

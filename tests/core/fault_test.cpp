@@ -148,9 +148,11 @@ TEST_P(FaultTest, RenamePassAnswersTheFault) {
       Entries(row.entries, row.fault == Fault::kAllocationFails ? row.at : row.entries);
   ControlValues controls;
   controls.LabeledEdit7 = T("_");  // every entry is renamed
-  // Only "BIG" grows past the allocation that fails.
+  // Only "BIG" grows past the allocation that fails. So large a deletion
+  // could shorten it again, so it is made (and deletes nothing elsewhere).
   controls.CoNahradit = T("BIG");
   controls.CimNahradit = Text(kLargeAllocation / sizeof(char32_t) + 1, U'x');
+  controls.LabeledEdit1 = T("2000000000");
   FaultyFileSystem files(entries, row.fault, row.at, row.error);
   const Progress progress = [&](std::size_t done, std::size_t) {
     if (row.fault == Fault::kProgressThrows && done == row.at + 1) {
@@ -268,6 +270,29 @@ TEST(FaultTest, TooLongNamesAreRefusedWithoutAskingTheDisk) {
       ASSERT_EQ(outcome.new_name, Text(255, U'x') + U"\u2026");
     }
   }
+}
+
+TEST(FaultTest, NameThatMustStayTooLongIsNeverMade) {
+  if (!kCanFailAllocations) GTEST_SKIP() << "allocations cannot fail under AddressSanitizer";
+  // Each "a" would become 300,000 characters, 60 MB a name; no later step
+  // could bring it back under 255 bytes.
+  const std::vector<Text> entries = {T(std::string(50, 'a') + ".txt"), T("b.txt")};
+  ControlValues controls;
+  controls.CoNahradit = T("a");
+  controls.CimNahradit = Text(300000, U'x');
+  controls.LabeledEdit1 = T("1000");
+  FaultyFileSystem files(entries, Fault::kNoThreads, 0, 0);
+  RenamePassResult pass;
+  {
+    LargeAllocationsFail allocations;
+    pass = RunRenamePass(entries, controls, T("me"), files);
+  }
+  EXPECT_FALSE(pass.end.interrupted);
+  ASSERT_EQ(pass.outcomes.size(), 2u);
+  EXPECT_EQ(pass.outcomes[0].system_error, std::errc::filename_too_long);
+  EXPECT_EQ(pass.outcomes[0].new_name, Text(255, U'x') + U"\u2026");
+  EXPECT_EQ(pass.outcomes[1].kind, OutcomeKind::kUnchanged);
+  EXPECT_EQ(files.calls, 0u);
 }
 
 TEST(FaultTest, EntryOfAFileAlreadyRenamedAwayFails) {
