@@ -469,10 +469,11 @@ void HandlersTest::memoryRunningOutShowsAnErrorBox() {
   fixture.MakeFile("b.txt");
   fixture.Open();
   const auto& ui = fixture.Ui();
-  // Each "a" becomes 32,767 characters: more than the memory allows.
+  // Each "a" becomes 32,767 characters: more than the memory allows (so
+  // large a deletion could shorten the name again, so it is made).
   ui.CoNahradit->setText("a");
   ui.CimNahradit->setText(QString(ui.CimNahradit->maxLength(), 'x'));
-  ui.LabeledEdit1->setText("1");
+  ui.LabeledEdit1->setText("2000000000");
   MessageBoxAnswerer answerer;
   failing_allocation_size = 4 << 20;
   QTest::mouseClick(ui.Button1, Qt::LeftButton);
