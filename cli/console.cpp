@@ -7,10 +7,31 @@
 // windows.h before shellapi.h.
 #include <shellapi.h>
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
+#include <ctime>
+
 namespace tramsel::cli {
+
+namespace {
+
+// Lock-free, so a signal handler may set them.
+std::atomic<bool> stop_flag{false};
+std::atomic<int> stop_signal{0};
+
+void RequestStop(int signal_number) {
+  int none = 0;
+  stop_signal.compare_exchange_strong(none, signal_number);
+  stop_flag.store(true);
+}
+
+}  // namespace
+
+const std::atomic<bool>& StopFlag() { return stop_flag; }
+
+int StopSignal() { return stop_signal.load(); }
 
 #ifdef _WIN32
 
@@ -44,6 +65,38 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 
 bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 
+namespace {
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      RequestStop(2);
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+      RequestStop(1);
+      // The system ends the process when this returns: give the pass a
+      // moment to stop and write how it ended.
+      Sleep(2000);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void CatchStopSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+std::string LocalTimeText(std::int64_t seconds) {
+  const auto time = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (localtime_s(&local, &time) != 0) return {};
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return std::string(text, length);
+}
+
 void PrepareConsole() {
   SetConsoleOutputCP(CP_UTF8);
   // Lines end in "\n" on every system, so JSON lines and scripts reading the
@@ -59,6 +112,32 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 }
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+namespace {
+
+void OnStopSignal(int signal_number) { RequestStop(signal_number); }
+
+}  // namespace
+
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // A system call that the signal interrupts goes on: the rename in flight
+  // completes and the report is written whole.
+  action.sa_flags = SA_RESTART;
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
+    sigaction(signal_number, &action, nullptr);
+}
+
+std::string LocalTimeText(std::int64_t seconds) {
+  const auto time = static_cast<time_t>(seconds);
+  struct tm local {};
+  if (localtime_r(&time, &local) == nullptr) return {};
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return std::string(text, length);
+}
 
 void PrepareConsole() {}
 

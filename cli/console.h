@@ -3,6 +3,8 @@
 // console that shows UTF-8.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,5 +19,17 @@ bool IsTerminal(std::FILE* stream);
 
 // Makes a Windows console show UTF-8 output; nothing to do elsewhere.
 void PrepareConsole();
+
+// From now on SIGINT, SIGTERM and SIGHUP (on Windows Ctrl+C, Ctrl+Break
+// and closing the console) do not end the process: they set the flag that
+// StopFlag gives, so that a command stops after the rename in flight.
+void CatchStopSignals();
+const std::atomic<bool>& StopFlag();
+// The number of the signal that set the flag (SIGINT 2, SIGTERM 15, SIGHUP
+// 1); 0 when none came.
+int StopSignal();
+
+// "YYYY-MM-DD HH:MM:SS" in local time, of seconds since 1970.
+std::string LocalTimeText(std::int64_t seconds);
 
 }  // namespace tramsel::cli

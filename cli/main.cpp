@@ -1,7 +1,9 @@
-// tramsel-cli: the rename pass or the rename by date over one directory,
-// without a window. Exit status: 0 every rename succeeded (or would), 1 some
-// failed (or would), 2 bad input or a directory that cannot be entered,
-// 3 the work stopped early (memory ran out, an internal error).
+// tramsel-cli: the rename pass, the rename by date, the undo of a journaled
+// pass, or the history of a directory, without a window. Exit status: 0
+// every rename succeeded (or would), 1 some failed (or would), 2 bad input,
+// a directory that cannot be entered or a journal that cannot be written,
+// 3 the work stopped early (memory ran out, an internal error), 128 + the
+// signal's number when a signal stopped the command.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -12,13 +14,17 @@
 #include <vector>
 
 #include "console.h"
+#include "history.h"
 #include "options.h"
+#include "output.h"
 #include "progress.h"
 #include "rename/environment.h"
 #include "rename/file_list.h"
 #include "rename/file_system.h"
+#include "rename/journal.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
+#include "rename/undo.h"
 #include "rename/version.h"
 #include "report.h"
 #include "system_error_text.h"
@@ -30,6 +36,7 @@ constexpr int kExitAllRenamed = 0;
 constexpr int kExitSomeFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitInternal = 3;
+constexpr int kExitSignalBase = 128;
 
 // Freed when memory runs out, so that the lines of what was done can still
 // be written. Not touched, so it costs address space only.
@@ -48,9 +55,8 @@ std::string StopReason(const std::exception_ptr& error) {
   }
 }
 
-// Output goes out in pieces of this size: a write per line would cost more
-// than the renames of a large directory.
-constexpr std::size_t kOutputChunk = 1 << 16;
+// Marks a pass undone by an undo that kept no journal of its own.
+constexpr char kUndoWithoutJournal[] = "00000000";
 
 void PrintError(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
@@ -62,24 +68,144 @@ void Write(const std::string& bytes, std::FILE* stream) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
-int Run(const std::vector<std::string>& arguments) {
-  auto memory_reserve = std::make_unique_for_overwrite<char[]>(kMemoryReserve);
-  const ParseResult parsed = ParseArguments(arguments);
-  if (!parsed.ok()) {
-    PrintError(parsed.error);
-    std::fprintf(stderr, "Nápovědu vypíše „%s --help“.\n", kProgramName);
-    return kExitUsage;
+// The directory of a command, entered; false (and the message printed) when
+// it cannot be.
+bool EnterCommandDirectory(const Options& options, FileList& list, FileIdentity& identity) {
+  const Text shown = options.directory ? *options.directory : list.Directory();
+  std::error_code error = list.LastError();
+  if (!error) error = EnterDirectory(list.Directory());
+  if (!error) error = CurrentDirectoryIdentity(identity);
+  if (error) {
+    PrintError("do adresáře " + Quoted(shown) + " nelze vstoupit: " + SystemErrorText(error));
+    return false;
   }
-  const Options& options = parsed.options;
-  if (options.command == Command::kHelp) {
-    Write(UsageText(), stdout);
-    return kExitAllRenamed;
+  return true;
+}
+
+// The journal of a command that is about to rename; false (and the refusal
+// printed) when it cannot be written: then nothing is renamed.
+bool OpenJournal(const JournalHeader& header, std::unique_ptr<JournalWriter>& writer) {
+  const JournalWriter::OpenResult opened = JournalWriter::Open(header, writer);
+  if (opened.ok()) return true;
+  std::string message;
+  switch (opened.problem) {
+    case JournalWriter::Problem::kFolder:
+      message = "složku záznamů pro vrácení " + Quoted(opened.path) +
+                " nelze použít: " + SystemErrorText(opened.code);
+      break;
+    case JournalWriter::Problem::kInsideDirectory:
+      message = "složka záznamů pro vrácení " + Quoted(opened.path) +
+                " je sama přejmenovávaným adresářem";
+      break;
+    case JournalWriter::Problem::kWrite:
+    case JournalWriter::Problem::kNone:
+      message = "záznam pro vrácení " + Quoted(opened.path) +
+                " nelze zapsat: " + SystemErrorText(opened.code);
+      break;
   }
-  if (options.command == Command::kVersion) {
-    std::printf("%s %s\n", kProgramName, kVersion);
-    return kExitAllRenamed;
+  PrintError(message +
+             "; nic nebylo přejmenováno. Bez záznamu (a bez možnosti vrátit "
+             "průchod zpět) přejmenuje volba „--no-journal“.");
+  return false;
+}
+
+// Ends the journal with how the command ended; a failure only warns, the
+// renames are done.
+void FinishJournal(JournalWriter* writer, const PassTally& tally) {
+  if (writer == nullptr) return;
+  if (const std::error_code error = writer->Finish(tally)) {
+    PrintError("záznam pro vrácení " + Quoted(writer->Path()) +
+               " nelze dokončit: " + SystemErrorText(error));
+  }
+}
+
+// Streams each outcome as a line, and the progress on a terminal.
+struct Reporter {
+  Reporter(const Options& options, bool undo)
+      : options(options),
+        undo(undo),
+        output(stdout),
+        // Lines on the same terminal would break the progress line.
+        progress_line(stderr, IsTerminal(stderr) && !IsTerminal(stdout)) {}
+
+  PassHooks Hooks() {
+    PassHooks hooks;
+    hooks.progress = [this](std::size_t done, std::size_t total) {
+      progress_line.Update(done, total);
+    };
+    hooks.outcome = [this](const Outcome& outcome) {
+      if (options.json) {
+        AppendJsonLine(outcome, options.dry_run, output.Buffer());
+      } else {
+        AppendOutcomeLine(outcome, options.dry_run, output.Buffer());
+      }
+      output.Commit();
+    };
+    hooks.stop = &StopFlag();
+    return hooks;
   }
 
+  // The summary and, for a command that was stopped, the line that says so;
+  // the exit status.
+  int Finish(const std::vector<Outcome>& outcomes, const PassEnd& end, std::size_t total,
+             bool journaled) {
+    if (end.interrupted) memory_reserve.reset();
+    progress_line.Clear();
+    const Counts counts = CountOutcomes(outcomes);
+    if (!options.json) {
+      output.Buffer() +=
+          undo ? UndoSummary(counts, options.dry_run) : Summary(counts, options.dry_run);
+    }
+    std::string stopped;
+    if (end.stopped) {
+      const std::string after =
+          " po " + std::to_string(outcomes.size()) + " z " + std::to_string(total);
+      if (options.dry_run) {
+        stopped = "Zkušební běh zastaven" + after + ".";
+      } else if (undo) {
+        stopped =
+            "Vracení zastaveno" + after + " přejmenování. Zbytek vrátí další „tramsel-cli --undo“.";
+      } else {
+        stopped = "Průchod zastaven" + after + " souborů.";
+        if (journaled) stopped += " Zpět jej vezme „tramsel-cli --undo“.";
+      }
+      stopped += '\n';
+      // JSON lines stay JSON lines: the words go to the error stream.
+      if (options.json) {
+        output.Flush();
+        Write(stopped, stderr);
+      } else {
+        output.Buffer() += stopped;
+      }
+    }
+    output.Flush();
+    if (end.interrupted) {
+      // The lines above are every entry handled; the rest was not touched.
+      PrintError(
+          StopReason(end.interrupted) + "; práce se zastavila po " +
+          std::to_string(outcomes.size()) + " z " + std::to_string(total) +
+          (undo ? " přejmenování, zbylá zůstala, jak byla" : " souborů, zbylé zůstaly, jak byly"));
+      return kExitInternal;
+    }
+    if (end.journal_failed) return kExitUsage;
+    if (end.stopped && StopSignal() != 0) return kExitSignalBase + StopSignal();
+    return counts.failed > 0 ? kExitSomeFailed : kExitAllRenamed;
+  }
+
+  const Options& options;
+  bool undo;
+  std::unique_ptr<char[]> memory_reserve = std::make_unique_for_overwrite<char[]>(kMemoryReserve);
+  OutputWriter output;
+  ProgressLine progress_line;
+};
+
+void ReportJournalFailure(const JournalWriter& writer) {
+  PrintError("záznam pro vrácení " + Quoted(writer.Path()) +
+             " nelze dál zapisovat: " + SystemErrorText(writer.LastError()) +
+             "; přejmenování se zastavilo, zpět je vezme „tramsel-cli --undo“");
+}
+
+int RunPass(const Options& options) {
   FileList list = options.directory ? FileList(*options.directory) : FileList();
   // Set before the first read, so that the directory is read only once.
   list.SetMask(options.FiltrPripon);
@@ -104,62 +230,213 @@ int Run(const std::vector<std::string>& arguments) {
     files = simulated.get();
   }
 
-  const Text own_executable = OwnExecutableName();
-  ProgressLine progress_line(stderr, IsTerminal(stderr));
-  const Progress progress = [&progress_line](std::size_t done, std::size_t total) {
-    progress_line.Update(done, total);
-  };
-
-  std::vector<Outcome> outcomes;
-  bool warning = false;
-  std::exception_ptr interrupted;
-  if (options.command == Command::kRenameByDate) {
-    RenameByDateResult by_date =
-        RunRenameByDate(list.Entries(), options.NameS, own_executable, *files, progress);
-    interrupted = by_date.end.interrupted;
-    outcomes = std::move(by_date.outcomes);
-  } else {
-    ControlValues controls = options.controls;
-    RenamePassResult pass =
-        RunRenamePass(list.Entries(), controls, own_executable, *files, progress);
-    warning = pass.warning;
-    interrupted = pass.end.interrupted;
-    outcomes = std::move(pass.outcomes);
+  const bool by_date = options.command == Command::kRenameByDate;
+  std::unique_ptr<JournalWriter> journal;
+  if (!options.dry_run && !options.no_journal && !list.Entries().empty()) {
+    FileIdentity identity;
+    if (const std::error_code error = CurrentDirectoryIdentity(identity)) {
+      PrintError("do adresáře " + Quoted(list.Directory()) +
+                 " nelze vstoupit: " + SystemErrorText(error));
+      return kExitUsage;
+    }
+    JournalHeader header;
+    if (by_date) {
+      header.directory = list.Directory();
+      header.directory_identity = identity;
+      header.command = JournalCommand::kRenameByDate;
+      header.NameS = options.NameS;
+      header.mask = options.FiltrPripon;
+    } else {
+      header = RenamePassHeader(list.Directory(), identity, options.controls, options.FiltrPripon);
+    }
+    if (!OpenJournal(header, journal)) return kExitUsage;
   }
-  if (interrupted) memory_reserve.reset();
-  progress_line.Clear();
 
-  if (warning) {
-    // The window's warning panel: it informs, the pass has gone on.
+  ControlValues controls = options.controls;
+  if (!by_date && !IsSeriesPass(controls) &&
+      NeedsForbiddenCharacterWarning(controls.CoPredFrontBack) && !list.Entries().empty()) {
+    // The window's warning panel: it informs, the pass goes on.
     std::fprintf(stderr, "V názvu souboru nesmí být žádný z těchto znaků: %s\n",
                  kForbiddenNameCharacters);
   }
 
+  Reporter reporter(options, false);
+  PassHooks hooks = reporter.Hooks();
+  hooks.identities = &list.Identities();
+  hooks.journal = journal.get();
+  const Text own_executable = OwnExecutableName();
+  std::vector<Outcome> outcomes;
+  PassEnd end;
+  if (by_date) {
+    RenameByDateResult result =
+        RunRenameByDate(list.Entries(), options.NameS, own_executable, *files, hooks);
+    outcomes = std::move(result.outcomes);
+    end = result.end;
+  } else {
+    RenamePassResult result =
+        RunRenamePass(list.Entries(), controls, own_executable, *files, hooks);
+    outcomes = std::move(result.outcomes);
+    end = result.end;
+  }
+  if (journal != nullptr) {
+    const Counts counts = CountOutcomes(outcomes);
+    FinishJournal(journal.get(),
+                  {outcomes.size(), list.Entries().size(), static_cast<std::size_t>(counts.renamed),
+                   static_cast<std::size_t>(counts.failed), end.stopped});
+    if (end.journal_failed) ReportJournalFailure(*journal);
+  }
+  return reporter.Finish(outcomes, end, list.Entries().size(),
+                         journal != nullptr && journal->Recorded() > 0);
+}
+
+bool ReadShelf(JournalShelf& shelf) {
+  if (const std::error_code error = ReadJournalFolder(shelf)) {
+    PrintError("složku záznamů pro vrácení " + Quoted(shelf.folder) +
+               " nelze přečíst: " + SystemErrorText(error));
+    return false;
+  }
+  // Whatever cannot be trusted is named, and left alone.
+  for (const JournalProblem& problem : shelf.problems) PrintError(ProblemText(problem));
+  return true;
+}
+
+int RunHistory(const Options& options) {
+  FileList list = options.directory ? FileList(*options.directory) : FileList();
+  FileIdentity identity;
+  if (!EnterCommandDirectory(options, list, identity)) return kExitUsage;
+  JournalShelf shelf;
+  if (!ReadShelf(shelf)) return kExitUsage;
+  const std::vector<const JournalEntry*> entries = EntriesOf(shelf, identity, list.Directory());
   std::string out;
-  out.reserve(kOutputChunk + 1024);
-  for (const Outcome& outcome : outcomes) {
+  for (const JournalEntry* entry : entries) {
     if (options.json) {
-      AppendJsonLine(outcome, options.dry_run, out);
+      AppendHistoryJson(*entry, out);
     } else {
-      AppendOutcomeLine(outcome, options.dry_run, out);
-    }
-    if (out.size() >= kOutputChunk) {
-      Write(out, stdout);
-      out.clear();
+      AppendHistoryLine(*entry, out);
     }
   }
-  const Counts counts = CountOutcomes(outcomes);
-  if (!options.json) out += Summary(counts, options.dry_run);
+  if (entries.empty() && !options.json) {
+    std::fprintf(stderr, "V adresáři %s není zaznamenán žádný průchod.\n",
+                 Quoted(list.Directory()).c_str());
+  }
   Write(out, stdout);
   std::fflush(stdout);
-  if (interrupted) {
-    // The lines above are every entry handled; the rest was not touched.
-    PrintError(StopReason(interrupted) + "; práce se zastavila po " +
-               std::to_string(outcomes.size()) + " z " + std::to_string(list.Entries().size()) +
-               " souborů, zbylé zůstaly, jak byly");
-    return kExitInternal;
+  return kExitAllRenamed;
+}
+
+int RunUndoCommand(const Options& options) {
+  FileList list = options.directory ? FileList(*options.directory) : FileList();
+  FileIdentity identity;
+  if (!EnterCommandDirectory(options, list, identity)) return kExitUsage;
+  JournalShelf shelf;
+  if (!ReadShelf(shelf)) return kExitUsage;
+  UndoChoice choice = UndoChoice::kNothing;
+  const JournalEntry* entry =
+      ChoosePassToUndo(EntriesOf(shelf, identity, list.Directory()), options.undo_id, choice);
+  const std::string id = "„" + EscapeForTerminal(FromUtf8(options.undo_id)) + "“";
+  switch (choice) {
+    case UndoChoice::kFound:
+      break;
+    case UndoChoice::kNothing:
+      PrintError("v adresáři " + Quoted(list.Directory()) +
+                 " není žádný zaznamenaný průchod, který by šlo vrátit");
+      return kExitUsage;
+    case UndoChoice::kUnknownId:
+      PrintError("v adresáři " + Quoted(list.Directory()) + " není průchod s označením " + id +
+                 " (vypíše je „tramsel-cli --history“)");
+      return kExitUsage;
+    case UndoChoice::kAmbiguousId:
+      PrintError("označení " + id + " má víc průchodů; zadejte jich víc znaků");
+      return kExitUsage;
+    case UndoChoice::kAlreadyUndone:
+      PrintError("průchod " + id + " už byl vrácen");
+      return kExitUsage;
   }
-  return counts.failed > 0 ? kExitSomeFailed : kExitAllRenamed;
+  Journal pass;
+  JournalProblem problem;
+  if (Journal::Read(entry->path, pass, problem) != JournalDefect::kNone) {
+    PrintError(ProblemText(problem));
+    return kExitUsage;
+  }
+  std::fprintf(stderr, "Vrací se průchod %s z %s: %s %s\n", entry->header.id.c_str(),
+               LocalTimeText(entry->header.time).c_str(), kProgramName,
+               ShellWords(CommandArguments(entry->header)).c_str());
+
+  DiskFileSystem disk;
+  std::unique_ptr<SimulatedFileSystem> simulated;
+  FileSystem* files = &disk;
+  if (options.dry_run) {
+    if (const std::error_code error = SimulatedFileSystem::FromCurrentDirectory(simulated)) {
+      PrintError("obsah adresáře " + Quoted(list.Directory()) +
+                 " nelze vypsat: " + SystemErrorText(error));
+      return kExitUsage;
+    }
+    files = simulated.get();
+  }
+
+  // The undo is a pass of its own: journaled, so that it can be stopped and
+  // taken back too.
+  std::unique_ptr<JournalWriter> journal;
+  if (!options.dry_run && !options.no_journal) {
+    JournalHeader header;
+    header.directory = list.Directory();
+    header.directory_identity = identity;
+    header.command = JournalCommand::kUndo;
+    header.undoes = entry->header.id;
+    if (!OpenJournal(header, journal)) return kExitUsage;
+  }
+
+  Reporter reporter(options, true);
+  PassHooks hooks = reporter.Hooks();
+  hooks.journal = journal.get();
+  const UndoResult result = RunUndo(pass, *files, hooks);
+  if (journal != nullptr) {
+    const Counts counts = CountOutcomes(result.outcomes);
+    FinishJournal(journal.get(),
+                  {result.outcomes.size(), result.total, static_cast<std::size_t>(counts.renamed),
+                   static_cast<std::size_t>(counts.failed), result.end.stopped});
+    if (result.end.journal_failed) ReportJournalFailure(*journal);
+  }
+  if (!options.dry_run && !result.end.stopped) {
+    const std::string undo_id = journal != nullptr && journal->Recorded() > 0
+                                    ? journal->Header().id
+                                    : std::string(kUndoWithoutJournal);
+    if (const std::error_code error = MarkTakenBack(shelf, *entry, undo_id)) {
+      PrintError("záznam " + Quoted(entry->path) +
+                 " nelze označit jako vrácený: " + SystemErrorText(error));
+    }
+  }
+  return reporter.Finish(result.outcomes, result.end, result.total, journal != nullptr);
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  const ParseResult parsed = ParseArguments(arguments);
+  if (!parsed.ok()) {
+    PrintError(parsed.error);
+    std::fprintf(stderr, "Nápovědu vypíše „%s --help“.\n", kProgramName);
+    return kExitUsage;
+  }
+  const Options& options = parsed.options;
+  switch (options.command) {
+    case Command::kHelp:
+      Write(UsageText(), stdout);
+      return kExitAllRenamed;
+    case Command::kVersion:
+      std::printf("%s %s\n", kProgramName, kVersion);
+      return kExitAllRenamed;
+    case Command::kHistory:
+      return RunHistory(options);
+    case Command::kUndo:
+      CatchStopSignals();
+      return RunUndoCommand(options);
+    case Command::kRenamePass:
+    case Command::kRenameByDate:
+      break;
+  }
+  // From here a signal stops the pass after the rename in flight, and the
+  // report up to there is written.
+  CatchStopSignals();
+  return RunPass(options);
 }
 
 }  // namespace

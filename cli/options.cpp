@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "report.h"
@@ -25,6 +26,10 @@ enum class OptionId {
   kInsert,
   kAt,
   kByDate,
+  kUndo,
+  kHistory,
+  kId,
+  kNoJournal,
   kDryRun,
   kJson,
   kHelp,
@@ -69,6 +74,10 @@ constexpr OptionEntry kOptions[] = {
     {"--insert", OptionId::kInsert, ValueKind::kText, &ControlValues::LabeledEdit7, true, false},
     {"--at", OptionId::kAt, ValueKind::kNumber, &ControlValues::LabeledEdit8, true, false},
     {"--by-date", OptionId::kByDate, ValueKind::kText, nullptr, false, false},
+    {"--undo", OptionId::kUndo, ValueKind::kNone, nullptr, false, false},
+    {"--id", OptionId::kId, ValueKind::kText, nullptr, false, false},
+    {"--history", OptionId::kHistory, ValueKind::kNone, nullptr, false, false},
+    {"--no-journal", OptionId::kNoJournal, ValueKind::kNone, nullptr, false, false},
     {"--dry-run", OptionId::kDryRun, ValueKind::kNone, nullptr, false, false},
     {"--json", OptionId::kJson, ValueKind::kNone, nullptr, false, false},
     {"--help", OptionId::kHelp, ValueKind::kNone, nullptr, false, false},
@@ -101,6 +110,22 @@ constexpr Refinement kRefinements[] = {
     {OptionId::kWith, OptionId::kReplace, &ControlValues::CoNahradit},
     {OptionId::kTo, OptionId::kSwapExt, &ControlValues::LabeledEdit4},
     {OptionId::kAt, OptionId::kInsert, &ControlValues::LabeledEdit7},
+};
+
+// Commands that read none of the pass's options, and what each reads.
+struct ApartCommand {
+  OptionId option;
+  std::array<OptionId, 4> also;  // the options it reads besides itself
+  std::string_view unused;       // the reason, in Czech
+};
+
+constexpr ApartCommand kApartCommands[] = {
+    {OptionId::kUndo,
+     {OptionId::kId, OptionId::kDryRun, OptionId::kJson, OptionId::kNoJournal},
+     "vrácení průchodu ji nepoužívá"},
+    {OptionId::kHistory,
+     {OptionId::kJson, OptionId::kJson, OptionId::kJson, OptionId::kJson},
+     "výpis historie ji nepoužívá"},
 };
 
 std::string_view NameOf(OptionId id) {
@@ -240,6 +265,18 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
         options.command = Command::kRenameByDate;
         options.NameS = text;
         break;
+      case OptionId::kUndo:
+        options.command = Command::kUndo;
+        break;
+      case OptionId::kHistory:
+        options.command = Command::kHistory;
+        break;
+      case OptionId::kId:
+        options.undo_id = std::string(value);
+        break;
+      case OptionId::kNoJournal:
+        options.no_journal = true;
+        break;
       case OptionId::kDryRun:
         options.dry_run = true;
         break;
@@ -260,6 +297,25 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
 
   // Options that the chosen command would throw away are refused rather
   // than silently ignored: the user meant something by them.
+  const auto was_given = [&given](OptionId id) {
+    return std::any_of(given.begin(), given.end(),
+                       [id](const OptionEntry* known) { return known->id == id; });
+  };
+  for (const ApartCommand& apart : kApartCommands) {
+    if (!was_given(apart.option)) continue;
+    for (const OptionEntry* known : given) {
+      if (known->id == apart.option ||
+          std::find(apart.also.begin(), apart.also.end(), known->id) != apart.also.end())
+        continue;
+      result.error = "volbu " + Quoted(NameOf(apart.option)) + " nelze spojit s volbou " +
+                     Quoted(known->name) + ": " + std::string(apart.unused);
+      return result;
+    }
+  }
+  if (was_given(OptionId::kId) && !was_given(OptionId::kUndo)) {
+    result.error = "volba " + Quoted("--id") + " se použije jen spolu s volbou " + Quoted("--undo");
+    return result;
+  }
   for (const Refinement& refinement : kRefinements) {
     const bool refined = std::any_of(given.begin(), given.end(), [&](const OptionEntry* known) {
       return known->id == refinement.option;
@@ -332,6 +388,34 @@ Místo úprav:
                             změny a přejmenuje je na NÁZEV a pořadové číslo;
                             lze spojit jen s --mask, --dry-run a --json
 
+Vrácení a historie:
+  --undo                    vezme zpět poslední průchod v ADRESÁŘI, který
+                            ještě vrácen nebyl (i průchod z okna); další
+                            --undo vezme zpět ten před ním. Soubor vrátí jen
+                            tehdy, nese-li nový název stále týž soubor, a nic
+                            nepřepíše; co ponechá, vypíše i s důvodem. Lze
+                            spojit jen s --id, --dry-run, --json a
+                            --no-journal
+  --id ID                   s --undo: vezme zpět průchod s označením ID
+                            (nebo jeho začátkem) z výpisu --history, třeba i
+                            samo vrácení
+  --history                 vypíše zaznamenané průchody ADRESÁŘE, nejnovější
+                            první: označení, datum a čas, příkaz, kolik
+                            souborů přejmenoval a zda byl zastaven či vrácen;
+                            lze spojit jen s --json
+  --no-journal              přejmenuje bez záznamu, takže průchod nepůjde
+                            vrátit
+
+Záznam pro vrácení se zapíše dřív než přejmenování, která popisuje, do
+složky $XDG_STATE_HOME/tramsel (jinak ~/.local/state/tramsel, na Windows
+%LOCALAPPDATA%\Tramsel); ponechá se posledních 100 průchodů. Nelze-li jej
+zapsat, nic se nepřejmenuje (kód 2), leda s --no-journal.
+
+Ctrl+C (SIGINT), SIGTERM a zavřený terminál (SIGHUP) zastaví průchod po
+přejmenování, které právě probíhá: vypíšou se řádky všech dosud zpracovaných
+souborů, souhrn a řádek „Průchod zastaven po N z M souborů“. Zpět jej vezme
+tramsel-cli --undo.
+
 Výstup:
   --dry-run                 nic nepřejmenuje, jen ukáže, co by se stalo
   --json                    jeden objekt JSON na řádek:
@@ -351,13 +435,19 @@ Zadání hodnot:
 
 Stavy: renamed (přejmenováno), unchanged (beze změny), skipped (vynecháno),
 failed (selhalo); ve zkušebním běhu planned (bude přejmenováno) a conflict
-(přejmenování by selhalo).
+(přejmenování by selhalo). Vrácení: renamed (vráceno zpět), failed (nelze
+vrátit: soubor už neexistuje, pod názvem je jiný soubor nebo je původní název
+obsazen), skipped (průchod soubor nepřejmenoval).
+
+Řádky výstupu se vypisují průběžně, po kusech: nejpozději po 64 KiB nebo
+po 100 ms.
 
 Návratový kód: 0 když se vše přejmenovalo (nebo by se přejmenovalo),
-1 když některé přejmenování selhalo (nebo by selhalo), 2 při chybném zadání
-nebo když do adresáře nelze vstoupit, 3 při vnitřní chybě (například došla
-paměť): vypsané řádky pak ukazují vše, co se stihlo, ostatní soubory
-zůstaly, jak byly.
+1 když některé přejmenování selhalo (nebo by selhalo), 2 při chybném zadání,
+když do adresáře nelze vstoupit nebo když nelze zapsat záznam pro vrácení,
+3 při vnitřní chybě (například došla paměť): vypsané řádky pak ukazují vše,
+co se stihlo, ostatní soubory zůstaly, jak byly; 130 po SIGINT, 143 po
+SIGTERM a 129 po SIGHUP (průchod byl zastaven).
 )";
 }
 

@@ -14,7 +14,7 @@ namespace tramsel::cli {
 
 inline constexpr char kProgramName[] = "tramsel-cli";
 
-enum class Command { kRenamePass, kRenameByDate, kHelp, kVersion };
+enum class Command { kRenamePass, kRenameByDate, kUndo, kHistory, kHelp, kVersion };
 
 struct Options {
   Command command = Command::kRenamePass;
@@ -24,6 +24,8 @@ struct Options {
   std::optional<Text> directory;  // none: the current directory
   bool dry_run = false;
   bool json = false;
+  bool no_journal = false;  // rename without a journal: no undo
+  std::string undo_id;      // with --undo: that pass (or the start of its id)
 };
 
 struct ParseResult {

@@ -228,4 +228,14 @@ std::string Summary(const Counts& counts, bool dry_run) {
   return line + ".\n";
 }
 
+std::string UndoSummary(const Counts& counts, bool dry_run) {
+  const std::string figures = std::to_string(counts.renamed) +
+                              ", nelze vrátit: " + std::to_string(counts.failed) +
+                              ", průchod nepřejmenoval: " + std::to_string(counts.skipped) + ".\n";
+  if (dry_run) {
+    return "Zkušební běh, nic nebylo přejmenováno. Bylo by vráceno zpět: " + figures;
+  }
+  return "Vráceno zpět: " + figures;
+}
+
 }  // namespace tramsel::cli

@@ -58,5 +58,8 @@ struct Counts {
 Counts CountOutcomes(const std::vector<Outcome>& outcomes);
 // The closing line, with its newline.
 std::string Summary(const Counts& counts, bool dry_run);
+// The closing line of an undo: files renamed back, files left alone
+// (failed), and files the pass had never renamed (skipped).
+std::string UndoSummary(const Counts& counts, bool dry_run);
 
 }  // namespace tramsel::cli

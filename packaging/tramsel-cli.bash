@@ -5,8 +5,8 @@
 
 _tramsel_cli() {
   local with_value="--mask --replace --with --before-frontback --case --delete-front
-    --delete-back --add-ext --swap-ext --to --series --insert --at --by-date"
-  local switches="--frontback --dry-run --json --help -h --version"
+    --delete-back --add-ext --swap-ext --to --series --insert --at --by-date --id"
+  local switches="--frontback --undo --history --no-journal --dry-run --json --help -h --version"
   local cases="keep lower upper title"
   local current=${COMP_WORDS[COMP_CWORD]}
   local option=""

@@ -272,6 +272,18 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
   return outcomes;
 }
 
+JournalHeader RenamePassHeader(const Text& directory, const FileIdentity& directory_identity,
+                               ControlValues controls, const Text& mask) {
+  JournalHeader header;
+  header.directory = directory;
+  header.directory_identity = directory_identity;
+  header.command = JournalCommand::kRenamePass;
+  if (IsSeriesPass(controls)) ApplySeriesReset(controls);
+  header.controls = std::move(controls);
+  header.mask = mask;
+  return header;
+}
+
 RenamePassResult RunRenamePass(const std::vector<Text>& entries, ControlValues& controls,
                                const Text& OwnExeName, FileSystem& files,
                                const Progress& progress) {

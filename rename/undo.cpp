@@ -8,7 +8,17 @@ namespace tramsel {
 
 UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks) {
   UndoResult result;
-  const std::size_t total = pass.RecordCount();
+  std::size_t total = pass.RecordCount();
+  // A pass that ended as it should says how many of its renames it asked
+  // for; the records after those (the rest of the last block of a stopped
+  // pass) were never asked, and there is nothing to take back.
+  const JournalEntry& entry = pass.Entry();
+  if (entry.finished) {
+    const std::size_t asked = entry.header.command == JournalCommand::kUndo
+                                  ? entry.tally.handled
+                                  : entry.tally.renamed + entry.tally.failed;
+    total = std::min(total, asked);
+  }
   result.total = total;
   result.outcomes.reserve(total);
   // Like a pass, the undo records each part of its plan before renaming.

@@ -8,12 +8,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/test_support.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -788,6 +795,192 @@ TEST_F(CliTest, VersionAndHelpRenameNothing) {
   EXPECT_EQ(Run({"-h"}).out, help.out);
   EXPECT_EQ(Names(), NameList({T("a.txt")}));
 }
+
+// --- Journal, undo and history ----------------------------------------------
+
+class CliUndoTest : public CliTest {
+ protected:
+  std::map<Text, std::string> Contents() const {
+    std::map<Text, std::string> contents;
+    for (const Text& name : Names()) contents[name] = ReadFile(name);
+    return contents;
+  }
+  static std::size_t Lines(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  }
+};
+
+TEST_F(CliUndoTest, EachUndoTakesBackThePassBeforeTheLastOneTakenBack) {
+  MakeFiles({"a_b.txt", "photo.jpg", "track3"});
+  const std::map<Text, std::string> original = Contents();
+  ASSERT_EQ(Run({"--insert", "X"}).exit_code, 0);
+  const std::map<Text, std::string> inserted = Contents();
+  ASSERT_EQ(Run({"--series", "track"}).exit_code, 0);
+  ASSERT_EQ(Run({"--replace", "nothing"}).exit_code, 0);  // renames nothing: no journal
+
+  const CliRun history = Run({"--history"});
+  EXPECT_EQ(history.exit_code, 0) << history.err;
+  ASSERT_EQ(Lines(history.out), 2u) << history.out;
+  EXPECT_NE(history.out.find("  tramsel-cli --series track  přejmenováno: 3\n"), std::string::npos)
+      << history.out;
+  EXPECT_LT(history.out.find("--series"), history.out.find("--insert X"));
+
+  const CliRun first = Run({"--undo"});
+  EXPECT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_EQ(first.out.substr(first.out.rfind('\n', first.out.size() - 2) + 1),
+            "Vráceno zpět: 3, nelze vrátit: 0, průchod nepřejmenoval: 0.\n");
+  EXPECT_EQ(Contents(), inserted);
+  EXPECT_EQ(Run({"--undo"}).exit_code, 0);
+  EXPECT_EQ(Contents(), original);
+  const CliRun nothing = Run({"--undo"});
+  EXPECT_EQ(nothing.exit_code, 2);
+  EXPECT_NE(nothing.err.find("není žádný zaznamenaný průchod"), std::string::npos) << nothing.err;
+
+  // Undos are passes too: the history shows them, and one can be taken back
+  // by its id, which brings its pass back as well.
+  const CliRun json = Run({"--history", "--json"});
+  ASSERT_EQ(Lines(json.out), 4u) << json.out;
+  EXPECT_EQ(json.out.find("{\"id\":\""), 0u);
+  EXPECT_NE(json.out.find("\"command\":\"undo\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"arguments\":[\"--insert\",\"X\"],"), std::string::npos);
+  std::size_t undone = 0;
+  for (std::size_t at = 0; (at = json.out.find("\"undone\":true", at)) != std::string::npos; ++at)
+    ++undone;
+  EXPECT_EQ(undone, 2u);
+  const std::string newest_id = json.out.substr(7, 8);
+  const CliRun redo = Run({"--undo", "--id", newest_id});
+  EXPECT_EQ(redo.exit_code, 0) << redo.err;
+  EXPECT_EQ(Contents(), inserted);
+  EXPECT_EQ(Run({"--undo"}).exit_code, 0);
+  EXPECT_EQ(Contents(), original);
+}
+
+TEST_F(CliUndoTest, UndoLeavesAloneWhatIsNotItsOwnAndDryRunPredictsIt) {
+  MakeFiles({"a", "b", "c"});
+  ASSERT_EQ(Run({"--insert", "X"}).exit_code, 0);
+  MakeFile(T("other"), "another file");
+  fs::rename(Path(T("other")), Path(T("Xa")));  // another file under the new name
+  MakeFile(T("b"), "new b");                    // the old name taken
+  const std::map<Text, std::string> before = Contents();
+  const CliRun dry = Run({"--undo", "--dry-run", "--json"});
+  EXPECT_EQ(Contents(), before);
+  const CliRun real = Run({"--undo", "--json"});
+  EXPECT_EQ(real.out,
+            "{\"old\":\"Xc\",\"new\":\"c\",\"status\":\"renamed\",\"error\":null}\n"
+            "{\"old\":\"Xb\",\"new\":\"b\",\"status\":\"failed\","
+            "\"error\":\"soubor s tímto názvem už existuje\"}\n"
+            "{\"old\":\"Xa\",\"new\":\"a\",\"status\":\"failed\","
+            "\"error\":\"pod tímto názvem je teď jiný soubor\"}\n");
+  EXPECT_EQ(real.exit_code, 1);
+  EXPECT_EQ(AsRealRun(dry.out), real.out);
+  EXPECT_EQ(dry.exit_code, real.exit_code);
+  EXPECT_EQ(ReadFile(T("Xa")), "another file");
+  EXPECT_EQ(ReadFile(T("Xb")), "content of b");
+  EXPECT_EQ(ReadFile(T("c")), "content of c");
+}
+
+TEST_F(CliUndoTest, NoPassWithoutAJournalUnlessAskedFor) {
+  MakeFiles({"a.txt"});
+  const fs::path blocked = io_ / "not-a-folder";
+  { std::ofstream(blocked) << "x"; }
+  SetStateFolder(blocked);
+  const CliRun refused = Run({"--insert", "X"});
+  SetStateFolder(state_);
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find(blocked.filename().string()), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("„--no-journal“"), std::string::npos) << refused.err;
+  EXPECT_EQ(Names(), NameList({T("a.txt")}));
+
+  SetStateFolder(blocked);
+  const CliRun unjournaled = Run({"--insert", "X", "--no-journal"});
+  SetStateFolder(state_);
+  EXPECT_EQ(unjournaled.exit_code, 0) << unjournaled.err;
+  EXPECT_EQ(Names(), NameList({T("Xa.txt")}));
+
+  // The journal folder itself is never the directory renamed.
+  fs::create_directories(JournalFolderPath());
+  { std::ofstream(JournalFolderPath() / "a.txt") << "x"; }
+  const CliRun inside = Run({"--insert", "X", JournalFolderPath().string()});
+  EXPECT_EQ(inside.exit_code, 2);
+  EXPECT_TRUE(fs::exists(JournalFolderPath() / "a.txt"));
+}
+
+TEST_F(CliUndoTest, OptionsThatUndoAndHistoryDoNotReadAreRefused) {
+  MakeFiles({"a.txt"});
+  ASSERT_EQ(Run({"--insert", "X"}).exit_code, 0);
+  const std::vector<UsageErrorCase> cases = {
+      {{"--undo", "--mask", "*.txt"}, "„--mask“"},    {{"--undo", "--insert", "Y"}, "„--insert“"},
+      {{"--undo", "--by-date", "N"}, "„--by-date“"},  {{"--history", "--dry-run"}, "„--dry-run“"},
+      {{"--history", "--undo"}, "„--undo“"},          {{"--id", "abc"}, "„--id“"},
+      {{"--undo", "--id", "ffffffff"}, "„ffffffff“"},
+  };
+  for (const UsageErrorCase& row : cases) {
+    SCOPED_TRACE(row.named);
+    const CliRun run = Run(row.arguments);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find(row.named), std::string::npos) << run.err;
+    EXPECT_EQ(Names(), NameList({T("Xa.txt")}));
+  }
+}
+
+#ifndef _WIN32
+// A pass stopped at a random point: by SIGINT it reports exactly the files
+// that moved; by SIGKILL it reports nothing. Either way one --undo brings
+// the directory back, names and contents.
+TEST_F(CliUndoTest, StoppedOrKilledPassIsTakenBackWhole) {
+  constexpr int kFiles = 20000;
+  for (int i = 0; i < kFiles; ++i) MakeFile(T("f" + std::to_string(i)));
+  const std::map<Text, std::string> original = Contents();
+  std::mt19937 random(20261221);
+  int interrupted = 0;
+  for (const int signal_number : {SIGINT, SIGINT, SIGKILL, SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    const fs::path out = io_ / "out";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, 1);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      execl(TRAMSEL_CLI_PATH, TRAMSEL_CLI_PATH, "--insert", "X_", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 250)(random)));
+    kill(child, signal_number);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::set<Text> moved;
+    for (const Text& name : Names()) {
+      if (name.starts_with(U"X_")) moved.insert(name);
+    }
+    if (signal_number != SIGKILL && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      ++interrupted;
+      EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+      const std::string report = ReadAll(out);
+      std::set<Text> reported;
+      for (std::size_t at = 0; (at = report.find(" -> ", at)) != std::string::npos; ++at) {
+        const std::size_t end = report.find('\n', at);
+        reported.insert(T(report.substr(at + 4, end - at - 4)));
+      }
+      EXPECT_EQ(reported, moved);
+      EXPECT_NE(report.find("Průchod zastaven po " + std::to_string(moved.size()) + " z " +
+                            std::to_string(kFiles) + " souborů."),
+                std::string::npos);
+    }
+    const CliRun undo = Run({"--undo"});
+    if (moved.empty()) {
+      EXPECT_EQ(undo.exit_code, 2) << undo.err;  // killed before its first rename
+    } else {
+      EXPECT_EQ(undo.exit_code, 0) << undo.err;
+    }
+    EXPECT_TRUE(Contents() == original);
+  }
+  EXPECT_GT(interrupted, 0);
+}
+#endif
 
 }  // namespace
 }  // namespace tramsel::testing

@@ -53,8 +53,12 @@ class UndoTest : public testing::TempDirTest {
       EXPECT_TRUE(result.end.stopped);
       EXPECT_EQ(result.outcomes.size(), stop_after);
     }
-    EXPECT_FALSE(
-        writer->Finish({result.end.handled, list.Entries().size(), 0, 0, result.end.stopped}));
+    PassTally tally{result.end.handled, list.Entries().size(), 0, 0, result.end.stopped};
+    for (const Outcome& outcome : result.outcomes) {
+      tally.renamed += outcome.kind == OutcomeKind::kRenamed;
+      tally.failed += outcome.kind == OutcomeKind::kFailed;
+    }
+    EXPECT_FALSE(writer->Finish(tally));
     return writer->Path();
   }
 

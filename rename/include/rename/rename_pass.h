@@ -55,6 +55,11 @@ void ApplySeriesReset(ControlValues& controls);
 // Whether CoPredFrontBack holds one of the nine characters.
 bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack);
 
+// The journal's header of a pass over `directory` with these controls, as
+// the pass will read them (after a series reset).
+JournalHeader RenamePassHeader(const Text& directory, const FileIdentity& directory_identity,
+                               ControlValues controls, const Text& mask);
+
 struct RenamePassResult {
   bool ran = false;               // false for an empty list: nothing changed
   bool series_reset = false;      // controls were reset for a series

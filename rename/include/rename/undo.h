@@ -23,7 +23,7 @@ struct UndoResult {
   // kTargetExists: its old name is taken) or, when the pass never renamed
   // it, kSkipped with kNotRenamed.
   std::vector<Outcome> outcomes;
-  std::size_t total = 0;  // renames recorded in the journal
+  std::size_t total = 0;  // renames of the pass that were asked for
   PassEnd end;
 };
 

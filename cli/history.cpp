@@ -1,0 +1,186 @@
+#include "history.h"
+
+#include <chrono>
+
+#include "console.h"
+#include "options.h"
+#include "report.h"
+#include "system_error_text.h"
+
+namespace tramsel::cli {
+
+namespace {
+
+void Add(std::vector<std::string>& arguments, const char* option, const Text& value) {
+  arguments.emplace_back(option);
+  arguments.emplace_back(ToUtf8(value));
+}
+
+std::string Number(std::size_t number) { return std::to_string(number); }
+
+// 2026-12-21T00:02:03Z
+std::string UtcTimeText(std::int64_t seconds) {
+  using namespace std::chrono;
+  const sys_seconds time{std::chrono::seconds{seconds}};
+  const auto day = floor<days>(time);
+  const year_month_day date{day};
+  const hh_mm_ss<std::chrono::seconds> clock{time - day};
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                static_cast<int>(clock.seconds().count()));
+  return text;
+}
+
+std::string_view CommandName(JournalCommand command) {
+  switch (command) {
+    case JournalCommand::kRenamePass:
+      return "pass";
+    case JournalCommand::kRenameByDate:
+      return "by-date";
+    case JournalCommand::kUndo:
+      return "undo";
+  }
+  return "pass";
+}
+
+}  // namespace
+
+std::vector<std::string> CommandArguments(const JournalHeader& header) {
+  std::vector<std::string> arguments;
+  const ControlValues& c = header.controls;
+  const bool every_file = header.mask == U"*.*";
+  switch (header.command) {
+    case JournalCommand::kRenamePass: {
+      if (!every_file) Add(arguments, "--mask", header.mask);
+      // Only what the pass read: a field that refines an empty one is not.
+      if (!c.CoNahradit.empty()) {
+        Add(arguments, "--replace", c.CoNahradit);
+        if (!c.CimNahradit.empty()) Add(arguments, "--with", c.CimNahradit);
+      }
+      if (!c.CoPredFrontBack.empty()) Add(arguments, "--before-frontback", c.CoPredFrontBack);
+      constexpr const char* kCases[] = {"keep", "lower", "upper", "title"};
+      if (c.RadioGroup1 > 0 && c.RadioGroup1 < 4) {
+        arguments.emplace_back("--case");
+        arguments.emplace_back(kCases[c.RadioGroup1]);
+      }
+      if (!c.LabeledEdit1.empty()) Add(arguments, "--delete-front", c.LabeledEdit1);
+      if (!c.LabeledEdit2.empty()) Add(arguments, "--delete-back", c.LabeledEdit2);
+      if (!c.LabeledEdit3.empty()) Add(arguments, "--add-ext", c.LabeledEdit3);
+      if (!c.LabeledEdit4.empty()) {
+        Add(arguments, "--swap-ext", c.LabeledEdit4);
+        if (!c.LabeledEdit5.empty()) Add(arguments, "--to", c.LabeledEdit5);
+      }
+      if (!c.ZapisRadu.empty()) Add(arguments, "--series", c.ZapisRadu);
+      if (c.ZamenABFrontBack) arguments.emplace_back("--frontback");
+      if (!c.LabeledEdit7.empty()) {
+        Add(arguments, "--insert", c.LabeledEdit7);
+        if (c.LabeledEdit8 != U"1") Add(arguments, "--at", c.LabeledEdit8);
+      }
+      break;
+    }
+    case JournalCommand::kRenameByDate:
+      Add(arguments, "--by-date", header.NameS);
+      if (!every_file) Add(arguments, "--mask", header.mask);
+      break;
+    case JournalCommand::kUndo:
+      arguments.emplace_back("--undo");
+      arguments.emplace_back("--id");
+      arguments.emplace_back(header.undoes);
+      break;
+  }
+  return arguments;
+}
+
+std::string ShellWords(const std::vector<std::string>& arguments) {
+  std::string out;
+  for (const std::string& argument : arguments) {
+    if (!out.empty()) out += ' ';
+    bool plain = !argument.empty();
+    for (const char c : argument) {
+      const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '/' ||
+                        c == ':' || c == '=' || c == '+' || c == ',' || c == '@' ||
+                        static_cast<unsigned char>(c) >= 0x80;
+      plain = plain && safe;
+    }
+    std::string word;
+    if (plain) {
+      word = argument;
+    } else {
+      word = "'";
+      for (const char c : argument) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      word += "'";
+    }
+    out += EscapeForTerminal(FromUtf8(word));
+  }
+  return out;
+}
+
+void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
+  const JournalHeader& header = entry.header;
+  out += header.id;
+  out += "  ";
+  out += LocalTimeText(header.time);
+  out += "  ";
+  out += kProgramName;
+  const std::string words = ShellWords(CommandArguments(header));
+  if (!words.empty()) out += ' ' + words;
+  out += "  ";
+  const PassTally& tally = entry.tally;
+  const char* renamed =
+      header.command == JournalCommand::kUndo ? "přejmenováno zpět: " : "přejmenováno: ";
+  if (!entry.finished) {
+    // Killed, or the power went: the journal knows the plan, not the answers.
+    out += "nedokončeno, nejvýš " + Number(entry.planned) + " přejmenování";
+  } else {
+    out += renamed + Number(tally.renamed);
+    if (tally.failed > 0) out += ", selhalo: " + Number(tally.failed);
+    if (tally.stopped) {
+      out += ", zastaveno po " + Number(tally.handled) + " z " + Number(tally.total);
+    }
+  }
+  if (entry.undone) out += ", vráceno";
+  out += '\n';
+}
+
+void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
+  const JournalHeader& header = entry.header;
+  out += "{\"id\":\"" + header.id + "\",\"time\":\"" + UtcTimeText(header.time) +
+         "\",\"command\":\"" + std::string(CommandName(header.command)) + "\",\"arguments\":[";
+  bool first = true;
+  for (const std::string& argument : CommandArguments(header)) {
+    if (!first) out += ',';
+    first = false;
+    out += JsonString(FromUtf8(argument));
+  }
+  out += "],\"directory\":" + JsonString(header.directory);
+  out += ",\"planned\":" + Number(entry.planned);
+  out += std::string(",\"finished\":") + (entry.finished ? "true" : "false");
+  out += std::string(",\"stopped\":") + (entry.tally.stopped ? "true" : "false");
+  if (entry.finished) {
+    out +=
+        ",\"handled\":" + Number(entry.tally.handled) + ",\"total\":" + Number(entry.tally.total) +
+        ",\"renamed\":" + Number(entry.tally.renamed) + ",\"failed\":" + Number(entry.tally.failed);
+  }
+  out += std::string(",\"undone\":") + (entry.undone ? "true" : "false") + "}\n";
+}
+
+std::string ProblemText(const JournalProblem& problem) {
+  const std::string file = "„" + EscapeForTerminal(problem.path) + "“";
+  switch (problem.defect) {
+    case JournalDefect::kForeign:
+      return "záznam " + file + " není váš nebo jej mohou měnit jiní, nepoužije se";
+    case JournalDefect::kDamaged:
+      return "záznam " + file + " je poškozený (řádek " + std::to_string(problem.line) +
+             "), nepoužije se";
+    case JournalDefect::kUnreadable:
+      return "záznam " + file + " nelze přečíst: " + SystemErrorText(problem.code);
+    case JournalDefect::kNone:
+      break;
+  }
+  return {};
+}
+
+}  // namespace tramsel::cli

@@ -1,0 +1,27 @@
+// How tramsel-cli shows the journaled passes: one line each for people, one
+// JSON object each for scripts, and what is wrong with a journal it cannot
+// use.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "rename/journal.h"
+
+namespace tramsel::cli {
+
+// The pass's command in tramsel-cli form, one argument a string (UTF-8
+// bytes), without the program's name and the directory.
+std::vector<std::string> CommandArguments(const JournalHeader& header);
+
+// Arguments as a shell would need them typed, for the terminal.
+std::string ShellWords(const std::vector<std::string>& arguments);
+
+// "3f9a1c2e  2026-12-21 01:02:03  tramsel-cli --insert X  přejmenováno: 12"
+void AppendHistoryLine(const JournalEntry& entry, std::string& out);
+void AppendHistoryJson(const JournalEntry& entry, std::string& out);
+
+// Czech, names the file.
+std::string ProblemText(const JournalProblem& problem);
+
+}  // namespace tramsel::cli

@@ -1,0 +1,37 @@
+// The report on standard output, written as the command goes: in chunks of
+// at least 64 KiB or every 100 ms, whichever comes first, so that a pass that
+// is stopped or killed has shown every line up to there, and a write per
+// line does not cost more than the renames.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace tramsel::cli {
+
+class OutputWriter {
+ public:
+  explicit OutputWriter(std::FILE* stream);
+  ~OutputWriter();
+  OutputWriter(const OutputWriter&) = delete;
+  OutputWriter& operator=(const OutputWriter&) = delete;
+
+  // Where the next lines go; Commit after adding them.
+  std::string& Buffer() { return buffer_; }
+  // Writes the buffer out when it is full enough or old enough.
+  void Commit();
+  // Writes everything out now.
+  void Flush();
+
+  static constexpr std::size_t kChunk = 1 << 16;
+  static constexpr std::chrono::milliseconds kInterval{100};
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::FILE* stream_;
+  std::string buffer_;
+  Clock::time_point last_write_;
+};
+
+}  // namespace tramsel::cli
