@@ -49,8 +49,8 @@ std::vector<Text> SplitMask(const Text& mask) {
 bool MatchesLoweredPattern(const Text& lowered_pattern, const Text& name) {
   const Text lowered_name = TextLower(name);
   if (MatchesLowered(lowered_pattern, lowered_name)) return true;
-  // As on the system this tool comes from, a trailing ".*" also matches a
-  // name with no extension at all: "*.*" lists README.
+  // A trailing ".*" also matches a name with no extension at all: "*.*"
+  // lists README.
   const std::size_t size = lowered_pattern.size();
   return size >= 2 && lowered_pattern.compare(size - 2, 2, U".*") == 0 &&
          MatchesLowered(lowered_pattern.substr(0, size - 2), lowered_name);

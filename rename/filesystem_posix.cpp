@@ -1,4 +1,5 @@
-// The file system on POSIX. Every system call of the program is here.
+// The file system on POSIX: names, directories, renames, times and the own
+// executable.
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE  // renameat2
 #endif

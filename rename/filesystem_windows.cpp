@@ -1,4 +1,5 @@
-// The file system on Windows. Every Win32 file call of the program is here.
+// The file system on Windows: names, directories, renames, times and the own
+// executable.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif

@@ -1,6 +1,5 @@
 // Case mapping and collation on Windows: the system's own NLS functions for
-// the user's locale, as the list boxes and the case helpers of the system
-// this tool comes from use them.
+// the user's locale, as Windows' own list boxes sort and map case.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif

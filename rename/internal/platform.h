@@ -1,6 +1,9 @@
-// The platform layer: every call into the operating system, ICU or Win32 lives
-// behind these functions. One implementation per platform; nothing outside
-// this layer includes a system header.
+// The platform layer of the core: the file system (filesystem_posix.cpp,
+// filesystem_windows.cpp) and letters and order (locale_icu.cpp,
+// locale_windows.cpp), one implementation per platform. The journal's files
+// have their own (journal_store.h). Outside the core, the console of
+// tramsel-cli (cli/console.cpp) and the window's version record
+// (app/version_record_*.cpp) make their own system calls.
 #pragma once
 
 #include <cstdint>

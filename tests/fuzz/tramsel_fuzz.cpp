@@ -90,7 +90,8 @@ void CheckCase(const Text& s) {
   }
 }
 
-// The Overview's boundary rules, written out plainly.
+// The text helpers' boundary rules, written out plainly, against which the
+// helpers are checked.
 void CheckHelpers(FuzzedDataProvider& in, const Text& s, const Text& part) {
   const std::int64_t length = Length(s);
   {
