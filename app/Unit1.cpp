@@ -17,6 +17,7 @@
 #include "edit_fields.h"
 #include "file_list_box.h"
 #include "form_widgets.h"
+#include "pass_journal.h"
 #include "qt_text.h"
 #include "rename/environment.h"
 #include "rename/file_system.h"
@@ -403,9 +404,17 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 
   ControlValues values = ReadControlValues();
   tramsel::DiskFileSystem disk;
+  // Journaled like a pass of tramsel-cli, which can take it back.
+  const std::unique_ptr<tramsel::JournalWriter> journal = tramsel::OpenWindowJournal(
+      list.List(), tramsel::RenamePassHeader({}, {}, values, list.List().Mask()));
+  tramsel::PassHooks hooks;
+  hooks.identities = &list.List().Identities();
+  hooks.journal = journal.get();
   // What each file came to is not shown: a refused rename leaves the file.
-  const tramsel::RenamePassResult result =
-      tramsel::RunRenamePass(list.List().Entries(), values, tramsel::OwnExecutableName(), disk);
+  const tramsel::RenamePassResult result = tramsel::RunRenamePass(
+      list.List().Entries(), values, tramsel::OwnExecutableName(), disk, hooks);
+  tramsel::FinishWindowJournal(journal.get(), result.outcomes, result.end,
+                               list.List().Entries().size());
   if (result.series_reset) WriteControlValues(values);
   if (result.warning) {
     ui_->Panel1->show();
@@ -504,8 +513,22 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   ui_->ListBox1->clear();
   const Text own_exe_name = tramsel::OwnExecutableName();
   tramsel::DiskFileSystem disk;
-  const tramsel::RenameByDateResult result = tramsel::RunRenameByDate(
-      list.List().Entries(), FromQString(ui_->NameS->text()), own_exe_name, disk);
+  const Text NameS = FromQString(ui_->NameS->text());
+  std::unique_ptr<tramsel::JournalWriter> journal;
+  if (!list.List().Entries().empty()) {
+    tramsel::JournalHeader header;
+    header.command = tramsel::JournalCommand::kRenameByDate;
+    header.NameS = NameS;
+    header.mask = list.List().Mask();
+    journal = tramsel::OpenWindowJournal(list.List(), std::move(header));
+  }
+  tramsel::PassHooks hooks;
+  hooks.identities = &list.List().Identities();
+  hooks.journal = journal.get();
+  const tramsel::RenameByDateResult result =
+      tramsel::RunRenameByDate(list.List().Entries(), NameS, own_exe_name, disk, hooks);
+  tramsel::FinishWindowJournal(journal.get(), result.outcomes, result.end,
+                               list.List().Entries().size());
   if (!ReadSucceeded(list.Update())) return;
   if (result.end.interrupted) {
     ShowFailure(this, result.end.interrupted);

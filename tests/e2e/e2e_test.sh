@@ -10,6 +10,8 @@ source "$here/x_session.sh"
 x_session_require
 
 work=$(mktemp -d)
+# The window journals its passes: into the test's own folder.
+export XDG_STATE_HOME=$work/state
 app=
 cleanup() {
   if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi

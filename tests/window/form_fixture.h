@@ -26,6 +26,8 @@ class FormFixture {
   FormFixture() : previous_(QDir::currentPath()) {
     QApplication::setApplicationName(QStringLiteral("Tramsel"));
     QDir::setCurrent(dir_.path());
+    // The window's passes are journaled: into a folder of the test's own.
+    qputenv("XDG_STATE_HOME", state_.path().toUtf8());
   }
   ~FormFixture() {
     form_.reset();
@@ -35,6 +37,8 @@ class FormFixture {
   FormFixture& operator=(const FormFixture&) = delete;
 
   QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString DirectoryPath() const { return dir_.path(); }
+  QString StatePath() const { return state_.path(); }
 
   // Each file holds its own name, so a test can tell where it went.
   void MakeFile(const QString& name, const QDateTime& written = QDateTime()) const {
@@ -80,6 +84,7 @@ class FormFixture {
  private:
   QString previous_;
   QTemporaryDir dir_;
+  QTemporaryDir state_;
   std::unique_ptr<TForm1> form_;
 };
 

@@ -3,6 +3,7 @@
 // its message, the file list's notifications, the mask combo box, and a
 // directory that has gone away.
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <atomic>
 #include <cstdlib>
@@ -83,6 +84,7 @@ class HandlersTest : public QObject {
   void choosingTheCurrentMaskDoesNotReRead();
   void directoryThatIsGoneEndsTheHandler();
   void memoryRunningOutShowsAnErrorBox();
+  void windowPassIsTakenBackByTheCli();
 };
 
 void HandlersTest::renamePassEmptiesMostFieldsAndReReads() {
@@ -488,6 +490,45 @@ void HandlersTest::memoryRunningOutShowsAnErrorBox() {
   QVERIFY(ui.LabeledEdit1->text().isEmpty());
   QVERIFY(ui.CoNahradit->text().isEmpty());
   QVERIFY(fixture.Form().isVisible());
+}
+
+// The window journals its passes like tramsel-cli, so the CLI can take a
+// pass made in the window back, and a rename by date too.
+void HandlersTest::windowPassIsTakenBackByTheCli() {
+  FormFixture fixture;
+  fixture.MakeFile("a_b.txt");
+  fixture.MakeFile("c_d.jpg");
+  fixture.MakeFile("track3");
+  fixture.Open();
+  const auto& ui = fixture.Ui();
+  const auto undo = [&fixture] {
+    QProcess cli;
+    cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    cli.start(QStringLiteral(TRAMSEL_CLI_PATH), {"--undo", fixture.DirectoryPath()});
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), 0);
+  };
+
+  ui.ZapisRadu->setText("track");
+  ui.LabeledEdit3->clear();
+  QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  QCOMPARE(fixture.Names(), QStringList({"track1.txt", "track2.jpg", "track3"}));
+  QCOMPARE(fixture.Content("track1.txt"), QString("a_b.txt"));
+  undo();
+  QCOMPARE(fixture.Names(), QStringList({"a_b.txt", "c_d.jpg", "track3"}));
+  QCOMPARE(fixture.Content("c_d.jpg"), QString("c_d.jpg"));
+
+  fixture.Reactivate();
+  ui.FileListBox1->Update();
+  ui.NameS->setText("Photo");
+  {
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(ui.dle_vzniku, Qt::LeftButton);
+  }
+  QCOMPARE(fixture.Names().filter("Photo").size(), 3);
+  undo();
+  QCOMPARE(fixture.Names(), QStringList({"a_b.txt", "c_d.jpg", "track3"}));
+  QCOMPARE(fixture.Content("a_b.txt"), QString("a_b.txt"));
 }
 
 QTEST_MAIN(HandlersTest)
