@@ -13,6 +13,7 @@ namespace tramsel {
 namespace {
 
 struct EditCase {
+  const char* what;
   const char* before;
   const char* field;
   const char* after;
@@ -20,25 +21,25 @@ struct EditCase {
 
 TEST(ReplaceAllTest, SweepsOnceFromTheLeft) {
   struct Case {
+    const char* name;
     const char* before;
     const char* what;
     const char* with;
     const char* after;
   };
   const Case cases[] = {
-      {"aaa", "aa", "b", "ba"},                // occurrences never overlap
-      {"banana", "a", "aa", "baanaanaa"},      // replacement never searched
-      {"photo.jpg", "JPG", "x", "photo.jpg"},  // case-sensitive
-      {"photo.jpg", "photo.jpg", "", ""},      // may leave nothing
-      {"a.b.c", ".", "", "abc"},               // empty replacement deletes
-      {"my_holiday_photo.jpg", "_", " ", "my holiday photo.jpg"},
-      {"abab", "ab", "abab", "abababab"},      // result holds S again
-      {"xjpg.jpg", "jpg", "png", "xpng.png"},  // the extension too
-      {"photo.jpg", "", "x", "photo.jpg"},     // field empty: step off
+      {"occurrences never overlap", "aaa", "aa", "b", "ba"},
+      {"replacement never searched", "banana", "a", "aa", "baanaanaa"},
+      {"letter case counts", "photo.jpg", "JPG", "x", "photo.jpg"},
+      {"may leave nothing", "photo.jpg", "photo.jpg", "", ""},
+      {"empty replacement deletes", "a.b.c", ".", "", "abc"},
+      {"every occurrence", "my_holiday_photo.jpg", "_", " ", "my holiday photo.jpg"},
+      {"result holds the text again", "abab", "ab", "abab", "abababab"},
+      {"the extension too", "xjpg.jpg", "jpg", "png", "xpng.png"},
+      {"empty field: step off", "photo.jpg", "", "x", "photo.jpg"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReplaceAll(T(c.before), T(c.what), T(c.with)), T(c.after))
-        << c.before << " / " << c.what << " -> " << c.with;
+    EXPECT_EQ(ReplaceAll(T(c.before), T(c.what), T(c.with)), T(c.after)) << c.name;
   }
 }
 
@@ -76,62 +77,59 @@ TEST(ChangeCaseTest, WordStartRule) {
 
 TEST(DeleteFromFrontTest, OnlyWhenFiveCharactersRemain) {
   const EditCase cases[] = {
-      {"abcdefgh.jpg", "3", "defgh.jpg"},
-      {"abcdefgh.jpg", "7", "h.jpg"},
-      {"abcdefgh.jpg", "8", "abcdefgh.jpg"},  // N = L - 4: nothing at all
-      {"abcdefgh.jpg", "12", "abcdefgh.jpg"},
-      {"abcdefgh.jpg", "0", "abcdefgh.jpg"},
-      {"abcdefgh.jpg", "-3", "abcdefgh.jpg"},
-      {"abcdefgh.jpg", "three", "abcdefgh.jpg"},  // no number gives 0
-      {"abcdefgh.jpg", "2147483647", "abcdefgh.jpg"},
-      {"abcdefgh.jpg", "-2147483648", "abcdefgh.jpg"},
-      {"abcdefgh.jpg", "", "abcdefgh.jpg"},
-      {"ab.c", "1", "ab.c"},  // L - 4 is negative
+      {"three from the front", "abcdefgh.jpg", "3", "defgh.jpg"},
+      {"all but one before the last four", "abcdefgh.jpg", "7", "h.jpg"},
+      {"N = L - 4 deletes nothing", "abcdefgh.jpg", "8", "abcdefgh.jpg"},
+      {"more than the name deletes nothing", "abcdefgh.jpg", "12", "abcdefgh.jpg"},
+      {"0 deletes nothing", "abcdefgh.jpg", "0", "abcdefgh.jpg"},
+      {"negative deletes nothing", "abcdefgh.jpg", "-3", "abcdefgh.jpg"},
+      {"no number gives 0", "abcdefgh.jpg", "three", "abcdefgh.jpg"},
+      {"largest number", "abcdefgh.jpg", "2147483647", "abcdefgh.jpg"},
+      {"smallest number", "abcdefgh.jpg", "-2147483648", "abcdefgh.jpg"},
+      {"empty field: step off", "abcdefgh.jpg", "", "abcdefgh.jpg"},
+      {"L - 4 negative", "ab.c", "1", "ab.c"},
   };
   for (const EditCase& c : cases) {
-    EXPECT_EQ(DeleteFromFront(T(c.before), T(c.field)), T(c.after))
-        << c.before << " with " << c.field;
+    EXPECT_EQ(DeleteFromFront(T(c.before), T(c.field)), T(c.after)) << c.what;
   }
 }
 
 TEST(DeleteFromBackTest, SparesTheLastFourAndOneInFront) {
   const EditCase cases[] = {
-      {"abcdefgh.jpg", "2", "abcdef.jpg"},
-      {"abcdefgh.jpg", "7", "a.jpg"},
-      {"abcdefgh.jpg", "8", "abcdefgh.jpg"},
-      {"abcdefgh.jpg", "0", "abcdefgh.jpg"},
-      {"abcdefgh.jpg", "-2", "abcdefgh.jpg"},
-      {"abcdefgh.jpg", "2147483647", "abcdefgh.jpg"},
-      {"abcdefgh.jpg", "-2147483648", "abcdefgh.jpg"},
-      {"abcdefgh", "2", "abefgh"},  // the last four count without a dot too
-      {"abcde", "1", "abcde"},
+      {"two before the last four", "abcdefgh.jpg", "2", "abcdef.jpg"},
+      {"all but the first before the last four", "abcdefgh.jpg", "7", "a.jpg"},
+      {"one too many deletes nothing", "abcdefgh.jpg", "8", "abcdefgh.jpg"},
+      {"0 deletes nothing", "abcdefgh.jpg", "0", "abcdefgh.jpg"},
+      {"negative deletes nothing", "abcdefgh.jpg", "-2", "abcdefgh.jpg"},
+      {"largest number", "abcdefgh.jpg", "2147483647", "abcdefgh.jpg"},
+      {"smallest number", "abcdefgh.jpg", "-2147483648", "abcdefgh.jpg"},
+      {"the last four count without a dot too", "abcdefgh", "2", "abefgh"},
+      {"nothing to spare", "abcde", "1", "abcde"},
   };
   for (const EditCase& c : cases) {
-    EXPECT_EQ(DeleteFromBack(T(c.before), T(c.field)), T(c.after))
-        << c.before << " with " << c.field;
+    EXPECT_EQ(DeleteFromBack(T(c.before), T(c.field)), T(c.after)) << c.what;
   }
 }
 
 TEST(InsertBeforeCharacterTest, Positions) {
   const EditCase cases[] = {
-      {"abc.jpg", "1", "Xabc.jpg"},
-      {"abc.jpg", "2", "aXbc.jpg"},
-      {"abc.jpg", "3", "abXc.jpg"},
-      {"abc.jpg", "7", "abc.jpXg"},  // P = L: before the last character
-      {"abc.jpg", "8", "abc.jpXg"},  // beyond: never appended
-      {"abc.jpg", "100", "abc.jpXg"},
-      {"abc.jpg", "2147483647", "abc.jpXg"},
-      {"abc.jpg", "0", "Xabc.jpg"},
-      {"abc.jpg", "-5", "Xabc.jpg"},
-      {"abc.jpg", "-2147483648", "Xabc.jpg"},
-      {"abc.jpg", "", "Xabc.jpg"},  // empty number field gives 1
-      {"abc.jpg", "two", "Xabc.jpg"},
-      {"a", "5", "Xa"},
-      {"", "3", "X"},
+      {"before the first", "abc.jpg", "1", "Xabc.jpg"},
+      {"before the second", "abc.jpg", "2", "aXbc.jpg"},
+      {"before the third", "abc.jpg", "3", "abXc.jpg"},
+      {"P = L: before the last", "abc.jpg", "7", "abc.jpXg"},
+      {"past the end: never appended", "abc.jpg", "8", "abc.jpXg"},
+      {"far past the end", "abc.jpg", "100", "abc.jpXg"},
+      {"largest number", "abc.jpg", "2147483647", "abc.jpXg"},
+      {"0 counts as 1", "abc.jpg", "0", "Xabc.jpg"},
+      {"negative counts as 1", "abc.jpg", "-5", "Xabc.jpg"},
+      {"smallest number", "abc.jpg", "-2147483648", "Xabc.jpg"},
+      {"empty field gives 1", "abc.jpg", "", "Xabc.jpg"},
+      {"no number gives 1", "abc.jpg", "two", "Xabc.jpg"},
+      {"one-character name", "a", "5", "Xa"},
+      {"empty name", "", "3", "X"},
   };
   for (const EditCase& c : cases) {
-    EXPECT_EQ(InsertBeforeCharacter(T(c.before), T("X"), T(c.field)), T(c.after))
-        << c.before << " at " << c.field;
+    EXPECT_EQ(InsertBeforeCharacter(T(c.before), T("X"), T(c.field)), T(c.after)) << c.what;
   }
   EXPECT_EQ(InsertBeforeCharacter(T("abc.jpg"), T(" "), T("1")), T(" abc.jpg"));
   EXPECT_EQ(InsertBeforeCharacter(T("abc.jpg"), T("--"), T("4")), T("abc--.jpg"));
@@ -140,20 +138,19 @@ TEST(InsertBeforeCharacterTest, Positions) {
 
 TEST(AddMissingExtensionTest, OnlyWithoutADotFourthFromTheEnd) {
   const EditCase cases[] = {
-      {"readme", "txt", "readme.txt"},
-      {"notes.md", "txt", "notes.md.txt"},
-      {"page.html", "txt", "page.html.txt"},
-      {"photo.jpg", "txt", "photo.jpg"},
-      {"data.x.y", "txt", "data.x.y"},
-      {"abcd", "txt", "abcd"},
-      {"a.bc", "txt", "a.bc"},
-      {"abcde", "txt", "abcde.txt"},
-      {"readme", "TXT", "readme.TXT"},  // as typed
-      {"readme", "", "readme"},
+      {"no dot", "readme", "txt", "readme.txt"},
+      {"dot third from the end", "notes.md", "txt", "notes.md.txt"},
+      {"dot fifth from the end", "page.html", "txt", "page.html.txt"},
+      {"dot fourth from the end", "photo.jpg", "txt", "photo.jpg"},
+      {"dot fourth from the end among others", "data.x.y", "txt", "data.x.y"},
+      {"four characters: untouched", "abcd", "txt", "abcd"},
+      {"four characters with a dot: untouched", "a.bc", "txt", "a.bc"},
+      {"five characters, no dot", "abcde", "txt", "abcde.txt"},
+      {"extension as typed", "readme", "TXT", "readme.TXT"},
+      {"empty field: step off", "readme", "", "readme"},
   };
   for (const EditCase& c : cases) {
-    EXPECT_EQ(AddMissingExtension(T(c.before), T(c.field)), T(c.after))
-        << c.before << " with " << c.field;
+    EXPECT_EQ(AddMissingExtension(T(c.before), T(c.field)), T(c.after)) << c.what;
   }
 }
 
@@ -263,24 +260,23 @@ TEST(NumberInSeriesTest, OffOrTheApplicationTitleLeavesCounterAlone) {
 
 TEST(InsertBeforeFrontBackTest, ReplacesTheCharacterBeforeTheWord) {
   const EditCase cases[] = {
-      {"IMG_0001_front.jpg", " ", "IMG_0001 front.jpg"},
-      {"IMG_0001-Back.JPG", "_", "IMG_0001_Back.JPG"},
-      {"IMG_0001_FRONT.JPG", " ", "IMG_0001 FRONT.JPG"},
-      {"IMG_0001_back.jpg", "--", "IMG_0001--back.jpg"},
-      {"cardfront.jpg", "_", "car_front.jpg"},
-      {"front.jpg", "_", "_front.jpg"},
-      {"a-front", "_", "_a-front"},
-      {"xback.jpg", "_", "_back.jpg"},
-      {"photo_front", "_", "p_oto_front"},
-      {"xx_backs.jpg", "_", "xx__acks.jpg"},
-      {"photo_front.jpeg", "_", "photo_front.jpeg"},
-      {"frontback", "_", "__rontback"},
-      {"IMG_0001_front.jpg", "", "IMG_0001_front.jpg"},
-      {"", "_", ""},
+      {"blank before front", "IMG_0001_front.jpg", " ", "IMG_0001 front.jpg"},
+      {"before Back, letter case ignored", "IMG_0001-Back.JPG", "_", "IMG_0001_Back.JPG"},
+      {"before FRONT", "IMG_0001_FRONT.JPG", " ", "IMG_0001 FRONT.JPG"},
+      {"two characters for one", "IMG_0001_back.jpg", "--", "IMG_0001--back.jpg"},
+      {"any character before front", "cardfront.jpg", "_", "car_front.jpg"},
+      {"nine characters: nothing deleted, text in front", "front.jpg", "_", "_front.jpg"},
+      {"short name: text in front", "a-front", "_", "_a-front"},
+      {"back in a nine-character name", "xback.jpg", "_", "_back.jpg"},
+      {"no extension: counted from the end", "photo_front", "_", "p_oto_front"},
+      {"backs holds back", "xx_backs.jpg", "_", "xx__acks.jpg"},
+      {"front too far from the end", "photo_front.jpeg", "_", "photo_front.jpeg"},
+      {"both words", "frontback", "_", "__rontback"},
+      {"empty field: step off", "IMG_0001_front.jpg", "", "IMG_0001_front.jpg"},
+      {"empty name", "", "_", ""},
   };
   for (const EditCase& c : cases) {
-    EXPECT_EQ(InsertBeforeFrontBack(T(c.before), T(c.field)), T(c.after))
-        << c.before << " with \"" << c.field << '"';
+    EXPECT_EQ(InsertBeforeFrontBack(T(c.before), T(c.field)), T(c.after)) << c.what;
   }
 }
 

@@ -11,6 +11,7 @@ namespace tramsel {
 namespace {
 
 struct CopyCase {
+  const char* what;
   const char* s;
   std::int64_t start;
   std::int64_t count;
@@ -19,78 +20,88 @@ struct CopyCase {
 
 TEST(TextCopy, BoundaryRules) {
   const CopyCase cases[] = {
-      {"abcdef", 2, 3, "bcd"},
-      {"abcdef", 1, 6, "abcdef"},
-      {"abcdef", 4, 100, "def"},  // cut at the end
-      {"abcdef", 6, 1, "f"},
-      {"abcdef", 7, 1, ""},     // start past the length
-      {"abcdef", 0, 2, "ab"},   // start below 1 counts as 1 ...
-      {"abcdef", -5, 2, "ab"},  // ... and count is not reduced for it
-      {"abcdef", 2, 0, ""},
-      {"abcdef", 2, -1, ""},  // negative count
-      {"", 1, 5, ""},
-      {"abc", INT32_MIN, INT32_MAX, "abc"},
+      {"inside", "abcdef", 2, 3, "bcd"},
+      {"whole", "abcdef", 1, 6, "abcdef"},
+      {"count cut at the end", "abcdef", 4, 100, "def"},
+      {"last character", "abcdef", 6, 1, "f"},
+      {"start past the length", "abcdef", 7, 1, ""},
+      {"start 0 counts as 1", "abcdef", 0, 2, "ab"},
+      {"count not reduced for a start below 1", "abcdef", -5, 2, "ab"},
+      {"count 0", "abcdef", 2, 0, ""},
+      {"negative count", "abcdef", 2, -1, ""},
+      {"empty text", "", 1, 5, ""},
+      {"extreme start and count", "abc", INT32_MIN, INT32_MAX, "abc"},
   };
   for (const CopyCase& c : cases) {
-    EXPECT_EQ(TextCopy(T(c.s), c.start, c.count), T(c.expected))
-        << c.s << " start " << c.start << " count " << c.count;
+    EXPECT_EQ(TextCopy(T(c.s), c.start, c.count), T(c.expected)) << c.what;
   }
 }
 
 TEST(TextDelete, BoundaryRules) {
   const CopyCase cases[] = {
-      {"abcdef", 2, 3, "aef"},
-      {"abcdef", 4, 100, "abc"},  // removes to the end
-      {"abcdef", 1, 6, ""},
-      {"abcdef", 6, 1, "abcde"},
-      {"abcdef", 7, 1, "abcdef"},  // start past the length
-      {"abcdef", 0, 2, "abcdef"},  // start below 1: nothing
-      {"abcdef", 2, 0, "abcdef"},
-      {"abcdef", 2, -3, "abcdef"},
-      {"", 1, 1, ""},
+      {"inside", "abcdef", 2, 3, "aef"},
+      {"count cut at the end", "abcdef", 4, 100, "abc"},
+      {"whole", "abcdef", 1, 6, ""},
+      {"last character", "abcdef", 6, 1, "abcde"},
+      {"start past the length", "abcdef", 7, 1, "abcdef"},
+      {"start below 1 deletes nothing", "abcdef", 0, 2, "abcdef"},
+      {"count 0", "abcdef", 2, 0, "abcdef"},
+      {"negative count", "abcdef", 2, -3, "abcdef"},
+      {"empty text", "", 1, 1, ""},
   };
   for (const CopyCase& c : cases) {
     Text s = T(c.s);
     TextDelete(s, c.start, c.count);
-    EXPECT_EQ(s, T(c.expected)) << c.s << " start " << c.start << " count " << c.count;
+    EXPECT_EQ(s, T(c.expected)) << c.what;
   }
 }
 
 TEST(TextInsert, BoundaryRules) {
   struct Case {
+    const char* what;
     const char* part;
     const char* s;
     std::int64_t at;
     const char* expected;
   };
   const Case cases[] = {
-      {"X", "abc", 1, "Xabc"},  {"X", "abc", 2, "aXbc"},  {"X", "abc", 3, "abXc"},
-      {"X", "abc", 4, "abcX"},  {"X", "abc", 99, "abcX"},  // beyond the end appends
-      {"X", "abc", 0, "Xabc"},                             // below 1 counts as 1
-      {"X", "abc", -7, "Xabc"}, {"", "abc", 2, "abc"},     // empty part changes nothing
-      {"XY", "", 5, "XY"},
+      {"at the front", "X", "abc", 1, "Xabc"},
+      {"after the first", "X", "abc", 2, "aXbc"},
+      {"before the last", "X", "abc", 3, "abXc"},
+      {"just past the end appends", "X", "abc", 4, "abcX"},
+      {"far beyond the end appends", "X", "abc", 99, "abcX"},
+      {"0 counts as 1", "X", "abc", 0, "Xabc"},
+      {"negative counts as 1", "X", "abc", -7, "Xabc"},
+      {"empty part changes nothing", "", "abc", 2, "abc"},
+      {"into empty text", "XY", "", 5, "XY"},
   };
   for (const Case& c : cases) {
     Text s = T(c.s);
     TextInsert(T(c.part), s, c.at);
-    EXPECT_EQ(s, T(c.expected)) << c.part << " into " << c.s << " at " << c.at;
+    EXPECT_EQ(s, T(c.expected)) << c.what;
   }
 }
 
 TEST(TextFind, BoundaryRules) {
   struct Case {
+    const char* what;
     const char* part;
     const char* s;
     std::int64_t expected;
   };
   const Case cases[] = {
-      {"a", "banana", 2},      {"na", "banana", 3}, {"banana", "banana", 1},  {"x", "banana", 0},
-      {"", "banana", 0},       {"a", "", 0},        {"bananas", "banana", 0},  // longer than s
-      {"JPG", "photo.jpg", 0},                                                 // case counts
-      {"č", "kočka", 3},  // code points, not bytes
+      {"first of several", "a", "banana", 2},
+      {"two characters", "na", "banana", 3},
+      {"the whole text", "banana", "banana", 1},
+      {"absent", "x", "banana", 0},
+      {"empty part", "", "banana", 0},
+      {"empty text", "a", "", 0},
+      {"part longer than the text", "bananas", "banana", 0},
+      {"letter case counts", "JPG", "photo.jpg", 0},
+      {"positions in code points, not bytes", "č", "kočka", 3},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TextFind(T(c.part), T(c.s)), c.expected) << c.part << " in " << c.s;
+    EXPECT_EQ(TextFind(T(c.part), T(c.s)), c.expected) << c.what;
   }
 }
 
