@@ -27,6 +27,7 @@ endif()
 find_program(TRAMSEL_SCDOC scdoc REQUIRED)
 find_program(TRAMSEL_GZIP gzip REQUIRED)
 find_program(TRAMSEL_DATE date REQUIRED)
+find_program(TRAMSEL_SED sed REQUIRED)
 # Generated files carry the release date, not the build's, so that two builds
 # of one version give the same files.
 execute_process(COMMAND ${TRAMSEL_DATE} -u -d "${TRAMSEL_RELEASE_DATE}" +%s
@@ -63,9 +64,13 @@ foreach(language IN ITEMS "" cs)
     set(configured ${packaging_binary}/${folder}/${page}.1.scd)
     set(page_file ${packaging_binary}/${folder}/${page}.1)
     configure_file(${source} ${configured} @ONLY)
+    # scdoc turns hyphenation off and adjusts left before .TH, which turns
+    # both back on: said again after it, paths and options stay whole.
     add_custom_command(OUTPUT ${page_file}
       COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${release_epoch}
-              sh -c "\"$0\" < \"$1\" > \"$2\"" ${TRAMSEL_SCDOC} ${configured} ${page_file}
+              sh -c "\"$0\" < \"$1\" > \"$2\"" ${TRAMSEL_SCDOC} ${configured} ${page_file}.roff
+      COMMAND ${TRAMSEL_SED} -e "/^\\.TH /a .nh" -e "/^\\.TH /a .ad l" ${page_file}.roff
+              > ${page_file}
       DEPENDS ${configured}
       COMMENT "Man page ${folder}/${page}.1"
       VERBATIM)
