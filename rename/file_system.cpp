@@ -45,7 +45,6 @@ void SimulatedFileSystem::LookForWriteProblems() {
   const platform::DirectoryWriteProblems problems = platform::CurrentDirectoryWriteProblems();
   read_only_ = problems.read_only;
   not_writable_ = problems.not_writable;
-  asks_files_ = true;
 }
 
 SimulatedFileSystem::SimulatedFileSystem(const std::vector<Text>& names)
@@ -90,11 +89,6 @@ RenameResult SimulatedFileSystem::Rename(const Text& old_name, const Text& new_n
   }
   // The disk checks its permissions once it knows both names.
   if (not_writable_) return {Refusal::kOther, not_writable_};
-  if (asks_files_) {
-    if (const std::error_code problem = platform::FileRenameProblem(old_name)) {
-      return {Refusal::kOther, problem};
-    }
-  }
   if (same_file) return {};
   // Only an undo asks for identities; a pass's dry run keeps no map.
   if (tracks_identities_) {

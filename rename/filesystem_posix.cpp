@@ -242,16 +242,6 @@ DirectoryWriteProblems CurrentDirectoryWriteProblems() {
   return problems;
 }
 
-std::error_code FileRenameProblem(const Text& name) {
-  struct statx attributes {};
-  if (statx(AT_FDCWD, ToUtf8(name).c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, 0,
-            &attributes) == 0 &&
-      (attributes.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0) {
-    return std::make_error_code(std::errc::operation_not_permitted);
-  }
-  return {};
-}
-
 std::int32_t LastWriteDosDateTime(const Text& name) {
   struct stat status {};
   if (stat(ToUtf8(name).c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return -1;

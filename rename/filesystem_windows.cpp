@@ -313,8 +313,6 @@ std::int32_t LastWriteDosDateTime(const Text& name) {
 // for beforehand as cheaply: the dry run foresees none of these refusals.
 DirectoryWriteProblems CurrentDirectoryWriteProblems() { return {}; }
 
-std::error_code FileRenameProblem(const Text& /*name*/) { return {}; }
-
 Text OwnExecutablePath() {
   // Long paths exceed MAX_PATH; the call cuts the path to the buffer and
   // says so only by filling it.

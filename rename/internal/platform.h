@@ -79,10 +79,9 @@ struct DirectoryWriteProblems {
   std::error_code read_only;
   std::error_code not_writable;
 };
+// An immutable file in a writable directory is not foreseen: asking each
+// file would cost a system call per file, as much as the rest of a dry run.
 DirectoryWriteProblems CurrentDirectoryWriteProblems();
-// Why this file may not be renamed although its directory may change (an
-// immutable or append-only file); empty when nothing stands in the way.
-std::error_code FileRenameProblem(const Text& name);
 
 // Last-write time in local time, packed as an MS-DOS date-time; -1 when there
 // is none (no such file, a directory, or a time before 1980 or after 2107).

@@ -407,15 +407,15 @@ TEST_F(UnwritableDirectoryTest, OnAReadOnlyMount) {
   EXPECT_EQ(std::system(("umount " + d).c_str()), 0);
 }
 
-TEST_F(UnwritableDirectoryTest, ImmutableFile) {
+TEST_F(UnwritableDirectoryTest, ImmutableDirectory) {
   MakeDirectory();
-  const std::string file = ShellQuote((Path(T("d")) / "b.txt").string());
-  if (std::system(("chattr +i " + file + " 2>/dev/null").c_str()) != 0) {
+  const std::string d = ShellQuote(Path(T("d")).string());
+  if (std::system(("chattr +i " + d + " 2>/dev/null").c_str()) != 0) {
     GTEST_SKIP() << "chattr +i is refused here (needs CAP_LINUX_IMMUTABLE and a file system "
                     "with the flag)";
   }
   ExpectForeseen("", "operace není povolena (soubor nebo adresář je chráněn proti změnám)");
-  EXPECT_EQ(std::system(("chattr -i " + file).c_str()), 0);
+  EXPECT_EQ(std::system(("chattr -i " + d).c_str()), 0);
 }
 #endif
 

@@ -96,7 +96,6 @@ class SimulatedFileSystem final : public FileSystem {
   // What the directory read found that refuses renames on disk too.
   std::error_code read_only_;
   std::error_code not_writable_;
-  bool asks_files_ = false;  // whether each file's own flags are looked at
 };
 
 }  // namespace tramsel
