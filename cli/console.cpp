@@ -128,6 +128,9 @@ void CatchStopSignals() {
   action.sa_flags = SA_RESTART;
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
     sigaction(signal_number, &action, nullptr);
+  // A reader that went away (head, a closed pipe) must not end the renames
+  // halfway: the write fails with EPIPE instead, and the pass goes on.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 std::string LocalTimeText(std::int64_t seconds) {

@@ -185,8 +185,16 @@ struct Reporter {
           StopReason(end.interrupted) + "; práce se zastavila po " +
           std::to_string(outcomes.size()) + " z " + std::to_string(total) +
           (undo ? " přejmenování, zbylá zůstala, jak byla" : " souborů, zbylé zůstaly, jak byly"));
+    }
+    if (const std::error_code error = output.WriteError()) {
+      // Said once, at the end: the renames were the job, and they went on.
+      PrintError(std::string(options.dry_run ? "výpis zkušebního běhu" : "výpis") +
+                 " nelze zapsat: " + SystemErrorText(error) +
+                 (options.dry_run ? "" : "; na přejmenování to nemělo vliv") +
+                 (journaled ? ", záznam pro vrácení je úplný" : ""));
       return kExitInternal;
     }
+    if (end.interrupted) return kExitInternal;
     if (end.journal_failed) return kExitUsage;
     if (end.stopped && StopSignal() != 0) return kExitSignalBase + StopSignal();
     return counts.failed > 0 ? kExitSomeFailed : kExitAllRenamed;

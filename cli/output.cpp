@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include <cerrno>
+
 namespace tramsel::cli {
 
 OutputWriter::OutputWriter(std::FILE* stream) : stream_(stream), last_write_(Clock::now()) {
@@ -15,11 +17,16 @@ void OutputWriter::Commit() {
 }
 
 void OutputWriter::Flush() {
-  if (!buffer_.empty()) {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), stream_);
-    buffer_.clear();
+  if (!write_error_) {
+    errno = 0;
+    const bool written =
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) == buffer_.size() &&
+        std::fflush(stream_) == 0;
+    if (!written) {
+      write_error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    }
   }
-  std::fflush(stream_);
+  buffer_.clear();
   last_write_ = Clock::now();
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 namespace tramsel::cli {
 
@@ -23,6 +24,10 @@ class OutputWriter {
   void Commit();
   // Writes everything out now.
   void Flush();
+  // Why the report could not be written (a full disk, a closed pipe, ...);
+  // empty while every write succeeded. After the first failure the rest is
+  // dropped: the renames go on, the report is the one thing lost.
+  std::error_code WriteError() const { return write_error_; }
 
   static constexpr std::size_t kChunk = 1 << 16;
   static constexpr std::chrono::milliseconds kInterval{100};
@@ -32,6 +37,7 @@ class OutputWriter {
   std::FILE* stream_;
   std::string buffer_;
   Clock::time_point last_write_;
+  std::error_code write_error_;
 };
 
 }  // namespace tramsel::cli

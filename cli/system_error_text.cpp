@@ -33,6 +33,7 @@ constexpr ErrorWords kErrorWords[] = {
     {std::errc::directory_not_empty, "adresář s tímto názvem už existuje a není prázdný"},
     {std::errc::not_enough_memory, "nedostatek paměti"},
     {std::errc::text_file_busy, "soubor se právě používá"},
+    {std::errc::broken_pipe, "čtenář výpisu už skončil (přerušená roura)"},
 };
 
 #ifdef _WIN32

@@ -347,6 +347,40 @@ TEST_F(CliTest, MemoryRunningOutListsWhatWasDoneAndExits3) {
   EXPECT_EQ(ReadFile(T("f2024.txt")), "content of f2024.txt");
 }
 
+TEST_F(CliTest, ReportThatCannotBeWrittenStopsNoRename) {
+  MakeFiles({"a.txt", "b.txt"});
+  // A pipe whose reader has already gone: every write fails with EPIPE
+  // (and SIGPIPE would end the pass).
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  close(pipe_ends[0]);
+  const std::string cli = ShellQuote(TRAMSEL_CLI_PATH);
+  const std::string err = ShellQuote((io_ / "err").string());
+  const std::string status = ShellQuote((io_ / "status").string());
+  struct Row {
+    const char* name;
+    std::string command;
+    std::string reason;
+  };
+  const Row rows[] = {
+      {"full disk", cli + " --insert X >/dev/full 2>" + err + "; echo $? >" + status,
+       "na disku není volné místo"},
+      {"closed pipe",
+       cli + " --insert Y >&" + std::to_string(pipe_ends[1]) + " 2>" + err + "; echo $? >" + status,
+       "čtenář výpisu už skončil (přerušená roura)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(std::system(row.command.c_str()), 0);
+    EXPECT_EQ(ReadAll(io_ / "status"), "3\n");
+    EXPECT_EQ(ReadAll(io_ / "err"), "tramsel-cli: výpis nelze zapsat: " + row.reason +
+                                        "; na přejmenování to nemělo vliv, záznam pro vrácení "
+                                        "je úplný\n");
+  }
+  close(pipe_ends[1]);
+  EXPECT_EQ(Names(), NameList({T("YXa.txt"), T("YXb.txt")}));
+}
+
 TEST_F(CliTest, LongTypedTextsKeepMemoryBounded) {
   SKIP_UNDER_LIMITS();
   for (int i = 0; i < 2000; ++i) MakeFile(T("f" + std::to_string(i) + ".txt"));

@@ -74,6 +74,7 @@ TEST(SystemErrorTextTest, CzechForWhatRenamesAndReadsGive) {
       {ELOOP, "příliš mnoho symbolických odkazů"},
       {EMLINK, "příliš mnoho odkazů na soubor"},
       {EINVAL, "neplatný název nebo operace"},
+      {EPIPE, "čtenář výpisu už skončil (přerušená roura)"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(SystemErrorText({row.code, std::generic_category()}), row.text) << row.code;
