@@ -402,7 +402,7 @@ int RunUndoCommand(const Options& options) {
     const Counts counts = CountOutcomes(result.outcomes);
     FinishJournal(journal.get(),
                   {result.outcomes.size(), result.total, static_cast<std::size_t>(counts.renamed),
-                   static_cast<std::size_t>(counts.failed), result.end.stopped});
+                   result.asked - static_cast<std::size_t>(counts.renamed), result.end.stopped});
     if (result.end.journal_failed) ReportJournalFailure(*journal);
   }
   if (!options.dry_run && !result.end.stopped) {

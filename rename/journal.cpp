@@ -354,8 +354,9 @@ struct JournalParser {
       Text value;
       if (!ParseText(fields[2], value)) return false;
       if (fields[1] == "RadioGroup1") {
-        const std::int32_t index = IntOrDefault(value, -1);
-        if (index < 0 || index > 3 || value.size() != 1) return false;
+        // As written: plain decimal, whatever number the caller held.
+        const std::int32_t index = IntOrDefault(value, 0);
+        if (NumberToText(index) != value) return false;
         header.controls.RadioGroup1 = index;
         return true;
       }
@@ -646,7 +647,14 @@ bool JournalWriter::Record(const std::vector<PlannedRename>& block) {
   if (!state.file.IsOpen() || error_) return false;
   std::string& out = state.buffer;
   out.clear();
+  std::size_t records = 0;
   for (const PlannedRename& planned : block) {
+    // The file system refuses such a name before renaming; a record of it
+    // would only make the journal look forged.
+    if (!platform::IsAcceptableNewName(*planned.old_name) ||
+        !platform::IsAcceptableNewName(*planned.new_name))
+      continue;
+    ++records;
     out += "r ";
     AppendNumber(planned.identity.file, out);
     out += ' ';
@@ -662,7 +670,7 @@ bool JournalWriter::Record(const std::vector<PlannedRename>& block) {
     return false;
   }
   state.size += out.size();
-  recorded_ += block.size();
+  recorded_ += records;
   // Not per block: a sync costs more than many renames. The crash rule
   // needs only the write; the sync bounds what a power loss can cost.
   const auto now = std::chrono::steady_clock::now();

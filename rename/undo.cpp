@@ -6,6 +6,37 @@
 
 namespace tramsel {
 
+namespace {
+
+// What the undo will do with one rename of the pass: kPlanned when the file
+// under the new name is the file the pass renamed.
+Outcome Decide(const JournalRecord& record, FileSystem& files) {
+  Outcome outcome;
+  outcome.old_name = record.new_name;
+  outcome.new_name = record.old_name;
+  // Every entry of one directory is on the directory's device, so the file
+  // number alone tells files apart (a remount may renumber devices).
+  FileIdentity now;
+  const std::error_code missing = files.Identity(record.new_name, now);
+  if (!missing && record.identity.Known() && now.file == record.identity.file) {
+    outcome.kind = OutcomeKind::kPlanned;
+    return outcome;
+  }
+  FileIdentity before;
+  if (record.identity.Known() && !files.Identity(record.old_name, before) &&
+      before.file == record.identity.file) {
+    outcome.kind = OutcomeKind::kSkipped;
+    outcome.refusal = Refusal::kNotRenamed;
+  } else {
+    outcome.kind = OutcomeKind::kFailed;
+    outcome.refusal = missing ? Refusal::kSourceMissing : Refusal::kNotTheSameFile;
+    outcome.system_error = missing;
+  }
+  return outcome;
+}
+
+}  // namespace
+
 UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks) {
   UndoResult result;
   std::size_t total = pass.RecordCount();
@@ -13,17 +44,16 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
   // for; the records after those (the rest of the last block of a stopped
   // pass) were never asked, and there is nothing to take back.
   const JournalEntry& entry = pass.Entry();
-  if (entry.finished) {
-    const std::size_t asked = entry.header.command == JournalCommand::kUndo
-                                  ? entry.tally.handled
-                                  : entry.tally.renamed + entry.tally.failed;
-    total = std::min(total, asked);
-  }
+  if (entry.finished) total = std::min(total, entry.tally.renamed + entry.tally.failed);
   result.total = total;
   result.outcomes.reserve(total);
-  // Like a pass, the undo records each part of its plan before renaming.
+  // Like a pass, the undo records each part of its plan before renaming,
+  // and only the renames it will ask for: its own undo must not take a file
+  // the pass never renamed for one that this undo renamed. Within a part the
+  // decisions can be made first, since each file is renamed once.
   constexpr std::size_t kPart = 1024;
   std::vector<JournalRecord> records;
+  std::vector<Outcome> decided;
   std::vector<PlannedRename> block;
   std::size_t k = 0;
   for (; k < total; ++k) {
@@ -33,13 +63,16 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
     }
     if (k % kPart == 0) {
       records.clear();
+      decided.clear();
       for (std::size_t j = k; j < std::min(k + kPart, total); ++j) {
         records.push_back(pass.RecordAt(total - 1 - j));
+        decided.push_back(Decide(records.back(), files));
       }
       if (hooks.journal != nullptr) {
         block.clear();
-        for (const JournalRecord& record : records) {
-          block.push_back({&record.new_name, &record.old_name, record.identity});
+        for (std::size_t j = 0; j < records.size(); ++j) {
+          if (decided[j].kind != OutcomeKind::kPlanned) continue;
+          block.push_back({&records[j].new_name, &records[j].old_name, records[j].identity});
         }
         if (!hooks.journal->Record(block)) {
           result.end.stopped = result.end.journal_failed = true;
@@ -47,28 +80,10 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
         }
       }
     }
-    const JournalRecord& record = records[k % kPart];
-    Outcome outcome;
-    outcome.old_name = record.new_name;
-    outcome.new_name = record.old_name;
-    // Every entry of one directory is on the directory's device, so the
-    // file number alone tells files apart (a remount may renumber devices).
-    FileIdentity now;
-    const std::error_code missing = files.Identity(record.new_name, now);
-    if (!missing && record.identity.Known() && now.file == record.identity.file) {
-      outcome.kind = OutcomeKind::kPlanned;
+    Outcome& outcome = decided[k % kPart];
+    if (outcome.kind == OutcomeKind::kPlanned) {
       CarryOutRename(outcome, files);
-    } else {
-      FileIdentity before;
-      if (record.identity.Known() && !files.Identity(record.old_name, before) &&
-          before.file == record.identity.file) {
-        outcome.kind = OutcomeKind::kSkipped;
-        outcome.refusal = Refusal::kNotRenamed;
-      } else {
-        outcome.kind = OutcomeKind::kFailed;
-        outcome.refusal = missing ? Refusal::kSourceMissing : Refusal::kNotTheSameFile;
-        outcome.system_error = missing;
-      }
+      ++result.asked;
     }
     if (hooks.outcome) hooks.outcome(outcome);
     if (hooks.progress) hooks.progress(k + 1, total);

@@ -206,7 +206,7 @@ TEST_F(JournalTest, DamagedJournalsAreReportedNotFollowed) {
       {"foreign_magic", "tramsel-journal 1", "tramsel-journal 2", 1},
       {"unknown_key", "mask :", "colour :", 20},
       {"unknown_control", "control CoNahradit", "control Nahradit", 7},
-      {"case_out_of_range", ":3\n", ":4\n", 18},
+      {"case_not_a_number", ":3\n", ":x3\n", 18},
       {"name_with_slash", ":b.jpg", ":../b.jpg", 22},
       {"dot_dot_name", ":a.jpg ", ":.. ", 22},
       {"bad_escape", ":b.jpg", ":b%zz.jpg", 22},

@@ -26,6 +26,7 @@
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
 #include "rename/text.h"
+#include "rename/undo.h"
 #include "support/test_support.h"
 
 namespace tramsel {
@@ -109,7 +110,26 @@ class TrackingTest : public testing::TempDirTest {
     listed_ = dir_ / "listed";
     fs::create_directory(listed_);
     fs::current_path(listed_);
+    // Thousands of journals, each put on disk when it ends: in memory where
+    // there is a memory file system (/dev/shm, under Wine Z:\dev\shm).
+#ifdef _WIN32
+    const fs::path memory = "Z:\\dev\\shm";
+#else
+    const fs::path memory = "/dev/shm";
+#endif
+    std::error_code error;
+    if (fs::is_directory(memory, error)) {
+      memory_state_ = memory / dir_.filename();
+      memory_state_ += "-state";
+      SetStateFolder(memory_state_);
+    }
   }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!memory_state_.empty()) fs::remove_all(memory_state_, ignored);
+    TempDirTest::TearDown();
+  }
+  fs::path memory_state_;
 
   // Empties the listed directory, then makes the files, each with its own
   // content, and the directories.
@@ -154,16 +174,31 @@ class TrackingTest : public testing::TempDirTest {
       return run;
     }
     DiskFileSystem disk;
+    // The real run is journaled, so that it can be taken back below.
+    JournalHeader header;
+    if (command == Command::kPass) {
+      header = RenamePassHeader(list.Directory(), {}, controls, list.Mask());
+    } else {
+      header.command = JournalCommand::kRenameByDate;
+      header.directory = list.Directory();
+      header.NameS = NameS;
+    }
+    EXPECT_FALSE(CurrentDirectoryIdentity(header.directory_identity));
+    std::unique_ptr<JournalWriter> journal;
+    EXPECT_TRUE(JournalWriter::Open(header, journal).ok());
+    PassHooks hooks;
+    hooks.identities = &list.Identities();
+    hooks.journal = journal.get();
     std::vector<Outcome> planned;
     if (command == Command::kPass) {
       ControlValues dry = controls;
       ControlValues real = controls;
       planned = RunRenamePass(entries, dry, OwnExeName, *simulated).outcomes;
-      run.outcomes = RunRenamePass(entries, real, OwnExeName, disk).outcomes;
+      run.outcomes = RunRenamePass(entries, real, OwnExeName, disk, hooks).outcomes;
       EXPECT_EQ(run.outcomes.size(), entries.size());
     } else {
       planned = RunRenameByDate(entries, NameS, OwnExeName, *simulated).outcomes;
-      const RenameByDateResult result = RunRenameByDate(entries, NameS, OwnExeName, disk);
+      const RenameByDateResult result = RunRenameByDate(entries, NameS, OwnExeName, disk, hooks);
       run.outcomes = result.outcomes;
       int failed = 0;
       int skipped = 0;
@@ -178,7 +213,58 @@ class TrackingTest : public testing::TempDirTest {
         << "the dry run did not predict the real run";
     run.after = Take(listed_);
     CheckTracked(run, entries, OwnExeName);
+    if (journal != nullptr) CheckUndo(run, *journal, entries.size());
     return run;
+  }
+
+  // The undo brings back the directory as it was before, names and
+  // contents; the undo of that undo brings back the pass's result.
+  void CheckUndo(const Record& run, JournalWriter& journal, std::size_t total) {
+    PassTally tally{run.outcomes.size(), total, 0, 0, false};
+    for (const Outcome& outcome : run.outcomes) {
+      tally.renamed += outcome.kind == OutcomeKind::kRenamed;
+      tally.failed += outcome.kind == OutcomeKind::kFailed;
+    }
+    const bool recorded = journal.Recorded() > 0;
+    EXPECT_FALSE(journal.Finish(tally));
+    if (!recorded) {
+      EXPECT_EQ(run.after.Lines(), run.before.Lines());
+      return;
+    }
+    Text path = journal.Path();
+    for (const Snapshot* expected : {&run.before, &run.after}) {
+      Journal pass;
+      JournalProblem problem;
+      ASSERT_EQ(Journal::Read(path, pass, problem), JournalDefect::kNone) << problem.line;
+      JournalHeader header;
+      header.command = JournalCommand::kUndo;
+      header.directory = pass.Entry().header.directory;
+      header.directory_identity = pass.Entry().header.directory_identity;
+      header.undoes = pass.Entry().header.id;
+      std::unique_ptr<JournalWriter> undo_journal;
+      ASSERT_TRUE(JournalWriter::Open(header, undo_journal).ok());
+      PassHooks hooks;
+      hooks.journal = undo_journal.get();
+      DiskFileSystem disk;
+      const UndoResult undone = RunUndo(pass, disk, hooks);
+      for (const Outcome& outcome : undone.outcomes) {
+        EXPECT_NE(outcome.kind, OutcomeKind::kFailed)
+            << Describe(outcome) << "\n"
+            << ::testing::PrintToString(Describe(run.outcomes));
+      }
+      EXPECT_EQ(Take(listed_).Lines(), expected->Lines())
+          << (expected == &run.before ? "the undo" : "the undo of the undo");
+      const bool undo_recorded = undo_journal->Recorded() > 0;
+      EXPECT_FALSE(
+          undo_journal->Finish({undone.outcomes.size(), undone.total, undone.asked, 0, false}));
+      // An undo that renamed nothing leaves no journal: the pass had changed
+      // nothing either.
+      if (!undo_recorded) {
+        EXPECT_EQ(run.after.Lines(), run.before.Lines());
+        return;
+      }
+      path = undo_journal->Path();
+    }
   }
 
   // Replays the outcomes on the snapshot taken before, checking that each one

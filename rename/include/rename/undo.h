@@ -24,6 +24,9 @@ struct UndoResult {
   // it, kSkipped with kNotRenamed.
   std::vector<Outcome> outcomes;
   std::size_t total = 0;  // renames of the pass that were asked for
+  // Renames this undo asked for; its journal's tally counts these (renamed
+  // and failed), so that an undo of the undo knows which it made.
+  std::size_t asked = 0;
   PassEnd end;
 };
 
