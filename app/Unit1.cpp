@@ -412,9 +412,9 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   hooks.journal = journal.get();
   // What each file came to is not shown: a refused rename leaves the file.
   const tramsel::RenamePassResult result = tramsel::RunRenamePass(
-      list.List().Entries(), values, tramsel::OwnExecutableName(), disk, hooks);
+      list.List().Names(), values, tramsel::OwnExecutableName(), disk, hooks);
   tramsel::FinishWindowJournal(journal.get(), result.outcomes, result.end,
-                               list.List().Entries().size());
+                               list.List().Names().size());
   if (result.series_reset) WriteControlValues(values);
   if (result.warning) {
     ui_->Panel1->show();
@@ -515,7 +515,7 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   tramsel::DiskFileSystem disk;
   const Text NameS = FromQString(ui_->NameS->text());
   std::unique_ptr<tramsel::JournalWriter> journal;
-  if (!list.List().Entries().empty()) {
+  if (!list.List().Count() == 0) {
     tramsel::JournalHeader header;
     header.command = tramsel::JournalCommand::kRenameByDate;
     header.NameS = NameS;
@@ -526,9 +526,9 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   hooks.identities = &list.List().Identities();
   hooks.journal = journal.get();
   const tramsel::RenameByDateResult result =
-      tramsel::RunRenameByDate(list.List().Entries(), NameS, own_exe_name, disk, hooks);
+      tramsel::RunRenameByDate(list.List().Names(), NameS, own_exe_name, disk, hooks);
   tramsel::FinishWindowJournal(journal.get(), result.outcomes, result.end,
-                               list.List().Entries().size());
+                               list.List().Names().size());
   if (!ReadSucceeded(list.Update())) return;
   if (result.end.interrupted) {
     ShowFailure(this, result.end.interrupted);

@@ -34,13 +34,13 @@ std::unique_ptr<JournalWriter> OpenWindowJournal(const FileList& list, JournalHe
   return nullptr;
 }
 
-void FinishWindowJournal(JournalWriter* journal, const std::vector<Outcome>& outcomes,
-                         const PassEnd& end, std::size_t total) {
+void FinishWindowJournal(JournalWriter* journal, const Outcomes& outcomes, const PassEnd& end,
+                         std::size_t total) {
   if (journal == nullptr) return;
   PassTally tally{outcomes.size(), total, 0, 0, end.stopped || static_cast<bool>(end.interrupted)};
-  for (const Outcome& outcome : outcomes) {
-    tally.renamed += outcome.kind == OutcomeKind::kRenamed;
-    tally.failed += outcome.kind == OutcomeKind::kFailed;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    tally.renamed += outcomes.Record(i).kind == OutcomeKind::kRenamed;
+    tally.failed += outcomes.Record(i).kind == OutcomeKind::kFailed;
   }
   if (end.journal_failed) {
     PrintLine("záznam pro vrácení " + Quoted(journal->Path()) + " nelze dál zapisovat (" +

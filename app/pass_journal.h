@@ -19,7 +19,7 @@ class FileList;
 std::unique_ptr<JournalWriter> OpenWindowJournal(const FileList& list, JournalHeader header);
 
 // Writes how the pass ended.
-void FinishWindowJournal(JournalWriter* journal, const std::vector<Outcome>& outcomes,
-                         const PassEnd& end, std::size_t total);
+void FinishWindowJournal(JournalWriter* journal, const Outcomes& outcomes, const PassEnd& end,
+                         std::size_t total);
 
 }  // namespace tramsel

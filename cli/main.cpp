@@ -141,25 +141,34 @@ struct Reporter {
       }
       output.Commit();
     };
+    // A pass's outcomes are printed from the names as the file system has
+    // them, without being decoded.
+    hooks.outcome_at = [this](const Outcomes& outcomes, std::size_t i) {
+      if (options.json) {
+        AppendJsonLine(outcomes, i, options.dry_run, output.Buffer());
+      } else {
+        AppendOutcomeLine(outcomes, i, options.dry_run, output.Buffer());
+      }
+      output.Commit();
+    };
     hooks.stop = &StopFlag();
     return hooks;
   }
 
   // The summary and, for a command that was stopped, the line that says so;
   // the exit status.
-  int Finish(const std::vector<Outcome>& outcomes, const PassEnd& end, std::size_t total,
+  // `handled` outcomes, counted in `counts`.
+  int Finish(const Counts& counts, std::size_t handled, const PassEnd& end, std::size_t total,
              bool journaled) {
     if (end.interrupted) memory_reserve.reset();
     progress_line.Clear();
-    const Counts counts = CountOutcomes(outcomes);
     if (!options.json) {
       output.Buffer() +=
           undo ? UndoSummary(counts, options.dry_run) : Summary(counts, options.dry_run);
     }
     std::string stopped;
     if (end.stopped) {
-      const std::string after =
-          " po " + std::to_string(outcomes.size()) + " z " + std::to_string(total);
+      const std::string after = " po " + std::to_string(handled) + " z " + std::to_string(total);
       if (options.dry_run) {
         stopped = "Zkušební běh zastaven" + after + ".";
       } else if (undo) {
@@ -182,8 +191,8 @@ struct Reporter {
     if (end.interrupted) {
       // The lines above are every entry handled; the rest was not touched.
       PrintError(
-          StopReason(end.interrupted) + "; práce se zastavila po " +
-          std::to_string(outcomes.size()) + " z " + std::to_string(total) +
+          StopReason(end.interrupted) + "; práce se zastavila po " + std::to_string(handled) +
+          " z " + std::to_string(total) +
           (undo ? " přejmenování, zbylá zůstala, jak byla" : " souborů, zbylé zůstaly, jak byly"));
     }
     if (const std::error_code error = output.WriteError()) {
@@ -240,7 +249,7 @@ int RunPass(const Options& options) {
 
   const bool by_date = options.command == Command::kRenameByDate;
   std::unique_ptr<JournalWriter> journal;
-  if (!options.dry_run && !options.no_journal && !list.Entries().empty()) {
+  if (!options.dry_run && !options.no_journal && list.Count() > 0) {
     FileIdentity identity;
     if (const std::error_code error = CurrentDirectoryIdentity(identity)) {
       PrintError("do adresáře " + Quoted(list.Directory()) +
@@ -262,7 +271,7 @@ int RunPass(const Options& options) {
 
   ControlValues controls = options.controls;
   if (!by_date && !IsSeriesPass(controls) &&
-      NeedsForbiddenCharacterWarning(controls.CoPredFrontBack) && !list.Entries().empty()) {
+      NeedsForbiddenCharacterWarning(controls.CoPredFrontBack) && list.Count() > 0) {
     // The window's warning panel: it informs, the pass goes on.
     std::fprintf(stderr, "V názvu souboru nesmí být žádný z těchto znaků: %s\n",
                  kForbiddenNameCharacters);
@@ -273,27 +282,26 @@ int RunPass(const Options& options) {
   hooks.identities = &list.Identities();
   hooks.journal = journal.get();
   const Text own_executable = OwnExecutableName();
-  std::vector<Outcome> outcomes;
+  Outcomes outcomes;
   PassEnd end;
   if (by_date) {
     RenameByDateResult result =
-        RunRenameByDate(list.Entries(), options.NameS, own_executable, *files, hooks);
+        RunRenameByDate(list.Names(), options.NameS, own_executable, *files, hooks);
     outcomes = std::move(result.outcomes);
     end = result.end;
   } else {
-    RenamePassResult result =
-        RunRenamePass(list.Entries(), controls, own_executable, *files, hooks);
+    RenamePassResult result = RunRenamePass(list.Names(), controls, own_executable, *files, hooks);
     outcomes = std::move(result.outcomes);
     end = result.end;
   }
+  const Counts counts = CountOutcomes(outcomes);
   if (journal != nullptr) {
-    const Counts counts = CountOutcomes(outcomes);
     FinishJournal(journal.get(),
-                  {outcomes.size(), list.Entries().size(), static_cast<std::size_t>(counts.renamed),
+                  {outcomes.size(), list.Names().size(), static_cast<std::size_t>(counts.renamed),
                    static_cast<std::size_t>(counts.failed), end.stopped});
     if (end.journal_failed) ReportJournalFailure(*journal);
   }
-  return reporter.Finish(outcomes, end, list.Entries().size(),
+  return reporter.Finish(counts, outcomes.size(), end, list.Names().size(),
                          journal != nullptr && journal->Recorded() > 0);
 }
 
@@ -398,8 +406,8 @@ int RunUndoCommand(const Options& options) {
   PassHooks hooks = reporter.Hooks();
   hooks.journal = journal.get();
   const UndoResult result = RunUndo(pass, *files, hooks);
+  const Counts counts = CountOutcomes(result.outcomes);
   if (journal != nullptr) {
-    const Counts counts = CountOutcomes(result.outcomes);
     FinishJournal(journal.get(),
                   {result.outcomes.size(), result.total, static_cast<std::size_t>(counts.renamed),
                    result.asked - static_cast<std::size_t>(counts.renamed), result.end.stopped});
@@ -414,7 +422,8 @@ int RunUndoCommand(const Options& options) {
                  " nelze označit jako vrácený: " + SystemErrorText(error));
     }
   }
-  return reporter.Finish(result.outcomes, result.end, result.total, journal != nullptr);
+  return reporter.Finish(counts, result.outcomes.size(), result.end, result.total,
+                         journal != nullptr);
 }
 
 int Run(const std::vector<std::string>& arguments) {

@@ -64,9 +64,38 @@ void AppendJson(const Text& text, std::string& out) {
   out += '"';
 }
 
+// Printable ASCII, which both forms copy as it is; `also_escaped` is the
+// one more character that the form escapes.
+template <typename Char>
+bool PlainAscii(std::basic_string_view<Char> name, Char also_escaped) {
+  for (const Char c : name) {
+    if (c < 0x20 || c >= 0x7F || c == Char('\\') || c == also_escaped) return false;
+  }
+  return true;
+}
+
+// Most names are plain: they go out as they are, without being decoded.
+void AppendTerminal(NativeView name, std::string& out) {
+  if (PlainAscii(name, NativeChar('\\'))) {
+    out.append(name.begin(), name.end());
+  } else {
+    AppendTerminal(FromNative(name), out);
+  }
+}
+
+void AppendJson(NativeView name, std::string& out) {
+  if (PlainAscii(name, NativeChar('"'))) {
+    out += '"';
+    out.append(name.begin(), name.end());
+    out += '"';
+  } else {
+    AppendJson(FromNative(name), out);
+  }
+}
+
 }  // namespace
 
-Status StatusOf(const Outcome& outcome, bool dry_run) {
+Status StatusOf(const OutcomeRecord& outcome, bool dry_run) {
   switch (outcome.kind) {
     case OutcomeKind::kPlanned:
       return Status::kPlanned;
@@ -100,7 +129,7 @@ std::string_view StatusName(Status status) {
   return "failed";
 }
 
-std::string ErrorText(const Outcome& outcome) {
+std::string ErrorText(const OutcomeRecord& outcome) {
   if (outcome.kind == OutcomeKind::kSkipped && outcome.refusal == Refusal::kNotRenamed)
     return "průchod jej nepřejmenoval";
   if (outcome.kind != OutcomeKind::kFailed) return {};
@@ -136,14 +165,19 @@ std::string JsonString(const Text& text) {
   return out;
 }
 
-void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out) {
+namespace {
+
+// `old_name` and `new_name` append the names, each in its own form.
+template <typename OldName, typename NewName>
+void AppendLine(const OutcomeRecord& outcome, bool dry_run, const OldName& old_name,
+                const NewName& new_name, std::string& out) {
   const Status status = StatusOf(outcome, dry_run);
-  AppendTerminal(outcome.old_name, out);
+  old_name();
   switch (status) {
     case Status::kRenamed:
     case Status::kPlanned:
       out += " -> ";
-      AppendTerminal(outcome.new_name, out);
+      new_name();
       break;
     case Status::kUnchanged:
       out += "  [beze změny]";
@@ -151,7 +185,7 @@ void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out) {
     case Status::kSkipped:
       if (outcome.refusal == Refusal::kNotRenamed) {
         out += " -> ";
-        AppendTerminal(outcome.new_name, out);
+        new_name();
         out += "  [vynecháno: ";
         out += ErrorText(outcome);
         out += ']';
@@ -162,7 +196,7 @@ void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out) {
     case Status::kFailed:
     case Status::kConflict:
       out += " -> ";
-      AppendTerminal(outcome.new_name, out);
+      new_name();
       out += status == Status::kFailed ? "  [selhalo: " : "  [konflikt: ";
       // The system's message may come in any encoding: escape it as well.
       AppendTerminal(FromUtf8(ErrorText(outcome)), out);
@@ -172,11 +206,13 @@ void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out) {
   out += '\n';
 }
 
-void AppendJsonLine(const Outcome& outcome, bool dry_run, std::string& out) {
+template <typename OldName, typename NewName>
+void AppendJsonObject(const OutcomeRecord& outcome, bool dry_run, const OldName& old_name,
+                      const NewName& new_name, std::string& out) {
   out += "{\"old\":";
-  AppendJson(outcome.old_name, out);
+  old_name();
   out += ",\"new\":";
-  AppendJson(outcome.new_name, out);
+  new_name();
   out += ",\"status\":\"";
   out += StatusName(StatusOf(outcome, dry_run));
   out += "\",\"error\":";
@@ -188,26 +224,72 @@ void AppendJsonLine(const Outcome& outcome, bool dry_run, std::string& out) {
   out += "}\n";
 }
 
+OutcomeRecord RecordOf(const Outcome& outcome) {
+  OutcomeRecord record;
+  record.kind = outcome.kind;
+  record.refusal = outcome.refusal;
+  record.system_error = outcome.system_error;
+  return record;
+}
+
+}  // namespace
+
+void AppendOutcomeLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::string& out) {
+  AppendLine(
+      outcomes.Record(i), dry_run, [&] { AppendTerminal(outcomes.OldName(i), out); },
+      [&] { AppendTerminal(outcomes.NewName(i), out); }, out);
+}
+
+void AppendJsonLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::string& out) {
+  AppendJsonObject(
+      outcomes.Record(i), dry_run, [&] { AppendJson(outcomes.OldName(i), out); },
+      [&] { AppendJson(outcomes.NewName(i), out); }, out);
+}
+
+void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out) {
+  AppendLine(
+      RecordOf(outcome), dry_run, [&] { AppendTerminal(outcome.old_name, out); },
+      [&] { AppendTerminal(outcome.new_name, out); }, out);
+}
+
+void AppendJsonLine(const Outcome& outcome, bool dry_run, std::string& out) {
+  AppendJsonObject(
+      RecordOf(outcome), dry_run, [&] { AppendJson(outcome.old_name, out); },
+      [&] { AppendJson(outcome.new_name, out); }, out);
+}
+
+namespace {
+
+void Count(OutcomeKind kind, Counts& counts) {
+  switch (kind) {
+    case OutcomeKind::kPlanned:  // the pass returns none: each is answered
+      break;
+    case OutcomeKind::kRenamed:
+      ++counts.renamed;
+      break;
+    case OutcomeKind::kUnchanged:
+      ++counts.unchanged;
+      break;
+    case OutcomeKind::kSkipped:
+      ++counts.skipped;
+      break;
+    case OutcomeKind::kFailed:
+      ++counts.failed;
+      break;
+  }
+}
+
+}  // namespace
+
+Counts CountOutcomes(const Outcomes& outcomes) {
+  Counts counts;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) Count(outcomes.Record(i).kind, counts);
+  return counts;
+}
+
 Counts CountOutcomes(const std::vector<Outcome>& outcomes) {
   Counts counts;
-  for (const Outcome& outcome : outcomes) {
-    switch (outcome.kind) {
-      case OutcomeKind::kPlanned:  // the pass returns none: each is answered
-        break;
-      case OutcomeKind::kRenamed:
-        ++counts.renamed;
-        break;
-      case OutcomeKind::kUnchanged:
-        ++counts.unchanged;
-        break;
-      case OutcomeKind::kSkipped:
-        ++counts.skipped;
-        break;
-      case OutcomeKind::kFailed:
-        ++counts.failed;
-        break;
-    }
-  }
+  for (const Outcome& outcome : outcomes) Count(outcome.kind, counts);
   return counts;
 }
 

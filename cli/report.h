@@ -21,11 +21,11 @@ enum class Status {
   kConflict,  // dry run: the rename would fail
 };
 
-Status StatusOf(const Outcome& outcome, bool dry_run);
+Status StatusOf(const OutcomeRecord& outcome, bool dry_run);
 // The JSON word: "renamed", "unchanged", ...
 std::string_view StatusName(Status status);
 // Why the file system refused, in Czech; empty when it did not.
-std::string ErrorText(const Outcome& outcome);
+std::string ErrorText(const OutcomeRecord& outcome);
 
 // A name for the terminal. Printable characters stay as they are; the rest
 // is written so that the line shows exactly which bytes the name holds:
@@ -44,8 +44,12 @@ std::string EscapeForTerminal(const Text& text);
 std::string JsonString(const Text& text);
 
 // One line for people, with its newline.
-void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out);
+// Outcome i of `outcomes`, its names printed from the file system's own form.
+void AppendOutcomeLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::string& out);
 // One JSON object, with its newline.
+void AppendJsonLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::string& out);
+// The same for an outcome held as texts.
+void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out);
 void AppendJsonLine(const Outcome& outcome, bool dry_run, std::string& out);
 
 struct Counts {
@@ -55,6 +59,7 @@ struct Counts {
   int skipped = 0;
 };
 
+Counts CountOutcomes(const Outcomes& outcomes);
 Counts CountOutcomes(const std::vector<Outcome>& outcomes);
 // The closing line, with its newline.
 std::string Summary(const Counts& counts, bool dry_run);

@@ -89,46 +89,42 @@ ReadResult FileList::ReRead() {
     last_error_ = error;
     return ReadResult::kFailed;
   }
-  std::vector<platform::DirectoryItem> items;
-  if (const std::error_code error = platform::ListCurrentDirectory(items)) {
+  platform::DirectoryListing listing;
+  if (const std::error_code error = platform::ListCurrentDirectory(listing)) {
     last_error_ = error;
     listing_failed_ = true;
     return ReadResult::kFailed;
   }
   last_error_.clear();
 
-  std::vector<Text> patterns = SplitMask(mask_);
-  std::erase_if(patterns, [](const Text& pattern) { return pattern.empty(); });
-  // With one pattern no name is listed twice: it can move into the list.
-  const bool move_names = patterns.size() == 1;
-  std::vector<Text> entries;
-  std::vector<FileIdentity> identities;
-  std::vector<bool> listed(items.size(), false);
-  for (const Text& pattern : patterns) {
+  // Names are decoded only for a pattern that looks at them; the list keeps
+  // the system's own bytes.
+  const NativeNames& names = listing.names;
+  std::vector<std::uint32_t> order;
+  std::vector<bool> listed(names.size(), false);
+  for (const Text& pattern : SplitMask(mask_)) {
+    if (pattern.empty()) continue;
     const bool every_name = MatchesEveryName(pattern);
     const Text lowered_pattern = TextLower(pattern);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      platform::DirectoryItem& item = items[i];
-      if (item.is_directory) continue;
-      if (every_name || MatchesLoweredPattern(lowered_pattern, item.name)) {
-        if (move_names) {
-          entries.push_back(std::move(item.name));
-        } else {
-          entries.push_back(item.name);
-        }
-        identities.push_back(item.identity);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (listing.is_directory[i]) continue;
+      if (every_name || MatchesLoweredPattern(lowered_pattern, names[i])) {
+        order.push_back(static_cast<std::uint32_t>(i));
         listed[i] = true;
       }
     }
   }
-  std::vector<Text> other_names;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!listed[i]) other_names.push_back(std::move(items[i].name));
+  std::vector<std::uint32_t> others;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!listed[i]) others.push_back(static_cast<std::uint32_t>(i));
   }
-  platform::SortInListOrder(entries, &identities);
-  entries_ = std::move(entries);
+  platform::SortInListOrder(names, order);
+  std::vector<FileIdentity> identities;
+  identities.reserve(order.size());
+  for (const std::uint32_t i : order) identities.push_back(listing.identities[i]);
+  entries_ = names.Select(order);
   identities_ = std::move(identities);
-  other_names_ = std::move(other_names);
+  other_names_ = names.Select(others);
   return ReadResult::kRead;
 }
 

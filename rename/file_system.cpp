@@ -11,6 +11,22 @@
 
 namespace tramsel {
 
+RenameResult FileSystem::RenameNative(NativeView old_name, NativeView new_name) {
+  return Rename(FromNative(old_name), FromNative(new_name));
+}
+
+std::int32_t FileSystem::LastWriteNative(NativeView name) {
+  return LastWriteDosDateTime(FromNative(name));
+}
+
+RenameResult DiskFileSystem::RenameNative(NativeView old_name, NativeView new_name) {
+  return platform::RenameNoReplace(old_name, new_name);
+}
+
+std::int32_t DiskFileSystem::LastWriteNative(NativeView name) {
+  return platform::LastWriteDosDateTime(name);
+}
+
 RenameResult DiskFileSystem::Rename(const Text& old_name, const Text& new_name) {
   return platform::RenameNoReplace(old_name, new_name);
 }
@@ -36,7 +52,7 @@ std::error_code SimulatedFileSystem::FromCurrentDirectory(
 }
 
 std::unique_ptr<SimulatedFileSystem> SimulatedFileSystem::FromList(const FileList& list) {
-  auto result = std::make_unique<SimulatedFileSystem>(list.Entries(), list.OtherNames());
+  auto result = std::make_unique<SimulatedFileSystem>(list.Names(), list.OtherNames());
   result->LookForWriteProblems();
   return result;
 }
@@ -48,15 +64,14 @@ void SimulatedFileSystem::LookForWriteProblems() {
 }
 
 SimulatedFileSystem::SimulatedFileSystem(const std::vector<Text>& names)
-    : SimulatedFileSystem(names, {}) {}
+    : SimulatedFileSystem(NativeNames(names), NativeNames()) {}
 
-SimulatedFileSystem::SimulatedFileSystem(const std::vector<Text>& names,
-                                         const std::vector<Text>& more_names)
+SimulatedFileSystem::SimulatedFileSystem(const NativeNames& names, const NativeNames& more_names)
     : keys_(std::make_unique<detail::NameKeySet>()) {
   keys_->Reserve(names.size() + more_names.size());
-  for (const std::vector<Text>* list : {&names, &more_names}) {
-    for (const Text& name : *list) {
-      platform::NameKeyBytes(name, new_key_);
+  for (const NativeNames* list : {&names, &more_names}) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      platform::NameKeyBytes(list->Native(i), new_key_);
       keys_->Insert(new_key_);
     }
   }
@@ -71,6 +86,18 @@ RenameResult SimulatedFileSystem::Rename(const Text& old_name, const Text& new_n
     return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
   }
   if (old_name == new_name) return {};
+  return RenameExisting(ToNative(old_name), ToNative(new_name));
+}
+
+RenameResult SimulatedFileSystem::RenameNative(NativeView old_name, NativeView new_name) {
+  if (!platform::IsAcceptableNewName(new_name)) {
+    return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
+  }
+  if (old_name == new_name) return {};
+  return RenameExisting(old_name, new_name);
+}
+
+RenameResult SimulatedFileSystem::RenameExisting(NativeView old_name, NativeView new_name) {
   if (read_only_) return {Refusal::kOther, read_only_};
   platform::NameKeyBytes(old_name, old_key_);
   if (!keys_->Contains(old_key_)) {
@@ -93,7 +120,7 @@ RenameResult SimulatedFileSystem::Rename(const Text& old_name, const Text& new_n
   // Only an undo asks for identities; a pass's dry run keeps no map.
   if (tracks_identities_) {
     FileIdentity identity;
-    IdentityUnderKey(old_name, old_key_, identity);
+    IdentityUnderKey(FromNative(old_name), old_key_, identity);
     moved_[old_key_] = {};
     moved_[new_key_] = identity;
   }
@@ -123,6 +150,10 @@ std::error_code SimulatedFileSystem::IdentityUnderKey(const Text& name, const st
 }
 
 std::int32_t SimulatedFileSystem::LastWriteDosDateTime(const Text& name) {
+  return platform::LastWriteDosDateTime(name);
+}
+
+std::int32_t SimulatedFileSystem::LastWriteNative(NativeView name) {
   return platform::LastWriteDosDateTime(name);
 }
 

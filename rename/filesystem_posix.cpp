@@ -16,6 +16,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "internal/dos_date_time.h"
 #include "internal/platform.h"
@@ -30,11 +31,11 @@ struct DirectoryCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFile(const char* a, const char* b) {
   struct stat first {};
   struct stat second {};
-  return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return lstat(a, &first) == 0 && lstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 // Letter case aside, the same name: on a directory that ignores case the
@@ -78,10 +79,10 @@ bool ListsExactly(const std::string& name) {
 // made with a plain rename, which then only changes the spelling. Two hard
 // links of one file ("a" and "A" side by side) are two names, though: a
 // plain rename would succeed and leave both, so the target counts as taken.
-RenameResult RenameOntoExisting(const Text& old_name, const Text& new_name, const std::string& from,
-                                const std::string& to) {
-  if (SameNameIgnoringCase(old_name, new_name) && SameFile(from, to) && !ListsExactly(to)) {
-    if (renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0) return {};
+RenameResult RenameOntoExisting(const char* from, const char* to) {
+  if (SameNameIgnoringCase(FromUtf8(from), FromUtf8(to)) && SameFile(from, to) &&
+      !ListsExactly(to)) {
+    if (renameat(AT_FDCWD, from, AT_FDCWD, to) == 0) return {};
     return FromErrno(errno);
   }
   return FromErrno(EEXIST);
@@ -89,16 +90,15 @@ RenameResult RenameOntoExisting(const Text& old_name, const Text& new_name, cons
 
 // Where the file system has no RENAME_NOREPLACE: a hard link never replaces
 // either, and unlinking the old name completes the move.
-RenameResult RenameByLink(const Text& old_name, const Text& new_name, const std::string& from,
-                          const std::string& to) {
-  if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
-    if (unlinkat(AT_FDCWD, from.c_str(), 0) == 0) return {};
+RenameResult RenameByLink(const char* from, const char* to) {
+  if (linkat(AT_FDCWD, from, AT_FDCWD, to, 0) == 0) {
+    if (unlinkat(AT_FDCWD, from, 0) == 0) return {};
     const int error = errno;
-    unlinkat(AT_FDCWD, to.c_str(), 0);  // undo: the file keeps its old name
+    unlinkat(AT_FDCWD, to, 0);  // undo: the file keeps its old name
     return FromErrno(error);
   }
   const int error = errno;
-  if (error == EEXIST) return RenameOntoExisting(old_name, new_name, from, to);
+  if (error == EEXIST) return RenameOntoExisting(from, to);
   if (error != EPERM && error != EOPNOTSUPP && error != EMLINK && error != ENOSYS) {
     return FromErrno(error);
   }
@@ -106,12 +106,43 @@ RenameResult RenameByLink(const Text& old_name, const Text& new_name, const std:
   // Another process could create the target between the two calls; no call
   // closes that race on such a file system.
   struct stat target {};
-  if (fstatat(AT_FDCWD, to.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0) {
-    return RenameOntoExisting(old_name, new_name, from, to);
+  if (fstatat(AT_FDCWD, to, &target, AT_SYMLINK_NOFOLLOW) == 0) {
+    return RenameOntoExisting(from, to);
   }
-  if (renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0) return {};
+  if (renameat(AT_FDCWD, from, AT_FDCWD, to) == 0) return {};
   return FromErrno(errno);
 }
+
+RenameResult RenamePaths(const char* from, const char* to) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return {};
+  const int error = errno;
+  if (error == EEXIST) return RenameOntoExisting(from, to);
+  // The flag is not supported by this file system (or kernel).
+  if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) return RenameByLink(from, to);
+  return FromErrno(error);
+}
+
+// A name with its terminating NUL for a system call; names of a directory
+// entry's length need no allocation.
+class PathArgument {
+ public:
+  explicit PathArgument(std::string_view name) {
+    if (name.size() < sizeof small_) {
+      name.copy(small_, name.size());
+      small_[name.size()] = '\0';
+      path_ = small_;
+    } else {
+      large_.assign(name);
+      path_ = large_.c_str();
+    }
+  }
+  const char* c_str() const { return path_; }
+
+ private:
+  char small_[512];
+  std::string large_;
+  const char* path_;
+};
 
 }  // namespace
 
@@ -120,9 +151,16 @@ bool IsAcceptableNewName(const Text& name) {
   return name.find_first_of(Text(U"/\0", 2)) == Text::npos;
 }
 
+bool IsAcceptableNewName(NativeView name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\0", 2)) == NativeView::npos;
+}
+
 Text NameKey(const Text& name) { return name; }
 
-void NameKeyBytes(const Text& name, std::string& key) { key = ToUtf8(name); }
+void NameKeyBytes(const Text& name, std::string& key) { ToNative(name, key); }
+
+void NameKeyBytes(NativeView name, std::string& key) { key.assign(name); }
 
 bool FitsDirectoryEntry(const Text& name) {
   constexpr std::size_t kLongestName = 255;
@@ -164,11 +202,13 @@ std::error_code AbsolutePath(const Text& path, Text& absolute) {
   return {};
 }
 
-std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
+std::error_code ListCurrentDirectory(DirectoryListing& listing) {
   std::unique_ptr<DIR, DirectoryCloser> dir(opendir("."));
   if (!dir) return LastError();
   const int fd = dirfd(dir.get());
-  items.clear();
+  NativeNames::Builder names;
+  std::vector<bool> is_directories;
+  std::vector<FileIdentity> identities;
   // d_ino comes with the read for free; the device is the directory's.
   // Where d_ino is not the number that stat gives (some overlay file
   // systems), each item is asked instead: the identity must be what an
@@ -199,10 +239,15 @@ std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
         identity = stated;
       }
     }
-    items.push_back({FromUtf8(name), is_directory, identity});
+    names.Append(name);
+    is_directories.push_back(is_directory);
+    identities.push_back(identity);
     errno = 0;
   }
   if (errno != 0) return LastError();
+  listing.names = names.Build();
+  listing.is_directory = std::move(is_directories);
+  listing.identities = std::move(identities);
   return {};
 }
 
@@ -211,15 +256,7 @@ RenameResult RenameNoReplace(const Text& old_name, const Text& new_name) {
     return Failure(Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument));
   }
   if (old_name == new_name) return {};
-  const std::string from = ToUtf8(old_name);
-  const std::string to = ToUtf8(new_name);
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  const int error = errno;
-  if (error == EEXIST) return RenameOntoExisting(old_name, new_name, from, to);
-  // The flag is not supported by this file system (or kernel).
-  if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
-    return RenameByLink(old_name, new_name, from, to);
-  return FromErrno(error);
+  return RenamePaths(ToUtf8(old_name).c_str(), ToUtf8(new_name).c_str());
 }
 
 DirectoryWriteProblems CurrentDirectoryWriteProblems() {
@@ -242,9 +279,19 @@ DirectoryWriteProblems CurrentDirectoryWriteProblems() {
   return problems;
 }
 
-std::int32_t LastWriteDosDateTime(const Text& name) {
+RenameResult RenameNoReplace(NativeView old_name, NativeView new_name) {
+  if (!IsAcceptableNewName(new_name)) {
+    return Failure(Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument));
+  }
+  if (old_name == new_name) return {};
+  return RenamePaths(PathArgument(old_name).c_str(), PathArgument(new_name).c_str());
+}
+
+std::int32_t LastWriteDosDateTime(const Text& name) { return LastWriteDosDateTime(ToUtf8(name)); }
+
+std::int32_t LastWriteDosDateTime(NativeView name) {
   struct stat status {};
-  if (stat(ToUtf8(name).c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return -1;
+  if (stat(PathArgument(name).c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return -1;
   struct tm local {};
   if (localtime_r(&status.st_mtime, &local) == nullptr) return -1;
   return PackDosDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,

@@ -160,6 +160,18 @@ void NameKeyBytes(const Text& name, std::string& key) {
   }
 }
 
+void NameKeyBytes(NativeView name, std::string& key) { NameKeyBytes(FromNative(name), key); }
+
+bool IsAcceptableNewName(NativeView name) { return IsAcceptableNewName(FromNative(name)); }
+
+RenameResult RenameNoReplace(NativeView old_name, NativeView new_name) {
+  return RenameNoReplace(FromNative(old_name), FromNative(new_name));
+}
+
+std::int32_t LastWriteDosDateTime(NativeView name) {
+  return LastWriteDosDateTime(FromNative(name));
+}
+
 bool FitsDirectoryEntry(const Text& name) {
   constexpr std::size_t kLongestName = 255;
   std::size_t units = 0;
@@ -206,8 +218,16 @@ std::error_code AbsolutePath(const Text& path, Text& absolute) {
   }
 }
 
-std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
-  items.clear();
+std::error_code ListCurrentDirectory(DirectoryListing& listing) {
+  NativeNames::Builder names;
+  std::vector<bool> is_directories;
+  std::vector<FileIdentity> identities;
+  const auto done = [&] {
+    listing.names = names.Build();
+    listing.is_directory = std::move(is_directories);
+    listing.identities = std::move(identities);
+    return std::error_code();
+  };
   // One handle on the directory gives the names and each file's ID with
   // them, and the volume they are on: the identity costs no extra call.
   const Handle directory(CreateFileW(L".", FILE_LIST_DIRECTORY,
@@ -222,7 +242,7 @@ std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
   FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
   for (;;) {
     if (!GetFileInformationByHandleEx(directory.get(), kind, buffer.data(), size)) {
-      if (GetLastError() == ERROR_NO_MORE_FILES) return {};
+      if (GetLastError() == ERROR_NO_MORE_FILES) return done();
       return LastError();
     }
     kind = FileIdBothDirectoryInfo;
@@ -235,7 +255,9 @@ std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
         const bool is_directory = (record->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         const FileIdentity identity{volume.dwVolumeSerialNumber,
                                     static_cast<std::uint64_t>(record->FileId.QuadPart)};
-        items.push_back({FromWide({name.data(), name.size()}), is_directory, identity});
+        names.Append(name);
+        is_directories.push_back(is_directory);
+        identities.push_back(identity);
       }
       if (record->NextEntryOffset == 0) break;
       at += record->NextEntryOffset;

@@ -84,6 +84,18 @@ void AppendText(const Text& text, std::string& out) {
   }
 }
 
+// Most names need no escape and go in without being decoded.
+void AppendName(NativeView name, std::string& out) {
+  for (const NativeChar c : name) {
+    if (c <= 0x20 || c >= 0x7F || c == '%') {
+      AppendText(FromNative(name), out);
+      return;
+    }
+  }
+  out += ':';
+  out.append(name.begin(), name.end());
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -651,16 +663,27 @@ bool JournalWriter::Record(const std::vector<PlannedRename>& block) {
   for (const PlannedRename& planned : block) {
     // The file system refuses such a name before renaming; a record of it
     // would only make the journal look forged.
-    if (!platform::IsAcceptableNewName(*planned.old_name) ||
-        !platform::IsAcceptableNewName(*planned.new_name))
-      continue;
+    const bool acceptable =
+        (planned.old_text != nullptr ? platform::IsAcceptableNewName(*planned.old_text)
+                                     : platform::IsAcceptableNewName(planned.old_name)) &&
+        (planned.new_text != nullptr ? platform::IsAcceptableNewName(*planned.new_text)
+                                     : platform::IsAcceptableNewName(planned.new_name));
+    if (!acceptable) continue;
     ++records;
     out += "r ";
     AppendNumber(planned.identity.file, out);
     out += ' ';
-    AppendText(*planned.old_name, out);
+    if (planned.old_text != nullptr) {
+      AppendText(*planned.old_text, out);
+    } else {
+      AppendName(planned.old_name, out);
+    }
     out += ' ';
-    AppendText(*planned.new_name, out);
+    if (planned.new_text != nullptr) {
+      AppendText(*planned.new_text, out);
+    } else {
+      AppendName(planned.new_name, out);
+    }
     out += '\n';
   }
   if ((error_ = state.file.Write(out))) {

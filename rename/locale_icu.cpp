@@ -79,23 +79,24 @@ namespace {
 struct SortKey {
   const char* bytes;
   std::size_t length;
-  std::size_t index;
+  std::uint32_t index;  // into the names
 };
 
-// Sort keys of names[begin, end) into one buffer of their own (few large
-// allocations instead of one per name). The keys point into `arena` once it
-// is complete.
-void MakeSortKeys(const UCollator* collator, const std::vector<Text>& names, std::size_t begin,
-                  std::size_t end, std::string& arena, std::vector<SortKey>& keys) {
+// Sort keys of the names at order[begin, end) into one buffer of their own
+// (few large allocations instead of one per name). The keys point into
+// `arena` once it is complete.
+void MakeSortKeys(const UCollator* collator, const NativeNames& names,
+                  const std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end,
+                  std::string& arena, std::vector<SortKey>& keys) {
   std::vector<std::size_t> offsets;
   offsets.reserve(end - begin);
   arena.assign((end - begin) * 24 + 64, '\0');
   std::size_t used = 0;
   std::u16string utf16;
-  for (std::size_t i = begin; i < end; ++i) {
+  for (std::size_t k = begin; k < end; ++k) {
     // Lone surrogates (the placeholders of invalid bytes) pass as they are;
     // ICU gives them a weight of their own.
-    ToUtf16(names[i], utf16);
+    ToUtf16(names[order[k]], utf16);
     const auto length = static_cast<int32_t>(utf16.size());
     int32_t needed = 0;
     for (;;) {
@@ -111,48 +112,38 @@ void MakeSortKeys(const UCollator* collator, const std::vector<Text>& names, std
     used += needed > 0 ? static_cast<std::size_t>(needed) - 1 : 0;
   }
   offsets.push_back(used);
-  for (std::size_t i = begin; i < end; ++i) {
-    const std::size_t k = i - begin;
-    keys[i] = {arena.data() + offsets[k], offsets[k + 1] - offsets[k], i};
+  for (std::size_t k = begin; k < end; ++k) {
+    const std::size_t at = k - begin;
+    keys[k] = {arena.data() + offsets[at], offsets[at + 1] - offsets[at], order[k]};
   }
 }
 
-void Reorder(const std::vector<SortKey>& order, std::vector<Text>& names,
-             std::vector<FileIdentity>* companions) {
-  std::vector<Text> sorted;
-  sorted.reserve(names.size());
-  for (const SortKey& key : order) sorted.push_back(std::move(names[key.index]));
-  names = std::move(sorted);
-  if (companions == nullptr) return;
-  std::vector<FileIdentity> identities;
-  identities.reserve(order.size());
-  for (const SortKey& key : order) identities.push_back((*companions)[key.index]);
-  *companions = std::move(identities);
+// Code point order, for names the collator cannot tell apart.
+bool CodePointLess(const NativeNames& names, std::uint32_t a, std::uint32_t b) {
+  return names[a] < names[b];
 }
 
 }  // namespace
 
-void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* companions) {
+void SortInListOrder(const NativeNames& names, std::vector<std::uint32_t>& order) {
   UCollator* collator = ListCollator();
   if (collator == nullptr) {
-    std::vector<SortKey> by_name(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) by_name[i] = {nullptr, 0, i};
-    std::sort(by_name.begin(), by_name.end(),
-              [&](const SortKey& a, const SortKey& b) { return names[a.index] < names[b.index]; });
-    Reorder(by_name, names, companions);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return CodePointLess(names, a, b); });
     return;
   }
+  if (order.empty()) return;
   // One sort key per name, then a sort of small records pointing to them:
   // far cheaper than comparing with the collator n log n times. A large
   // directory makes its keys on a few threads, each with its own collator;
   // they are joined before anything else happens, also when one throws.
-  std::vector<SortKey> keys(names.size());
-  if (names.empty()) return;
+  std::vector<SortKey> keys(order.size());
   constexpr std::size_t kNamesPerThread = 16384;
+  const std::size_t count = order.size();
   const std::size_t threads =
       std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 4), 1,
-                              std::max<std::size_t>(names.size() / kNamesPerThread, 1));
-  const std::size_t chunk = (names.size() + threads - 1) / threads;
+                              std::max<std::size_t>(count / kNamesPerThread, 1));
+  const std::size_t chunk = (count + threads - 1) / threads;
   std::vector<std::string> arenas(threads + 1);
   std::vector<CollatorPointer> clones;
   std::vector<std::unique_ptr<internal::WorkerThread>> workers;  // joined before the clones go
@@ -161,26 +152,26 @@ void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* compan
     CollatorPointer clone(ucol_clone(collator, &status));
     if (U_FAILURE(status) || !clone) break;
     const std::size_t begin = t * chunk;
-    const std::size_t end = std::min(begin + chunk, names.size());
+    const std::size_t end = std::min(begin + chunk, count);
     const UCollator* own_collator = clone.get();
     clones.push_back(std::move(clone));
     workers.push_back(std::make_unique<internal::WorkerThread>(
         [&, own_collator, t, begin, end](const std::stop_token&) {
-          MakeSortKeys(own_collator, names, begin, end, arenas[t], keys);
+          MakeSortKeys(own_collator, names, order, begin, end, arenas[t], keys);
         }));
   }
-  MakeSortKeys(collator, names, 0, std::min(chunk, names.size()), arenas[0], keys);
+  MakeSortKeys(collator, names, order, 0, std::min(chunk, count), arenas[0], keys);
   // What no worker could take (a clone failed) is done here too.
-  const std::size_t taken = std::min((workers.size() + 1) * chunk, names.size());
-  MakeSortKeys(collator, names, taken, names.size(), arenas[threads], keys);
+  const std::size_t taken = std::min((workers.size() + 1) * chunk, count);
+  MakeSortKeys(collator, names, order, taken, count, arenas[threads], keys);
   for (const auto& worker : workers) worker->Join();
 
   std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
     const int c = std::string_view(a.bytes, a.length).compare(std::string_view(b.bytes, b.length));
     if (c != 0) return c < 0;
-    return names[a.index] < names[b.index];
+    return CodePointLess(names, a.index, b.index);
   });
-  Reorder(keys, names, companions);
+  for (std::size_t k = 0; k < count; ++k) order[k] = keys[k].index;
 }
 
 }  // namespace tramsel::platform

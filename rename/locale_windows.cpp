@@ -115,27 +115,24 @@ char32_t UpperChar(char32_t c) { return UpperTable().Map(c); }
 
 char32_t LowerChar(char32_t c) { return LowerTable().Map(c); }
 
-void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* companions) {
+void SortInListOrder(const NativeNames& names, std::vector<std::uint32_t>& order) {
   // One sort key per name, then a sort of indices: far cheaper than asking
   // CompareStringEx n log n times.
-  std::vector<std::string> keys(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) keys[i] = SortKey(names[i]);
-  std::vector<std::size_t> order(names.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+  std::vector<std::string> keys(order.size());
+  std::vector<std::uint32_t> positions(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    keys[k] = SortKey(names[order[k]]);
+    positions[k] = static_cast<std::uint32_t>(k);
+  }
+  std::sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) {
     // std::string compares its bytes unsigned, as sort keys are meant.
     if (const int c = keys[a].compare(keys[b]); c != 0) return c < 0;
-    return names[a] < names[b];
+    return names[order[a]] < names[order[b]];
   });
-  std::vector<Text> sorted;
-  sorted.reserve(names.size());
-  for (const std::size_t i : order) sorted.push_back(std::move(names[i]));
-  names = std::move(sorted);
-  if (companions == nullptr) return;
-  std::vector<FileIdentity> identities;
-  identities.reserve(order.size());
-  for (const std::size_t i : order) identities.push_back((*companions)[i]);
-  *companions = std::move(identities);
+  std::vector<std::uint32_t> sorted;
+  sorted.reserve(order.size());
+  for (const std::uint32_t k : positions) sorted.push_back(order[k]);
+  order = std::move(sorted);
 }
 
 }  // namespace tramsel::platform

@@ -203,6 +203,14 @@ Text PadWithZeros(const Text& digits, std::uint8_t width) {
   return Text(static_cast<std::size_t>(width - Length(digits)), U'0') + digits;
 }
 
+bool AnyStepOn(const ControlValues& controls) {
+  return IsSet(controls.CoNahradit) || IsSet(controls.CoPredFrontBack) ||
+         (controls.RadioGroup1 >= 1 && controls.RadioGroup1 <= 3) || IsSet(controls.LabeledEdit1) ||
+         IsSet(controls.LabeledEdit2) || IsSet(controls.LabeledEdit3) ||
+         IsSet(controls.LabeledEdit4) || IsSet(controls.ZapisRadu) || controls.ZamenABFrontBack ||
+         IsSet(controls.LabeledEdit7);
+}
+
 Text RunPipeline(const Text& OldName, const ControlValues& controls, SeriesContext& series) {
   Text NewName = OldName;
   NewName = ReplaceAll(std::move(NewName), controls.CoNahradit, controls.CimNahradit);

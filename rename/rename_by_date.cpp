@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <utility>
 
 #include "internal/rename_walk.h"
@@ -11,11 +12,13 @@ namespace tramsel {
 
 namespace {
 
+constexpr std::size_t kPart = 1024;
+
 struct DateLine {
   // The packed date-time as an unsigned number is in time order: 2044 and
   // later come last, a file without a date (0) first.
   std::uint32_t date = 0;
-  const Text* name = nullptr;
+  std::uint32_t entry = 0;  // index into the entries
 };
 
 // A dot fourth from the end keeps the last four characters, case and all.
@@ -25,34 +28,24 @@ Text ThreeLetterExtension(const Text& OldName) {
   return TextCopy(OldName, L - 3, 4);
 }
 
-}  // namespace
-
-RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text& NameS,
-                                   const Text& OwnExeName, FileSystem& files,
-                                   const Progress& progress) {
-  PassHooks hooks;
-  hooks.progress = progress;
-  return RunRenameByDate(entries, NameS, OwnExeName, files, hooks);
-}
-
-namespace {
-
 // kind_of_entry: what became of each entry, by its index in `entries`.
-void RenameAllByDate(const std::vector<Text>& entries, const Text& NameS, const Text& OwnExeName,
+void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& OwnExeName,
                      FileSystem& files, const PassHooks& hooks, RenameByDateResult& result,
                      std::vector<OutcomeKind>& kind_of_entry) {
+  const NativeString own_executable = ToNative(OwnExeName);
   std::vector<DateLine> lines;
   lines.reserve(entries.size());
-  std::vector<const Text*> passed_over;
+  std::vector<std::uint32_t> passed_over;
   // Every date is read before the first rename.
-  for (const Text& OldName : entries) {
-    if (OldName == OwnExeName) {
-      passed_over.push_back(&OldName);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto entry = static_cast<std::uint32_t>(i);
+    if (entries.Native(i) == own_executable) {
+      passed_over.push_back(entry);
       continue;
     }
-    std::int32_t date = files.LastWriteDosDateTime(OldName);
+    std::int32_t date = files.LastWriteNative(entries.Native(i));
     if (date == -1) date = 0;
-    lines.push_back({static_cast<std::uint32_t>(date), &OldName});
+    lines.push_back({static_cast<std::uint32_t>(date), entry});
   }
   // The entries come in list order, and a stable sort keeps it among files
   // of one two-second step.
@@ -61,24 +54,22 @@ void RenameAllByDate(const std::vector<Text>& entries, const Text& NameS, const 
 
   const std::size_t N = lines.size();
   const auto width = static_cast<std::uint8_t>(Length(NumberToText(static_cast<std::int64_t>(N))));
-  result.outcomes.resize(N);
+  Outcomes& outcomes = result.outcomes;
+  outcomes.Prepare(entries.size(), (N + kPart - 1) / kPart);
+  NativeString native;
   for (std::size_t k = 0; k < N; ++k) {
-    const Text& OldName = *lines[k].name;
-    Outcome& outcome = result.outcomes[k];
-    outcome.old_name = OldName;
-    outcome.new_name = NameS;
-    outcome.new_name += PadWithZeros(NumberToText(static_cast<std::int64_t>(k + 1)), width);
-    outcome.new_name += ThreeLetterExtension(OldName);
-    if (RefuseIfTooLong(outcome)) continue;
+    const std::uint32_t entry = lines[k].entry;
+    Text NewName = NameS;
+    NewName += PadWithZeros(NumberToText(static_cast<std::int64_t>(k + 1)), width);
+    NewName += ThreeLetterExtension(entries[entry]);
+    outcomes.Record(k).entry = entry;
     // A file that already bears its number keeps it without asking the
     // disk; that is no refusal.
-    outcome.kind = outcome.new_name == OldName ? OutcomeKind::kUnchanged : OutcomeKind::kPlanned;
+    NameNewOrRefuse(outcomes, k, k / kPart, std::move(NewName), native);
   }
   // The journal gets the plan part by part, each before its first rename.
-  constexpr std::size_t kPart = 1024;
   std::vector<PlannedRename> block;
-  std::size_t k = 0;
-  for (; k < N; ++k) {
+  for (std::size_t k = 0; k < N; ++k) {
     if (StopRequested(hooks)) {
       result.end.stopped = true;
       break;
@@ -86,10 +77,10 @@ void RenameAllByDate(const std::vector<Text>& entries, const Text& NameS, const 
     if (hooks.journal != nullptr && k % kPart == 0) {
       block.clear();
       for (std::size_t j = k; j < std::min(k + kPart, N); ++j) {
-        if (result.outcomes[j].kind != OutcomeKind::kPlanned) continue;
-        const auto entry = static_cast<std::size_t>(lines[j].name - entries.data());
+        if (outcomes.Record(j).kind != OutcomeKind::kPlanned) continue;
+        const std::uint32_t entry = lines[j].entry;
         block.push_back(
-            {lines[j].name, &result.outcomes[j].new_name,
+            {outcomes.OldName(j), outcomes.NewName(j),
              hooks.identities != nullptr ? (*hooks.identities)[entry] : FileIdentity{}});
       }
       if (!hooks.journal->Record(block)) {
@@ -97,39 +88,46 @@ void RenameAllByDate(const std::vector<Text>& entries, const Text& NameS, const 
         break;
       }
     }
-    Outcome& outcome = result.outcomes[k];
+    OutcomeRecord& record = outcomes.Record(k);
     // One file listed twice has one date: its entries follow each other.
-    if (k > 0 && outcome.kind != OutcomeKind::kFailed && MovedAway(result.outcomes[k - 1]) &&
-        *lines[k].name == *lines[k - 1].name) {
-      RefuseAsGone(outcome);
+    if (k > 0 && record.kind != OutcomeKind::kFailed && MovedAway(outcomes.Record(k - 1)) &&
+        entries.Native(lines[k].entry) == entries.Native(lines[k - 1].entry)) {
+      RefuseAsGone(record);
     }
-    if (outcome.kind == OutcomeKind::kPlanned) CarryOutRename(outcome, files);
-    if (outcome.kind == OutcomeKind::kFailed) ++result.failed;
+    if (record.kind == OutcomeKind::kPlanned) CarryOutRename(outcomes, k, files);
+    if (record.kind == OutcomeKind::kFailed) ++result.failed;
     result.end.handled = k + 1;
-    kind_of_entry[static_cast<std::size_t>(lines[k].name - entries.data())] = outcome.kind;
-    if (hooks.outcome) hooks.outcome(outcome);
+    kind_of_entry[lines[k].entry] = record.kind;
+    ReportOutcome(hooks, outcomes, k);
     if (hooks.progress) hooks.progress(k + 1, N);
   }
   result.numbered = static_cast<int>(N);
   if (result.end.stopped) return;
 
-  for (const Text* OldName : passed_over) {
-    Outcome outcome;
-    outcome.old_name = *OldName;
-    outcome.new_name = *OldName;
-    outcome.kind = OutcomeKind::kSkipped;
-    if (hooks.outcome) hooks.outcome(outcome);
-    result.outcomes.push_back(std::move(outcome));
+  for (std::size_t j = 0; j < passed_over.size(); ++j) {
+    OutcomeRecord& record = outcomes.Record(N + j);
+    record.entry = passed_over[j];
+    record.kind = OutcomeKind::kSkipped;
+    ReportOutcome(hooks, outcomes, N + j);
   }
   result.end.handled = entries.size();
 }
 
 }  // namespace
 
-RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text& NameS,
+RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS,
+                                   const Text& OwnExeName, FileSystem& files,
+                                   const Progress& progress) {
+  PassHooks hooks;
+  hooks.progress = progress;
+  return RunRenameByDate(entries, NameS, OwnExeName, files, hooks);
+}
+
+RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS,
                                    const Text& OwnExeName, FileSystem& files,
                                    const PassHooks& hooks) {
   RenameByDateResult result;
+  result.outcomes = Outcomes(entries);
   std::vector<OutcomeKind> kind_of_entry;
   try {
     kind_of_entry.assign(entries.size(), OutcomeKind::kSkipped);
@@ -139,12 +137,12 @@ RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text&
   }
   // When stopped, the outcomes are those of the numbered files handled.
   if (result.end.stopped || result.end.interrupted) {
-    result.outcomes.resize(std::min(result.end.handled, result.outcomes.size()));
+    result.outcomes.Truncate(std::min(result.end.handled, result.outcomes.size()));
   }
   // Equal entries stand next to each other in list order.
   for (std::size_t i = 0; i < kind_of_entry.size();) {
     std::size_t end = i + 1;
-    while (end < entries.size() && entries[end] == entries[i]) ++end;
+    while (end < entries.size() && entries.Native(end) == entries.Native(i)) ++end;
     bool numbered = false, renamed = false, failed = false;
     for (std::size_t j = i; j < end; ++j) {
       numbered |= kind_of_entry[j] != OutcomeKind::kSkipped;

@@ -47,36 +47,52 @@ void CarryOutRename(Outcome& outcome, FileSystem& files) {
   outcome.system_error = result.system_error;
 }
 
-void RefuseAsGone(Outcome& outcome) {
-  outcome.kind = OutcomeKind::kFailed;
-  outcome.refusal = Refusal::kSourceMissing;
-  outcome.system_error = std::make_error_code(std::errc::no_such_file_or_directory);
+void CarryOutRename(Outcomes& outcomes, std::size_t i, FileSystem& files) {
+  const RenameResult result = files.RenameNative(outcomes.OldName(i), outcomes.NewName(i));
+  OutcomeRecord& record = outcomes.Record(i);
+  record.kind = result.ok() ? OutcomeKind::kRenamed : OutcomeKind::kFailed;
+  record.refusal = result.refusal;
+  record.system_error = result.system_error;
 }
 
-bool RefuseIfTooLong(Outcome& outcome) {
-  // Four bytes at most per character: a short name always fits.
-  constexpr std::size_t kAlwaysFits = 63;
-  if (outcome.new_name.size() <= kAlwaysFits || platform::FitsDirectoryEntry(outcome.new_name)) {
-    return false;
+void RefuseAsGone(OutcomeRecord& record) {
+  record.kind = OutcomeKind::kFailed;
+  record.refusal = Refusal::kSourceMissing;
+  record.system_error = std::make_error_code(std::errc::no_such_file_or_directory);
+}
+
+bool MovedAway(const OutcomeRecord& record) {
+  return record.kind == OutcomeKind::kRenamed ||
+         (record.kind == OutcomeKind::kFailed && record.refusal == Refusal::kSourceMissing);
+}
+
+void NameNewOrRefuse(Outcomes& outcomes, std::size_t i, std::size_t chunk, Text new_name,
+                     NativeString& native) {
+  OutcomeRecord& record = outcomes.Record(i);
+  ToNative(new_name, native);
+  if (platform::FitsDirectoryEntry(native)) {
+    // Asking the disk to rename a file to its own name changes nothing.
+    if (native == outcomes.OldName(i)) {
+      record.kind = OutcomeKind::kUnchanged;
+      return;
+    }
+    outcomes.SetNewName(i, chunk, native);
+    record.kind = OutcomeKind::kPlanned;
+    return;
   }
   // No file system takes the name, so no rename is asked for; the outcome
   // keeps only its beginning, so that long typed texts over many files
   // cannot fill the memory.
   constexpr std::size_t kShownCharacters = 255;
-  if (outcome.new_name.size() > kShownCharacters) {
-    outcome.new_name.resize(kShownCharacters);
-    outcome.new_name += U'\u2026';
-    outcome.new_name.shrink_to_fit();
+  if (new_name.size() > kShownCharacters) {
+    new_name.resize(kShownCharacters);
+    new_name += U'\u2026';
+    ToNative(new_name, native);
   }
-  outcome.kind = OutcomeKind::kFailed;
-  outcome.refusal = Refusal::kOther;
-  outcome.system_error = std::make_error_code(std::errc::filename_too_long);
-  return true;
-}
-
-bool MovedAway(const Outcome& outcome) {
-  return outcome.kind == OutcomeKind::kRenamed ||
-         (outcome.kind == OutcomeKind::kFailed && outcome.refusal == Refusal::kSourceMissing);
+  outcomes.SetNewName(i, chunk, native);
+  record.kind = OutcomeKind::kFailed;
+  record.refusal = Refusal::kOther;
+  record.system_error = std::make_error_code(std::errc::filename_too_long);
 }
 
 namespace {
@@ -124,64 +140,71 @@ bool MustBeTooLong(const Text& OldName, const ControlValues& controls, Text& sho
   return true;
 }
 
+constexpr std::size_t kPart = 1024;
+
 // New names for entries [begin, end), in list order: the series counter
-// goes on from where the previous part left it.
-void PlanNames(const std::vector<Text>& entries, std::size_t begin, std::size_t end,
-               const ControlValues& controls, const Text& OwnExeName, SeriesContext& series,
-               std::vector<Outcome>& outcomes) {
+// goes on from where the previous part left it. Names are decoded only for
+// a pipeline that can change them, and compared as the file system will
+// see them.
+void PlanNames(const NativeNames& entries, std::size_t begin, std::size_t end,
+               const ControlValues& controls, NativeView own_executable, SeriesContext& series,
+               Outcomes& outcomes) {
+  const bool edits = AnyStepOn(controls);
+  NativeString native;
   for (std::size_t i = begin; i < end; ++i) {
-    const Text& OldName = entries[i];
-    Outcome& outcome = outcomes[i];
-    if (OldName == OwnExeName) {
-      outcome.kind = OutcomeKind::kSkipped;
-    } else {
-      if (MustBeTooLong(OldName, controls, outcome.new_name)) {
-        RefuseIfTooLong(outcome);
-        continue;
-      }
-      outcome.new_name = RunPipeline(OldName, controls, series);
-      if (RefuseIfTooLong(outcome)) continue;
-      // Asking the disk to rename a file to its own name changes nothing.
-      outcome.kind = outcome.new_name == OldName ? OutcomeKind::kUnchanged : OutcomeKind::kPlanned;
+    const NativeView old_name = entries.Native(i);
+    OutcomeRecord& record = outcomes.Record(i);
+    record.entry = static_cast<std::uint32_t>(i);
+    if (old_name == own_executable) {
+      record.kind = OutcomeKind::kSkipped;
+      continue;
     }
+    record.kind = OutcomeKind::kUnchanged;
+    if (!edits) continue;
+    const Text OldName = FromNative(old_name);
+    Text shown;
+    if (MustBeTooLong(OldName, controls, shown)) {
+      NameNewOrRefuse(outcomes, i, i / kPart, std::move(shown), native);
+      continue;
+    }
+    NameNewOrRefuse(outcomes, i, i / kPart, RunPipeline(OldName, controls, series), native);
   }
 }
 
 }  // namespace
 
-std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const ControlValues& controls,
-                                    const Text& OwnExeName, FileSystem& files,
-                                    const Progress& progress) {
+Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& controls,
+                        const Text& OwnExeName, FileSystem& files, const Progress& progress) {
   PassHooks hooks;
   hooks.progress = progress;
   PassEnd end;
-  std::vector<Outcome> outcomes = WalkRenamePass(entries, controls, OwnExeName, files, hooks, end);
+  Outcomes outcomes = WalkRenamePass(entries, controls, OwnExeName, files, hooks, end);
   if (end.interrupted) std::rethrow_exception(end.interrupted);
   return outcomes;
 }
 
-std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const ControlValues& controls,
-                                    const Text& OwnExeName, FileSystem& files,
-                                    const PassHooks& hooks, PassEnd& end) {
-  std::vector<Outcome> outcomes;
+Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& controls,
+                        const Text& OwnExeName, FileSystem& files, const PassHooks& hooks,
+                        PassEnd& end) {
+  Outcomes outcomes(entries);
   std::size_t handled = 0;
   try {
-    outcomes.resize(entries.size());
+    const std::size_t count = entries.size();
+    outcomes.Prepare(count, (count + kPart - 1) / kPart);
+    const NativeString own_executable = ToNative(OwnExeName);
     SeriesContext series;
     // A list longer than a 32-bit count cannot be shown; the width is then
     // that of the largest count.
     constexpr auto kLargestCount = std::numeric_limits<std::int32_t>::max();
-    series.entry_count = entries.size() > static_cast<std::size_t>(kLargestCount)
+    series.entry_count = count > static_cast<std::size_t>(kLargestCount)
                              ? kLargestCount
-                             : static_cast<std::int32_t>(entries.size());
+                             : static_cast<std::int32_t>(count);
 
     // The renames are nearly all kernel time. In a large list one second
     // thread makes the new names meanwhile, running ahead in list order (so
     // the series numbers are the same); the file system is asked from this
     // thread only, in list order. The journal gets the plan part by part,
     // each before its first rename.
-    constexpr std::size_t kPart = 1024;
-    const std::size_t count = entries.size();
     // A mutex and a condition variable rather than std::atomic::wait, which
     // now and then hung this loop in mingw-w64's libstdc++ (GCC 12).
     std::mutex mutex;
@@ -190,14 +213,14 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
     bool planning_failed = false;  // guarded by mutex; what was planned before still goes
     std::optional<internal::WorkerThread> planner;
     if (count <= kPart) {
-      PlanNames(entries, 0, count, controls, OwnExeName, series, outcomes);
+      PlanNames(entries, 0, count, controls, own_executable, series, outcomes);
       planned = count;
     } else {
       planner.emplace([&](const std::stop_token& stop) {
         try {
           for (std::size_t begin = 0; begin < count && !stop.stop_requested(); begin += kPart) {
             const std::size_t part_end = std::min(begin + kPart, count);
-            PlanNames(entries, begin, part_end, controls, OwnExeName, series, outcomes);
+            PlanNames(entries, begin, part_end, controls, own_executable, series, outcomes);
             {
               const std::lock_guard<std::mutex> lock(mutex);
               planned = part_end;
@@ -231,9 +254,9 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
         if (hooks.journal != nullptr && i % kPart == 0) {
           block.clear();
           for (std::size_t j = i; j < std::min(i + kPart, ready); ++j) {
-            if (outcomes[j].kind != OutcomeKind::kPlanned) continue;
+            if (outcomes.Record(j).kind != OutcomeKind::kPlanned) continue;
             block.push_back(
-                {&entries[j], &outcomes[j].new_name,
+                {outcomes.OldName(j), outcomes.NewName(j),
                  hooks.identities != nullptr ? (*hooks.identities)[j] : FileIdentity{}});
           }
           if (!hooks.journal->Record(block)) {
@@ -241,21 +264,17 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
             break;
           }
         }
-        Outcome& outcome = outcomes[i];
-        // The planner writes only new names and kinds; the old name is this
-        // thread's to fill in.
-        outcome.old_name = entries[i];
-        if (outcome.kind == OutcomeKind::kSkipped) outcome.new_name = outcome.old_name;
+        OutcomeRecord& record = outcomes.Record(i);
         // Equal entries (a name that two patterns of the mask list) stand
         // side by side: once one has moved the file, the next finds it gone,
         // and no system call is needed to know it.
-        if (i > 0 && outcome.kind != OutcomeKind::kSkipped && MovedAway(outcomes[i - 1]) &&
-            entries[i] == entries[i - 1]) {
-          RefuseAsGone(outcome);
+        if (i > 0 && record.kind != OutcomeKind::kSkipped && MovedAway(outcomes.Record(i - 1)) &&
+            entries.Native(i) == entries.Native(i - 1)) {
+          RefuseAsGone(record);
         }
-        if (outcome.kind == OutcomeKind::kPlanned) CarryOutRename(outcome, files);
+        if (record.kind == OutcomeKind::kPlanned) CarryOutRename(outcomes, i, files);
         handled = i + 1;
-        if (hooks.outcome) hooks.outcome(outcome);
+        ReportOutcome(hooks, outcomes, i);
         if (hooks.progress) hooks.progress(i + 1, count);
       }
       if (planner) planner->Join();
@@ -268,7 +287,7 @@ std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const Cont
   }
   // What was not handled did not happen.
   end.handled = handled;
-  outcomes.resize(std::min(handled, outcomes.size()));
+  outcomes.Truncate(std::min(handled, outcomes.size()));
   return outcomes;
 }
 
@@ -284,7 +303,7 @@ JournalHeader RenamePassHeader(const Text& directory, const FileIdentity& direct
   return header;
 }
 
-RenamePassResult RunRenamePass(const std::vector<Text>& entries, ControlValues& controls,
+RenamePassResult RunRenamePass(const NativeNames& entries, ControlValues& controls,
                                const Text& OwnExeName, FileSystem& files,
                                const Progress& progress) {
   PassHooks hooks;
@@ -292,7 +311,7 @@ RenamePassResult RunRenamePass(const std::vector<Text>& entries, ControlValues& 
   return RunRenamePass(entries, controls, OwnExeName, files, hooks);
 }
 
-RenamePassResult RunRenamePass(const std::vector<Text>& entries, ControlValues& controls,
+RenamePassResult RunRenamePass(const NativeNames& entries, ControlValues& controls,
                                const Text& OwnExeName, FileSystem& files, const PassHooks& hooks) {
   RenamePassResult result;
   if (entries.empty()) return result;

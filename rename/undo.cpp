@@ -72,7 +72,8 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
         block.clear();
         for (std::size_t j = 0; j < records.size(); ++j) {
           if (decided[j].kind != OutcomeKind::kPlanned) continue;
-          block.push_back({&records[j].new_name, &records[j].old_name, records[j].identity});
+          block.push_back(
+              {{}, {}, records[j].identity, &records[j].new_name, &records[j].old_name});
         }
         if (!hooks.journal->Record(block)) {
           result.end.stopped = result.end.journal_failed = true;

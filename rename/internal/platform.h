@@ -13,6 +13,7 @@
 
 #include "rename/file_identity.h"
 #include "rename/file_system.h"
+#include "rename/native_names.h"
 #include "rename/text.h"
 
 namespace tramsel::platform {
@@ -28,6 +29,9 @@ char32_t LowerChar(char32_t c);
 // equal keep a deterministic order by code point. `companions`, when given,
 // holds one identity per name and is put into the same order.
 void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* companions = nullptr);
+// The same order for names held natively: `order` holds indices into `names`
+// and is sorted by the names they stand for.
+void SortInListOrder(const NativeNames& names, std::vector<std::uint32_t>& order);
 
 // --- Names (filesystem_posix.cpp / filesystem_windows.cpp) -----------------
 
@@ -35,6 +39,7 @@ void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* compan
 // "..", or holding a separator or NUL. Such a name could move a file out of
 // the listed directory.
 bool IsAcceptableNewName(const Text& name);
+bool IsAcceptableNewName(NativeView name);
 
 // The key under which the file system tells names apart: the name itself where
 // names are case-sensitive, a case-folded form where they are not.
@@ -43,10 +48,12 @@ Text NameKey(const Text& name);
 // that the rename call is given on POSIX, the UTF-16 units on Windows. Two
 // names that differ as Text can still be one name on disk.
 void NameKeyBytes(const Text& name, std::string& key);
+void NameKeyBytes(NativeView name, std::string& key);
 
 // Whether a name is short enough for a directory entry: 255 bytes on the
 // usual Linux file systems, 255 UTF-16 units on NTFS.
 bool FitsDirectoryEntry(const Text& name);
+inline bool FitsDirectoryEntry(NativeView name) { return name.size() <= 255; }
 
 // Everything after the last directory separator of a path.
 Text FileNamePart(const Text& path);
@@ -65,11 +72,19 @@ std::error_code ChangeDirectory(const Text& directory);
 std::error_code AbsolutePath(const Text& path, Text& absolute);
 // Every item of the current directory, dot files included, "." and ".." not.
 std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items);
+// The same, the names as the system gave them, in one buffer.
+struct DirectoryListing {
+  NativeNames names;
+  std::vector<bool> is_directory;        // after following a symbolic link
+  std::vector<FileIdentity> identities;  // the item itself, a link not followed
+};
+std::error_code ListCurrentDirectory(DirectoryListing& listing);
 
 // Renames old_name to new_name in the current directory and never replaces
 // another file. A rename that only changes the letter case of the same file
 // is made also where the directory ignores letter case.
 RenameResult RenameNoReplace(const Text& old_name, const Text& new_name);
+RenameResult RenameNoReplace(NativeView old_name, NativeView new_name);
 
 // What keeps every rename in the current directory from succeeding, as far
 // as can be seen without renaming: a read-only file system (the disk says so
@@ -86,6 +101,7 @@ DirectoryWriteProblems CurrentDirectoryWriteProblems();
 // Last-write time in local time, packed as an MS-DOS date-time; -1 when there
 // is none (no such file, a directory, or a time before 1980 or after 2107).
 std::int32_t LastWriteDosDateTime(const Text& name);
+std::int32_t LastWriteDosDateTime(NativeView name);
 
 // Full path of the running executable; empty when the system cannot say.
 Text OwnExecutablePath();

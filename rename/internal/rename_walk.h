@@ -2,6 +2,7 @@
 // core's tests.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <vector>
 
@@ -13,29 +14,41 @@
 
 namespace tramsel {
 
-// Asks the file system for the rename that `outcome` plans (old to new name)
-// and records the answer: kRenamed, or kFailed with the refusal.
+// Asks the file system for the rename that an outcome plans (old to new
+// name) and records the answer: kRenamed, or kFailed with the refusal.
 void CarryOutRename(Outcome& outcome, FileSystem& files);
+void CarryOutRename(Outcomes& outcomes, std::size_t i, FileSystem& files);
 
-// A new name that no file system takes (too long) fails without a system
-// call, with its outcome cut short; true when it was refused.
-bool RefuseIfTooLong(Outcome& outcome);
+// Gives outcome i the new name `new_name` (into `chunk` of the new names):
+// kUnchanged when the file system would see the old name, kPlanned, or,
+// for a name that no file system takes (too long), kFailed without a system
+// call, its new name cut short.
+void NameNewOrRefuse(Outcomes& outcomes, std::size_t i, std::size_t chunk, Text new_name,
+                     NativeString& native);
 // For an entry whose file an earlier entry of the same name has renamed.
-void RefuseAsGone(Outcome& outcome);
+void RefuseAsGone(OutcomeRecord& record);
 // Whether the outcome's file no longer bears its old name.
-bool MovedAway(const Outcome& outcome);
+bool MovedAway(const OutcomeRecord& record);
 
 // The walk of the rename pass: one outcome per entry handled, in list order.
 // An exception (from the pipeline, the file system, a hook, or memory
 // running out) ends the walk: the outcomes are those of the entries handled
 // before it, and the exception goes to end.interrupted (the first form
 // throws it again).
-std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const ControlValues& controls,
-                                    const Text& OwnExeName, FileSystem& files,
-                                    const Progress& progress = {});
-std::vector<Outcome> WalkRenamePass(const std::vector<Text>& entries, const ControlValues& controls,
-                                    const Text& OwnExeName, FileSystem& files,
-                                    const PassHooks& hooks, PassEnd& end);
+Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& controls,
+                        const Text& OwnExeName, FileSystem& files, const Progress& progress = {});
+Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& controls,
+                        const Text& OwnExeName, FileSystem& files, const PassHooks& hooks,
+                        PassEnd& end);
+
+// Hands outcome i to the hook that wants it.
+inline void ReportOutcome(const PassHooks& hooks, const Outcomes& outcomes, std::size_t i) {
+  if (hooks.outcome_at) {
+    hooks.outcome_at(outcomes, i);
+  } else if (hooks.outcome) {
+    hooks.outcome(outcomes[i]);
+  }
+}
 
 // Whether a command should stop before its next rename.
 inline bool StopRequested(const PassHooks& hooks) {

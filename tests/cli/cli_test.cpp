@@ -695,14 +695,15 @@ TEST_F(CliTest, DryRunRenamesNothingAndPredictsTheRealRun) {
   };
 #ifndef _WIN32
   // Two stray bytes around the X: without it they are the bytes of "é", so
-  // the new name is café.jpg on disk although it differs from it as text.
+  // the new name is café.jpg on disk (and in the report) although it
+  // differs from it as text.
   cases.push_back({"names_that_only_the_bytes_tell_apart",
                    {"café.jpg", "caf\xC3X\xA9.jpg"},
                    {},
                    {"--replace", "X"},
                    "{\"old\":\"café.jpg\",\"new\":\"café.jpg\",\"status\":\"unchanged\","
                    "\"error\":null}\n"
-                   "{\"old\":\"caf\\udcc3X\\udca9.jpg\",\"new\":\"caf\\udcc3\\udca9.jpg\","
+                   "{\"old\":\"caf\\udcc3X\\udca9.jpg\",\"new\":\"café.jpg\","
                    "\"status\":\"failed\",\"error\":\"soubor s tímto názvem už existuje\"}\n",
                    1});
 #endif

@@ -261,7 +261,7 @@ TEST(FaultTest, TooLongNamesAreRefusedWithoutAskingTheDisk) {
   const RenameByDateResult by_date =
       RunRenameByDate(entries, controls.LabeledEdit7, T("me"), files);
   EXPECT_EQ(files.calls, 0u);
-  for (const std::vector<Outcome>* outcomes : {&pass.outcomes, &by_date.outcomes}) {
+  for (const Outcomes* outcomes : {&pass.outcomes, &by_date.outcomes}) {
     ASSERT_EQ(outcomes->size(), entries.size());
     for (const Outcome& outcome : *outcomes) {
       ASSERT_EQ(outcome.kind, OutcomeKind::kFailed);

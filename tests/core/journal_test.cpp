@@ -40,7 +40,7 @@ class JournalTest : public TempDirTest {
     if (!opened.ok()) return {};
     std::vector<PlannedRename> block;
     for (const JournalRecord& record : renames) {
-      block.push_back({&record.old_name, &record.new_name, record.identity});
+      block.push_back({{}, {}, record.identity, &record.old_name, &record.new_name});
     }
     EXPECT_TRUE(writer->Record(block));
     PassTally tally{renames.size(), renames.size() + 1, renames.size() - 1, 1, stopped};

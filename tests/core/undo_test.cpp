@@ -221,7 +221,7 @@ TEST_F(UndoTest, EachBlockIsRecordedBeforeItsRenamesAndAFailedOneStopsThePass) {
    public:
     bool Record(const std::vector<PlannedRename>& block) override {
       for (const PlannedRename& planned : block) {
-        if (!fs::exists(ToUtf8(*planned.old_name))) ++renamed_before_recorded;
+        if (!fs::exists(ToUtf8(FromNative(planned.old_name)))) ++renamed_before_recorded;
       }
       ++blocks;
       recorded += block.size();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rename/file_identity.h"
+#include "rename/native_names.h"
 #include "rename/text.h"
 
 namespace tramsel {
@@ -26,14 +27,16 @@ class FileList {
   const Text& Directory() const { return directory_; }
   const Text& Mask() const { return mask_; }
   int Count() const { return static_cast<int>(entries_.size()); }
-  const Text& Entry(int index) const { return entries_[index]; }
-  const std::vector<Text>& Entries() const { return entries_; }
+  Text Entry(int index) const { return entries_[static_cast<std::size_t>(index)]; }
+  std::vector<Text> Entries() const { return entries_.Texts(); }
+  // The entries as the file system gave them: what the rename commands take.
+  const NativeNames& Names() const { return entries_; }
   // Which file each entry is, as the directory read found it.
   const std::vector<FileIdentity>& Identities() const { return identities_; }
   // What the last read found besides the entries: directories and the names
   // the mask left out. A dry run needs them, since a rename onto any of them
   // fails.
-  const std::vector<Text>& OtherNames() const { return other_names_; }
+  const NativeNames& OtherNames() const { return other_names_; }
   // Why the last read failed (valid after kFailed; also when construction
   // could not learn the current directory).
   std::error_code LastError() const { return last_error_; }
@@ -52,9 +55,9 @@ class FileList {
  private:
   Text directory_;
   Text mask_;
-  std::vector<Text> entries_;
+  NativeNames entries_;
   std::vector<FileIdentity> identities_;
-  std::vector<Text> other_names_;
+  NativeNames other_names_;
   bool created_ = false;
   std::error_code last_error_;
   bool listing_failed_ = false;

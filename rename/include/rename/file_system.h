@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rename/file_identity.h"
+#include "rename/native_names.h"
 #include "rename/text.h"
 
 namespace tramsel {
@@ -51,6 +52,11 @@ class FileSystem {
     identity = {};
     return std::make_error_code(std::errc::function_not_supported);
   }
+  // The same for names as the file system holds them, which the rename
+  // commands call. Unless a file system answers them itself, the names are
+  // decoded and handed to the forms above.
+  virtual RenameResult RenameNative(NativeView old_name, NativeView new_name);
+  virtual std::int32_t LastWriteNative(NativeView name);
 };
 
 // The current directory on disk.
@@ -59,6 +65,8 @@ class DiskFileSystem final : public FileSystem {
   RenameResult Rename(const Text& old_name, const Text& new_name) override;
   std::int32_t LastWriteDosDateTime(const Text& name) override;
   std::error_code Identity(const Text& name, FileIdentity& identity) override;
+  RenameResult RenameNative(NativeView old_name, NativeView new_name) override;
+  std::int32_t LastWriteNative(NativeView name) override;
 };
 
 // A copy of the current directory's names in memory; renames change only the
@@ -72,19 +80,23 @@ class SimulatedFileSystem final : public FileSystem {
   // it left out. No second read, so nothing can come between the two.
   static std::unique_ptr<SimulatedFileSystem> FromList(const FileList& list);
   explicit SimulatedFileSystem(const std::vector<Text>& names);
-  SimulatedFileSystem(const std::vector<Text>& names, const std::vector<Text>& more_names);
+  SimulatedFileSystem(const NativeNames& names, const NativeNames& more_names);
   ~SimulatedFileSystem() override;
 
   RenameResult Rename(const Text& old_name, const Text& new_name) override;
   std::int32_t LastWriteDosDateTime(const Text& name) override;
   // From disk for a name the simulation has not moved.
   std::error_code Identity(const Text& name, FileIdentity& identity) override;
+  RenameResult RenameNative(NativeView old_name, NativeView new_name) override;
+  std::int32_t LastWriteNative(NativeView name) override;
 
  private:
   std::error_code IdentityUnderKey(const Text& name, const std::string& key,
                                    FileIdentity& identity);
   // From the current directory: what keeps renames there from succeeding.
   void LookForWriteProblems();
+  // After the checks that come before the source is looked up.
+  RenameResult RenameExisting(NativeView old_name, NativeView new_name);
 
   // Each name as the file system tells names apart: the bytes it is given.
   std::unique_ptr<detail::NameKeySet> keys_;

@@ -13,6 +13,7 @@
 
 #include "rename/controls.h"
 #include "rename/file_identity.h"
+#include "rename/native_names.h"
 #include "rename/text.h"
 
 namespace tramsel {
@@ -32,10 +33,14 @@ struct JournalHeader {
   std::string undoes;  // an undo: the id of the pass it takes back
 };
 
+// The names as the file system holds them, byte for byte; or, where the
+// caller has them as texts only (an undo, from a journal), as texts.
 struct PlannedRename {
-  const Text* old_name = nullptr;
-  const Text* new_name = nullptr;
+  NativeView old_name;
+  NativeView new_name;
   FileIdentity identity;
+  const Text* old_text = nullptr;  // when set, written instead of old_name
+  const Text* new_text = nullptr;
 };
 
 // Where a pass hands each block of its planned renames before it asks the

@@ -18,6 +18,9 @@ struct SeriesContext {
 };
 
 Text RunPipeline(const Text& OldName, const ControlValues& controls, SeriesContext& series);
+// False when every step is switched off: RunPipeline then gives every name
+// back as it is.
+bool AnyStepOn(const ControlValues& controls);
 
 // The steps, for tests and for anyone reading the pipeline.
 Text ReplaceAll(Text NewName, const Text& CoNahradit, const Text& CimNahradit);

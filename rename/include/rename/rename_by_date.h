@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rename/file_system.h"
+#include "rename/native_names.h"
 #include "rename/outcome.h"
 #include "rename/rename_pass.h"
 #include "rename/text.h"
@@ -14,10 +15,10 @@
 namespace tramsel {
 
 struct RenameByDateResult {
-  std::vector<Outcome> outcomes;  // numbered files in numbering order, then
-                                  // the passed-over executable, if listed
-  int failed = 0;                 // refused renames
-  int numbered = 0;               // entries given a number
+  Outcomes outcomes;  // numbered files in numbering order, then the
+                      // passed-over executable, if listed
+  int failed = 0;     // refused renames
+  int numbered = 0;   // entries given a number
   // A file listed twice (a mask of two patterns) counts once: files among
   // the numbered entries, and those that none of its entries renamed.
   int files = 0;
@@ -25,10 +26,10 @@ struct RenameByDateResult {
   PassEnd end;  // when stopped, outcomes hold the numbered files handled
 };
 
-RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text& NameS,
+RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS,
                                    const Text& OwnExeName, FileSystem& files,
                                    const Progress& progress = {});
-RenameByDateResult RunRenameByDate(const std::vector<Text>& entries, const Text& NameS,
+RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS,
                                    const Text& OwnExeName, FileSystem& files,
                                    const PassHooks& hooks);
 

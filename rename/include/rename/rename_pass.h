@@ -13,6 +13,7 @@
 #include "rename/file_identity.h"
 #include "rename/file_system.h"
 #include "rename/journal.h"
+#include "rename/native_names.h"
 #include "rename/outcome.h"
 #include "rename/text.h"
 
@@ -26,6 +27,10 @@ struct PassHooks {
   Progress progress;
   // Each outcome once it is final, in the order of the result.
   std::function<void(const Outcome&)> outcome;
+  // The same without decoding the names: outcome i of the command's
+  // outcomes. A rename pass and a rename by date call this one when it is
+  // set, instead of `outcome`.
+  std::function<void(const Outcomes&, std::size_t)> outcome_at;
   // One identity per entry (FileList::Identities), for the journal.
   const std::vector<FileIdentity>* identities = nullptr;
   // Gets each block of planned renames before any of them is asked for.
@@ -61,20 +66,20 @@ JournalHeader RenamePassHeader(const Text& directory, const FileIdentity& direct
                                ControlValues controls, const Text& mask);
 
 struct RenamePassResult {
-  bool ran = false;               // false for an empty list: nothing changed
-  bool series_reset = false;      // controls were reset for a series
-  bool warning = false;           // the forbidden-character warning applies
-  std::vector<Outcome> outcomes;  // of the entries handled
+  bool ran = false;           // false for an empty list: nothing changed
+  bool series_reset = false;  // controls were reset for a series
+  bool warning = false;       // the forbidden-character warning applies
+  Outcomes outcomes;          // of the entries handled
   PassEnd end;
 };
 
 // The whole pass: empty-list rule, series reset (made in `controls`), warning
 // test, and one outcome per entry in list order. Emptying fields and the
 // re-read are the caller's.
-RenamePassResult RunRenamePass(const std::vector<Text>& entries, ControlValues& controls,
+RenamePassResult RunRenamePass(const NativeNames& entries, ControlValues& controls,
                                const Text& OwnExeName, FileSystem& files,
                                const Progress& progress = {});
-RenamePassResult RunRenamePass(const std::vector<Text>& entries, ControlValues& controls,
+RenamePassResult RunRenamePass(const NativeNames& entries, ControlValues& controls,
                                const Text& OwnExeName, FileSystem& files, const PassHooks& hooks);
 
 }  // namespace tramsel

@@ -1,0 +1,76 @@
+// File names as the file system gives them and takes them: bytes on POSIX,
+// UTF-16 units on Windows. A list of them lies end to end in one buffer that
+// copies of the list share, so a million names are two allocations and a
+// name goes back to the file system exactly as it came.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rename/text.h"
+
+namespace tramsel {
+
+#ifdef _WIN32
+using NativeChar = wchar_t;
+#else
+using NativeChar = char;
+#endif
+using NativeString = std::basic_string<NativeChar>;
+using NativeView = std::basic_string_view<NativeChar>;
+
+// Lossless both ways for every name the system gives (see FromUtf8).
+Text FromNative(NativeView name);
+void ToNative(const Text& text, NativeString& name);  // replaces name
+NativeString ToNative(const Text& text);
+
+class NativeNames {
+ public:
+  NativeNames();
+  // From texts: for tests and for callers with a few names of their own.
+  NativeNames(const std::vector<Text>& names);  // NOLINT(google-explicit-constructor)
+
+  std::size_t size() const { return storage_->spans.size(); }
+  bool empty() const { return storage_->spans.empty(); }
+  NativeView Native(std::size_t index) const {
+    const std::uint64_t span = storage_->spans[index];
+    return {storage_->units->data() + (span >> kLengthBits),
+            static_cast<std::size_t>(span & kLengthMask)};
+  }
+  Text operator[](std::size_t index) const { return FromNative(Native(index)); }
+  std::vector<Text> Texts() const;
+
+  // The names at `indices`, in that order (an index may come twice), in the
+  // same buffer.
+  NativeNames Select(const std::vector<std::uint32_t>& indices) const;
+
+  class Builder {
+   public:
+    Builder();
+    void Reserve(std::size_t names, std::size_t units);
+    void Append(NativeView name);
+    std::size_t size() const { return spans_.size(); }
+    NativeNames Build();  // leaves the builder empty
+
+   private:
+    std::shared_ptr<NativeString> units_;
+    std::vector<std::uint64_t> spans_;
+  };
+
+ private:
+  // A span is the name's offset << kLengthBits | its length.
+  static constexpr int kLengthBits = 24;
+  static constexpr std::uint64_t kLengthMask = (std::uint64_t{1} << kLengthBits) - 1;
+  struct Storage {
+    std::shared_ptr<const NativeString> units;
+    std::vector<std::uint64_t> spans;
+  };
+  explicit NativeNames(std::shared_ptr<const Storage> storage) : storage_(std::move(storage)) {}
+  std::shared_ptr<const Storage> storage_;
+};
+
+}  // namespace tramsel

@@ -1,0 +1,36 @@
+// The platform layer's forms for texts, made from its native forms once for
+// every platform.
+#include <numeric>
+#include <utility>
+
+#include "internal/platform.h"
+
+namespace tramsel::platform {
+
+void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* companions) {
+  std::vector<std::uint32_t> order(names.size());
+  std::iota(order.begin(), order.end(), std::uint32_t{0});
+  SortInListOrder(NativeNames(names), order);
+  std::vector<Text> sorted;
+  sorted.reserve(names.size());
+  for (const std::uint32_t i : order) sorted.push_back(std::move(names[i]));
+  names = std::move(sorted);
+  if (companions == nullptr) return;
+  std::vector<FileIdentity> identities;
+  identities.reserve(order.size());
+  for (const std::uint32_t i : order) identities.push_back((*companions)[i]);
+  *companions = std::move(identities);
+}
+
+std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
+  DirectoryListing listing;
+  items.clear();
+  if (const std::error_code error = ListCurrentDirectory(listing)) return error;
+  items.reserve(listing.names.size());
+  for (std::size_t i = 0; i < listing.names.size(); ++i) {
+    items.push_back({listing.names[i], listing.is_directory[i], listing.identities[i]});
+  }
+  return {};
+}
+
+}  // namespace tramsel::platform
