@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ class NativeNames {
   NativeNames();
   // From texts: for tests and for callers with a few names of their own.
   NativeNames(const std::vector<Text>& names);  // NOLINT(google-explicit-constructor)
+  NativeNames(std::initializer_list<Text> names) : NativeNames(std::vector<Text>(names)) {}
 
   std::size_t size() const { return storage_->spans.size(); }
   bool empty() const { return storage_->spans.empty(); }
