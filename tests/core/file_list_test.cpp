@@ -167,28 +167,29 @@ TEST_F(FileListTest, ExplicitDirectoryIsMadeAbsolute) {
 
 TEST(MatchesPattern, WildcardsIgnoreCase) {
   struct Case {
+    const char* what;
     const char* pattern;
     const char* name;
     bool expected;
   };
   const Case cases[] = {
-      {"*.*", "README", true},
-      {"*.jpg", "photo.JPG", true},
-      {"*.JPG", "photo.jpg", true},
-      {"*.jpg", "photo.jpeg", false},
-      {"?", "a", true},
-      {"?", "", false},
-      {"??.txt", "a.txt", false},
-      {"a*b*c", "aXbYc", true},
-      {"a*b*c", "aXbY", false},
-      {"*.ČSV", "data.čsv", true},
-      {"", "x", false},
-      {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaa", false},
-      {"x.*", "x", true},
-      {"x.*", "xy", false},
+      {"*.* takes a name without a dot", "*.*", "README", true},
+      {"case of the name ignored", "*.jpg", "photo.JPG", true},
+      {"case of the pattern ignored", "*.JPG", "photo.jpg", true},
+      {"extension must end there", "*.jpg", "photo.jpeg", false},
+      {"? is one character", "?", "a", true},
+      {"? is not none", "?", "", false},
+      {"?? is exactly two", "??.txt", "a.txt", false},
+      {"several stars", "a*b*c", "aXbYc", true},
+      {"several stars, last part missing", "a*b*c", "aXbY", false},
+      {"Czech letters ignore case", "*.ČSV", "data.čsv", true},
+      {"empty pattern matches nothing", "", "x", false},
+      {"many stars, no match, no blow-up", "*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaa", false},
+      {"trailing .* takes no extension", "x.*", "x", true},
+      {"trailing .* is no star", "x.*", "xy", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MatchesPattern(T(c.pattern), T(c.name)), c.expected) << c.pattern << " vs " << c.name;
+    EXPECT_EQ(MatchesPattern(T(c.pattern), T(c.name)), c.expected) << c.what;
   }
 }
 

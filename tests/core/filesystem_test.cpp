@@ -76,21 +76,22 @@ TEST_F(RenameTest, ListingFlagsDirectoriesAndKeepsDotFiles) {
 
 TEST(PackDosDateTime, Edges) {
   struct Case {
+    const char* what;
     LocalDateTime time;
     std::int32_t expected;
   };
   const Case cases[] = {
-      {{1980, 1, 1, 0, 0, 0}, 2162688},
-      {{2010, 6, 15, 14, 34, 56}, 1020228700},
-      {{2010, 6, 15, 14, 34, 57}, 1020228700},  // same two-second step
-      {{2043, 12, 31, 23, 59, 59}, 2141175677},
-      {{2044, 1, 1, 0, 0, 0}, -2145320960},  // bit 31 set
-      {{2107, 12, 31, 23, 59, 58}, -6307971},
-      {{1979, 12, 31, 23, 59, 58}, -1},
-      {{2108, 1, 1, 0, 0, 0}, -1},
+      {"first moment", {1980, 1, 1, 0, 0, 0}, 2162688},
+      {"an even second", {2010, 6, 15, 14, 34, 56}, 1020228700},
+      {"an odd second: the same two-second step", {2010, 6, 15, 14, 34, 57}, 1020228700},
+      {"last moment with bit 31 clear", {2043, 12, 31, 23, 59, 59}, 2141175677},
+      {"bit 31 set", {2044, 1, 1, 0, 0, 0}, -2145320960},
+      {"last moment", {2107, 12, 31, 23, 59, 58}, -6307971},
+      {"before 1980: none", {1979, 12, 31, 23, 59, 58}, -1},
+      {"after 2107: none", {2108, 1, 1, 0, 0, 0}, -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PackDosDateTime(c.time), c.expected) << c.time.year;
+    EXPECT_EQ(PackDosDateTime(c.time), c.expected) << c.what;
   }
 }
 
