@@ -515,7 +515,7 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   tramsel::DiskFileSystem disk;
   const Text NameS = FromQString(ui_->NameS->text());
   std::unique_ptr<tramsel::JournalWriter> journal;
-  if (!list.List().Count() == 0) {
+  if (list.List().Count() != 0) {
     tramsel::JournalHeader header;
     header.command = tramsel::JournalCommand::kRenameByDate;
     header.NameS = NameS;
