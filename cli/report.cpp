@@ -148,7 +148,7 @@ std::string ErrorText(const OutcomeRecord& outcome) {
     case Refusal::kOther:
       break;
   }
-  return SystemErrorText(outcome.system_error);
+  return SystemErrorText(outcome.SystemError());
 }
 
 std::string EscapeForTerminal(const Text& text) {
@@ -228,7 +228,7 @@ OutcomeRecord RecordOf(const Outcome& outcome) {
   OutcomeRecord record;
   record.kind = outcome.kind;
   record.refusal = outcome.refusal;
-  record.system_error = outcome.system_error;
+  record.SetSystemError(outcome.system_error);
   return record;
 }
 

@@ -67,14 +67,23 @@ SimulatedFileSystem::SimulatedFileSystem(const std::vector<Text>& names)
     : SimulatedFileSystem(NativeNames(names), NativeNames()) {}
 
 SimulatedFileSystem::SimulatedFileSystem(const NativeNames& names, const NativeNames& more_names)
-    : keys_(std::make_unique<detail::NameKeySet>()) {
-  keys_->Reserve(names.size() + more_names.size());
-  for (const NativeNames* list : {&names, &more_names}) {
+    : names_(names), more_names_(more_names) {}
+
+// Made at the first question: a dry run whose names all stay as they are
+// asks none, and so never holds a second copy of the directory.
+detail::NameKeySet& SimulatedFileSystem::Keys() {
+  if (keys_) return *keys_;
+  keys_ = std::make_unique<detail::NameKeySet>();
+  keys_->Reserve(names_.size() + more_names_.size());
+  for (const NativeNames* list : {&names_, &more_names_}) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       platform::NameKeyBytes(list->Native(i), new_key_);
       keys_->Insert(new_key_);
     }
   }
+  names_ = {};
+  more_names_ = {};
+  return *keys_;
 }
 
 SimulatedFileSystem::~SimulatedFileSystem() = default;
@@ -100,7 +109,7 @@ RenameResult SimulatedFileSystem::RenameNative(NativeView old_name, NativeView n
 RenameResult SimulatedFileSystem::RenameExisting(NativeView old_name, NativeView new_name) {
   if (read_only_) return {Refusal::kOther, read_only_};
   platform::NameKeyBytes(old_name, old_key_);
-  if (!keys_->Contains(old_key_)) {
+  if (!Keys().Contains(old_key_)) {
     return {Refusal::kSourceMissing, std::make_error_code(std::errc::no_such_file_or_directory)};
   }
   // The disk says "too long" only once it knows the source exists.
@@ -111,7 +120,7 @@ RenameResult SimulatedFileSystem::RenameExisting(NativeView old_name, NativeView
   // Under one key the "existing target" is the file itself: a change of
   // letter case only, which the disk makes.
   const bool same_file = new_key_ == old_key_;
-  if (!same_file && keys_->Contains(new_key_)) {
+  if (!same_file && Keys().Contains(new_key_)) {
     return {Refusal::kTargetExists, std::make_error_code(std::errc::file_exists)};
   }
   // The disk checks its permissions once it knows both names.
@@ -145,7 +154,7 @@ std::error_code SimulatedFileSystem::IdentityUnderKey(const Text& name, const st
     if (!identity.Known()) return std::make_error_code(std::errc::no_such_file_or_directory);
     return {};
   }
-  if (!keys_->Contains(key)) return std::make_error_code(std::errc::no_such_file_or_directory);
+  if (!Keys().Contains(key)) return std::make_error_code(std::errc::no_such_file_or_directory);
   return platform::IdentityOf(name, identity);
 }
 

@@ -2,10 +2,32 @@
 
 namespace tramsel {
 
+std::error_code OutcomeRecord::SystemError() const {
+  switch (error_category_) {
+    case 1:
+      return {error_value_, std::generic_category()};
+    case 2:
+      return {error_value_, std::system_category()};
+    default:
+      return {};
+  }
+}
+
+void OutcomeRecord::SetSystemError(std::error_code code) {
+  error_value_ = code.value();
+  if (!code) {
+    error_category_ = 0;
+  } else if (code.category() == std::system_category()) {
+    error_category_ = 2;
+  } else {
+    error_category_ = 1;
+  }
+}
+
 Outcome Outcomes::operator[](std::size_t i) const {
   const OutcomeRecord& record = records_[i];
   return {FromNative(OldName(i)), FromNative(NewName(i)), record.kind, record.refusal,
-          record.system_error};
+          record.SystemError()};
 }
 
 Outcomes::operator std::vector<Outcome>() const {

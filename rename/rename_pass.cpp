@@ -52,13 +52,13 @@ void CarryOutRename(Outcomes& outcomes, std::size_t i, FileSystem& files) {
   OutcomeRecord& record = outcomes.Record(i);
   record.kind = result.ok() ? OutcomeKind::kRenamed : OutcomeKind::kFailed;
   record.refusal = result.refusal;
-  record.system_error = result.system_error;
+  record.SetSystemError(result.system_error);
 }
 
 void RefuseAsGone(OutcomeRecord& record) {
   record.kind = OutcomeKind::kFailed;
   record.refusal = Refusal::kSourceMissing;
-  record.system_error = std::make_error_code(std::errc::no_such_file_or_directory);
+  record.SetSystemError(std::make_error_code(std::errc::no_such_file_or_directory));
 }
 
 bool MovedAway(const OutcomeRecord& record) {
@@ -92,7 +92,7 @@ void NameNewOrRefuse(Outcomes& outcomes, std::size_t i, std::size_t chunk, Text 
   outcomes.SetNewName(i, chunk, native);
   record.kind = OutcomeKind::kFailed;
   record.refusal = Refusal::kOther;
-  record.system_error = std::make_error_code(std::errc::filename_too_long);
+  record.SetSystemError(std::make_error_code(std::errc::filename_too_long));
 }
 
 namespace {

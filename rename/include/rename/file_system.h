@@ -22,7 +22,7 @@ class NameKeySet;
 }
 
 // Why a rename did not happen.
-enum class Refusal {
+enum class Refusal : std::uint8_t {
   kNone,
   kTargetExists,      // another file already bears the new name
   kUnacceptableName,  // empty, "." or "..", or a separator or NUL in it
@@ -99,6 +99,9 @@ class SimulatedFileSystem final : public FileSystem {
   RenameResult RenameExisting(NativeView old_name, NativeView new_name);
 
   // Each name as the file system tells names apart: the bytes it is given.
+  detail::NameKeySet& Keys();
+  NativeNames names_;  // until the keys are made
+  NativeNames more_names_;
   std::unique_ptr<detail::NameKeySet> keys_;
   std::string old_key_;  // reused by every Rename
   std::string new_key_;

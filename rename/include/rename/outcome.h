@@ -30,8 +30,8 @@ struct Outcome {
   std::error_code system_error;
 };
 
-// What is kept per entry. The names are not copied: the old one is the
-// entry's, the new one lies in a buffer of the Outcomes.
+// What is kept per entry, 24 bytes. The names are not copied: the old one
+// is the entry's, the new one lies in a buffer of the Outcomes.
 struct OutcomeRecord {
   std::uint32_t entry = 0;  // index into the entries the command was given
   std::uint32_t chunk = 0;  // where the new name is, when it has its own
@@ -40,7 +40,15 @@ struct OutcomeRecord {
   OutcomeKind kind = OutcomeKind::kUnchanged;
   bool own_new_name = false;  // else the new name is the old one
   Refusal refusal = Refusal::kNone;
-  std::error_code system_error;
+
+  std::error_code SystemError() const;
+  void SetSystemError(std::error_code code);
+
+ private:
+  // The file systems answer in the generic or the system category; the
+  // category is kept as which of the two (0: no error).
+  std::uint8_t error_category_ = 0;
+  std::int32_t error_value_ = 0;
 };
 
 // The outcomes of one command, in its order, with the names as the file
