@@ -98,21 +98,22 @@ TEST(PackDosDateTime, Edges) {
 // Local times in Europe/Prague, written as seconds since 1970 UTC.
 TEST_F(RenameTest, LastWriteTimeInLocalTime) {
   struct Case {
+    const char* what;
     std::int64_t unix_seconds;
     std::int32_t expected;
   };
   const Case cases[] = {
-      {1276605296, 1020228700},   // 2010-06-15 14:34:56 summer time
-      {315529200, 2162688},       // 1980-01-01 00:00:00
-      {315529198, -1},            // 1979-12-31 23:59:58
-      {2335215600, -2145320960},  // 2044-01-01 00:00:00
-      {4354815598, -6307971},     // 2107-12-31 23:59:58
-      {4354815600, -1},           // 2108-01-01 00:00:00
+      {"2010-06-15 14:34:56, summer time", 1276605296, 1020228700},
+      {"1980-01-01 00:00:00", 315529200, 2162688},
+      {"1979-12-31 23:59:58: none", 315529198, -1},
+      {"2044-01-01 00:00:00", 2335215600, -2145320960},
+      {"2107-12-31 23:59:58", 4354815598, -6307971},
+      {"2108-01-01 00:00:00: none", 4354815600, -1},
   };
   MakeFile(T("f"));
   for (const Case& c : cases) {
     SetLastWrite(T("f"), c.unix_seconds);
-    EXPECT_EQ(platform::LastWriteDosDateTime(T("f")), c.expected) << c.unix_seconds;
+    EXPECT_EQ(platform::LastWriteDosDateTime(T("f")), c.expected) << c.what;
   }
   std::filesystem::create_directory(dir_ / "dir");
   EXPECT_EQ(platform::LastWriteDosDateTime(T("dir")), -1);

@@ -156,30 +156,30 @@ TEST(AddMissingExtensionTest, OnlyWithoutADotFourthFromTheEnd) {
 
 TEST(OverwriteExtensionTest, ComparesTheLoweredLastThree) {
   struct Case {
+    const char* what;
     const char* before;
     const char* look_for;
     const char* put;
     const char* after;
   };
   const Case cases[] = {
-      {"photo.jpg", "jpg", "png", "photo.png"},
-      {"photo.JPG", "jpg", "png", "photo.png"},
-      {"photo.Jpg", "jpg", "png", "photo.png"},
-      {"a.jpg", "jpg", "png", "a.png"},
-      {".jpg", "jpg", "png", ".jpg"},
-      {"photojpg", "jpg", "png", "phot.png"},  // the dot place is not checked
-      {"image.jpeg", "jpg", "png", "image.jpeg"},
-      {"image.jpeg", "peg", "png", "image..png"},
-      {"photo.jpg", "JPG", "png", "photo.jpg"},  // only the name is lowered
-      {"photo.JPG", "JPG", "png", "photo.JPG"},
-      {"photo.jpg", "jp", "png", "photo.jpg"},
-      {"photo.jpg", "jpg", "", "photo"},
-      {"photo.jpg", "jpg", "PNG", "photo.PNG"},
-      {"photo.jpg", "", "png", "photo.jpg"},
+      {"lower-case extension", "photo.jpg", "jpg", "png", "photo.png"},
+      {"upper-case extension, lowered to compare", "photo.JPG", "jpg", "png", "photo.png"},
+      {"mixed case", "photo.Jpg", "jpg", "png", "photo.png"},
+      {"short name", "a.jpg", "jpg", "png", "a.png"},
+      {"four characters: untouched", ".jpg", "jpg", "png", ".jpg"},
+      {"the dot place is not checked", "photojpg", "jpg", "png", "phot.png"},
+      {"last three differ", "image.jpeg", "jpg", "png", "image.jpeg"},
+      {"last three of a longer extension", "image.jpeg", "peg", "png", "image..png"},
+      {"only the name is lowered", "photo.jpg", "JPG", "png", "photo.jpg"},
+      {"an upper-case field never matches", "photo.JPG", "JPG", "png", "photo.JPG"},
+      {"two letters never match", "photo.jpg", "jp", "png", "photo.jpg"},
+      {"empty new extension takes the dot too", "photo.jpg", "jpg", "", "photo"},
+      {"new extension as typed", "photo.jpg", "jpg", "PNG", "photo.PNG"},
+      {"empty field: step off", "photo.jpg", "", "png", "photo.jpg"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OverwriteExtension(T(c.before), T(c.look_for), T(c.put)), T(c.after))
-        << c.before << " " << c.look_for << " -> " << c.put;
+    EXPECT_EQ(OverwriteExtension(T(c.before), T(c.look_for), T(c.put)), T(c.after)) << c.what;
   }
 }
 
@@ -194,22 +194,23 @@ TEST(PadWithZerosTest, PadsButNeverCuts) {
 
 TEST(NumberInSeriesTest, KeptExtensionForTheThirdOfFive) {
   struct Case {
+    const char* what;
     const char* before;
     const char* LabeledEdit3;
     const char* after;
   };
   const Case cases[] = {
-      {"song.mp3", "", "track3.mp3"},
-      {"photo.JPG", "", "track3.JPG"},
-      {"pic.jpeg", "", "track3"},
-      {"e.tar.gz", "", "track3"},
-      {"readme", "", "track3"},
-      {".ab", "", "track3.ab"},  // three characters: taken whole
-      {"a.b", "", "track3"},
-      {"", "", "track3"},
-      {"song.wav", "mp3", "track3.mp3"},
-      {"pic.jpeg", "mp3", "track3.mp3"},
-      {"readme", "mp3", "track3.mp3"},
+      {"three-letter extension kept", "song.mp3", "", "track3.mp3"},
+      {"kept as it is", "photo.JPG", "", "track3.JPG"},
+      {"four letters: none kept", "pic.jpeg", "", "track3"},
+      {"two letters: none kept", "e.tar.gz", "", "track3"},
+      {"no dot: none kept", "readme", "", "track3"},
+      {"three characters: taken whole", ".ab", "", "track3.ab"},
+      {"one letter: none kept", "a.b", "", "track3"},
+      {"empty name", "", "", "track3"},
+      {"LabeledEdit3 in place of a kept one", "song.wav", "mp3", "track3.mp3"},
+      {"LabeledEdit3 where none is kept", "pic.jpeg", "mp3", "track3.mp3"},
+      {"LabeledEdit3 without a dot", "readme", "mp3", "track3.mp3"},
   };
   for (const Case& c : cases) {
     SeriesContext series;
@@ -217,7 +218,7 @@ TEST(NumberInSeriesTest, KeptExtensionForTheThirdOfFive) {
     series.entry_count = 5;
     EXPECT_EQ(NumberInSeries(T(c.before), T("any old name"), T("track"), T(c.LabeledEdit3), series),
               T(c.after))
-        << c.before << " with " << c.LabeledEdit3;
+        << c.what;
     EXPECT_EQ(series.SeriesCounter, 3);
   }
 }

@@ -105,20 +105,26 @@ TEST(RenameByDateTest, EqualDatesKeepListOrder) {
 
 TEST(RenameByDateTest, ExtensionRule) {
   struct Case {
+    const char* what;
     const char* old_name;
     const char* new_name;
   };
   const Case cases[] = {
-      {"photo.JPG", "Name1.JPG"}, {"photo.jpeg", "Name1"}, {"archive.gz", "Name1"},
-      {"a.b.cde", "Name1.cde"},   {"README", "Name1"},     {".ab", "Name1.ab"},
-      {"a.b", "Name1"},           {"x", "Name1"},
+      {"three letters kept, case and all", "photo.JPG", "Name1.JPG"},
+      {"four letters: none", "photo.jpeg", "Name1"},
+      {"two letters: none", "archive.gz", "Name1"},
+      {"dot fourth from the end, another before it", "a.b.cde", "Name1.cde"},
+      {"no dot", "README", "Name1"},
+      {"three characters: taken whole", ".ab", "Name1.ab"},
+      {"one letter: none", "a.b", "Name1"},
+      {"one character", "x", "Name1"},
   };
   for (const Case& c : cases) {
     const std::vector<Text> entries = {T(c.old_name)};
     DatedFileSystem files(entries, {});
     const RenameByDateResult result = RunRenameByDate(entries, T("Name"), T("tramsel"), files);
     ASSERT_EQ(result.outcomes.size(), 1u);
-    EXPECT_EQ(result.outcomes[0].new_name, T(c.new_name)) << c.old_name;
+    EXPECT_EQ(result.outcomes[0].new_name, T(c.new_name)) << c.what;
   }
 }
 
