@@ -123,49 +123,50 @@ TEST(TextCase, CzechLettersChangeAndLengthStays) {
 
 TEST(IntOrDefault, AcceptsOnlyWholeNumbersThatFit) {
   struct Case {
+    const char* what;
     const char* text;
     std::int32_t expected;  // with -99 as the default
   };
   const Case cases[] = {
-      {"12", 12},
-      {"  12", 12},
-      {"007", 7},
-      {"+5", 5},
-      {"-5", -5},
-      {"0", 0},
-      {"$FF", 255},
-      {"xff", 255},
-      {"Xff", 255},
-      {"0x1F", 31},
-      {"0X1f", 31},
-      {"-0x10", -16},
-      {"-$10", -16},
-      {"2147483647", 2147483647},
-      {"-2147483648", INT32_MIN},
-      {"$7FFFFFFF", 2147483647},
-      {"-0x80000000", INT32_MIN},
+      {"plain", "12", 12},
+      {"leading blanks", "  12", 12},
+      {"leading zeros", "007", 7},
+      {"plus sign", "+5", 5},
+      {"minus sign", "-5", -5},
+      {"zero", "0", 0},
+      {"$ hexadecimal", "$FF", 255},
+      {"x hexadecimal", "xff", 255},
+      {"X hexadecimal", "Xff", 255},
+      {"0x hexadecimal", "0x1F", 31},
+      {"0X hexadecimal", "0X1f", 31},
+      {"negative 0x", "-0x10", -16},
+      {"negative $", "-$10", -16},
+      {"largest", "2147483647", 2147483647},
+      {"smallest", "-2147483648", INT32_MIN},
+      {"largest in hexadecimal", "$7FFFFFFF", 2147483647},
+      {"smallest in hexadecimal", "-0x80000000", INT32_MIN},
       // Everything else gives the default.
-      {"", -99},
-      {"   ", -99},
-      {"12 ", -99},
-      {"1 2", -99},
-      {"abc", -99},
-      {"1a", -99},
-      {"-", -99},
-      {"+", -99},
-      {"$", -99},
-      {"0x", -99},
-      {"+-1", -99},
-      {"- 1", -99},
-      {"2147483648", -99},
-      {"-2147483649", -99},
-      {"$80000000", -99},
-      {"99999999999999999999999", -99},
-      {"\t5", -99},
-      {"１２", -99},  // full-width digits are no digits
+      {"empty", "", -99},
+      {"blanks only", "   ", -99},
+      {"trailing blank", "12 ", -99},
+      {"blank inside", "1 2", -99},
+      {"letters", "abc", -99},
+      {"digit then letter", "1a", -99},
+      {"minus alone", "-", -99},
+      {"plus alone", "+", -99},
+      {"$ alone", "$", -99},
+      {"0x alone", "0x", -99},
+      {"two signs", "+-1", -99},
+      {"blank after the sign", "- 1", -99},
+      {"one past the largest", "2147483648", -99},
+      {"one below the smallest", "-2147483649", -99},
+      {"one past the largest in hexadecimal", "$80000000", -99},
+      {"far too large", "99999999999999999999999", -99},
+      {"a tab is no blank", "\t5", -99},
+      {"full-width digits are no digits", "１２", -99},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IntOrDefault(T(c.text), -99), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(IntOrDefault(T(c.text), -99), c.expected) << c.what;
   }
 }
 
