@@ -69,7 +69,7 @@ TEST_F(JournalTest, KeepsEveryNameByteForByteAndHowThePassEnded) {
   std::vector<JournalRecord> renames = {
       {T("a b.jpg"), T("A B.jpg"), {7, 1001}},
       {T("100%.txt"), T("sto procent.txt"), {7, 1002}},
-      {T("žluťoučký kůň"), T("ŽLUŤOUČKÝ KŮŇ"), {7, 1003}},
+      {T("žluťoučký kůň"), T("ŽLUŤOUČKÝ KŮŇ 🎵"), {7, 1003}},
       {T("tab\there\nnewline"), T("x\x7f"), {7, 1004}},
       // Bytes that are no UTF-8 and a lone surrogate (a Windows name).
       {T("\xff\xfe.bin"), Text{0xD800, U'.', U'b'}, {7, 1005}},
