@@ -434,7 +434,8 @@ TEST_F(UnwritableDirectoryTest, OnAReadOnlyMount) {
                             " && mount -o remount,bind,ro " + d;
   fs::remove(Path(T("d")) / "b.txt");
   if (std::system((mount + " 2>/dev/null").c_str()) != 0) {
-    std::system(("umount " + d + " 2>/dev/null").c_str());
+    // Only in case the first mount was made; its status tells nothing here.
+    [[maybe_unused]] const int unmounted = std::system(("umount " + d + " 2>/dev/null").c_str());
     GTEST_SKIP() << "no read-only bind mount here (needs root with CAP_SYS_ADMIN)";
   }
   ExpectForeseen("", "systém souborů je jen pro čtení");

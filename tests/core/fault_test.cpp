@@ -37,12 +37,13 @@ constexpr bool kCanFailAllocations = false;
 #else
 constexpr bool kCanFailAllocations = true;
 
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (size >= failing_allocation_size.load(std::memory_order_relaxed)) throw std::bad_alloc();
   if (void* memory = std::malloc(size != 0 ? size : 1)) return memory;
   throw std::bad_alloc();
 }
-// Out of line: GCC would otherwise pair the inlined free with new.
+// Out of line, all three: GCC would otherwise pair the inlined malloc and
+// free with new and delete (-Wmismatched-new-delete at -O3).
 [[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
 [[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 #endif
