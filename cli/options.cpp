@@ -444,11 +444,11 @@ po 100 ms.
 
 Návratový kód: 0 když se vše přejmenovalo (nebo by se přejmenovalo),
 1 když některé přejmenování selhalo (nebo by selhalo), 2 při chybném zadání,
-když do adresáře nelze vstoupit nebo když nelze zapsat záznam pro vrácení,
-3 při vnitřní chybě (například došla paměť: vypsané řádky pak ukazují vše,
-co se stihlo, ostatní soubory zůstaly, jak byly) nebo když nelze zapsat
-výpis (přejmenování přesto proběhnou do konce); 130 po SIGINT, 143 po
-SIGTERM a 129 po SIGHUP (průchod byl zastaven).
+když do adresáře nelze vstoupit, když nelze zapsat záznam pro vrácení nebo
+když --undo nemá co vrátit, 3 při vnitřní chybě (například došla paměť:
+vypsané řádky pak ukazují vše, co se stihlo, ostatní soubory zůstaly, jak
+byly) nebo když nelze zapsat výpis (přejmenování přesto proběhnou do konce);
+130 po SIGINT, 143 po SIGTERM a 129 po SIGHUP (průchod byl zastaven).
 )";
 }
 
