@@ -1,5 +1,7 @@
 // The platform layer's forms for texts, made from its native forms once for
 // every platform.
+#include <algorithm>
+#include <cstddef>
 #include <numeric>
 #include <utility>
 
@@ -10,7 +12,19 @@ namespace tramsel::platform {
 void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* companions) {
   std::vector<std::uint32_t> order(names.size());
   std::iota(order.begin(), order.end(), std::uint32_t{0});
-  SortInListOrder(NativeNames(names), order);
+  const NativeNames native(names);
+  SortInListOrder(native, order);
+  // Two texts can stand for the same bytes (a pair of invalid-byte
+  // placeholders and the character those bytes spell): no directory holds
+  // both, but the order must stay total, so the texts decide such ties.
+  for (std::size_t begin = 0; begin < order.size();) {
+    std::size_t end = begin + 1;
+    while (end < order.size() && native.Native(order[end]) == native.Native(order[begin])) ++end;
+    std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin),
+              order.begin() + static_cast<std::ptrdiff_t>(end),
+              [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
+    begin = end;
+  }
   std::vector<Text> sorted;
   sorted.reserve(names.size());
   for (const std::uint32_t i : order) sorted.push_back(std::move(names[i]));

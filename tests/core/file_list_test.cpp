@@ -233,5 +233,17 @@ TEST(SortInListOrder, LargeListIgnoresCaseAndBreaksTiesByCodePoint) {
   }
 }
 
+// "é" and the placeholders of its two bytes are different texts with the same
+// bytes; whichever comes first in, the order comes out the same.
+TEST(SortInListOrder, TextsOfTheSameBytesInOneOrderWhateverTheInput) {
+  const Text spelled = T("caf\u00e9");
+  const Text placeholders = {U'c', U'a', U'f', kPlaceholderBase + 0xC3, kPlaceholderBase + 0xA9};
+  std::vector<Text> one = {spelled, placeholders};
+  std::vector<Text> other = {placeholders, spelled};
+  platform::SortInListOrder(one);
+  platform::SortInListOrder(other);
+  EXPECT_EQ(one, other);
+}
+
 }  // namespace
 }  // namespace tramsel
