@@ -33,18 +33,6 @@ std::string UtcTimeText(std::int64_t seconds) {
   return text;
 }
 
-std::string_view CommandName(JournalCommand command) {
-  switch (command) {
-    case JournalCommand::kRenamePass:
-      return "pass";
-    case JournalCommand::kRenameByDate:
-      return "by-date";
-    case JournalCommand::kUndo:
-      return "undo";
-  }
-  return "pass";
-}
-
 }  // namespace
 
 std::vector<std::string> CommandArguments(const JournalHeader& header) {
@@ -148,7 +136,7 @@ void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
 void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
   const JournalHeader& header = entry.header;
   out += "{\"id\":\"" + header.id + "\",\"time\":\"" + UtcTimeText(header.time) +
-         "\",\"command\":\"" + std::string(CommandName(header.command)) + "\",\"arguments\":[";
+         "\",\"command\":\"" + std::string(CommandWord(header.command)) + "\",\"arguments\":[";
   bool first = true;
   for (const std::string& argument : CommandArguments(header)) {
     if (!first) out += ',';

@@ -1,13 +1,5 @@
 // The file system on Windows: names, directories, renames, times and the own
 // executable.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,16 +7,11 @@
 #include "internal/dos_date_time.h"
 #include "internal/platform.h"
 #include "internal/wide_text.h"
+#include "internal/win32.h"
 
 namespace tramsel::platform {
 
 namespace {
-
-std::error_code Win32Error(DWORD error) {
-  return {static_cast<int>(error), std::system_category()};
-}
-
-std::error_code LastError() { return Win32Error(GetLastError()); }
 
 RenameResult FromWin32(DWORD error) {
   switch (error) {

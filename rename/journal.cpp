@@ -202,18 +202,6 @@ constexpr TextControl kTextControls[] = {
     {"LabeledEdit8", &ControlValues::LabeledEdit8},
 };
 
-std::string_view CommandWord(JournalCommand command) {
-  switch (command) {
-    case JournalCommand::kRenamePass:
-      return "pass";
-    case JournalCommand::kRenameByDate:
-      return "by-date";
-    case JournalCommand::kUndo:
-      return "undo";
-  }
-  return "pass";
-}
-
 std::string HeaderText(const JournalHeader& header) {
   std::string out;
   out += kMagic;
@@ -332,6 +320,18 @@ void Prune(const Text& folder) {
 }
 
 }  // namespace
+
+std::string_view CommandWord(JournalCommand command) {
+  switch (command) {
+    case JournalCommand::kRenamePass:
+      return "pass";
+    case JournalCommand::kRenameByDate:
+      return "by-date";
+    case JournalCommand::kUndo:
+      return "undo";
+  }
+  return "pass";
+}
 
 // --- Reading ----------------------------------------------------------------
 

@@ -1,28 +1,15 @@
 // The journal's files on Windows. The folder under %LOCALAPPDATA% is the
 // user's alone by its inherited access rights, as the profile is.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <string>
 
 #include "internal/journal_store.h"
 #include "internal/wide_text.h"
+#include "internal/win32.h"
 
 namespace tramsel::platform {
 
 namespace {
-
-std::error_code Win32Error(DWORD error) {
-  return {static_cast<int>(error), std::system_category()};
-}
-
-std::error_code LastError() { return Win32Error(GetLastError()); }
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 

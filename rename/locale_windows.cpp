@@ -1,13 +1,5 @@
 // Case mapping and collation on Windows: the system's own NLS functions for
 // the user's locale, as Windows' own list boxes sort and map case.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -15,6 +7,7 @@
 #include <utility>
 
 #include "internal/platform.h"
+#include "internal/win32.h"
 
 namespace tramsel::platform {
 

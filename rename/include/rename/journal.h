@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -19,6 +20,9 @@
 namespace tramsel {
 
 enum class JournalCommand { kRenamePass, kRenameByDate, kUndo };
+// The command's word in journal files and in the history for scripts:
+// "pass", "by-date" or "undo".
+std::string_view CommandWord(JournalCommand command);
 
 // What a pass was asked to do.
 struct JournalHeader {
