@@ -516,11 +516,8 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   const Text NameS = FromQString(ui_->NameS->text());
   std::unique_ptr<tramsel::JournalWriter> journal;
   if (list.List().Count() != 0) {
-    tramsel::JournalHeader header;
-    header.command = tramsel::JournalCommand::kRenameByDate;
-    header.NameS = NameS;
-    header.mask = list.List().Mask();
-    journal = tramsel::OpenWindowJournal(list.List(), std::move(header));
+    journal = tramsel::OpenWindowJournal(
+        list.List(), tramsel::RenameByDateHeader({}, {}, NameS, list.List().Mask()));
   }
   tramsel::PassHooks hooks;
   hooks.identities = &list.List().Identities();

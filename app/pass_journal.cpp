@@ -37,16 +37,11 @@ std::unique_ptr<JournalWriter> OpenWindowJournal(const FileList& list, JournalHe
 void FinishWindowJournal(JournalWriter* journal, const Outcomes& outcomes, const PassEnd& end,
                          std::size_t total) {
   if (journal == nullptr) return;
-  PassTally tally{outcomes.size(), total, 0, 0, end.stopped || static_cast<bool>(end.interrupted)};
-  for (std::size_t i = 0; i < outcomes.size(); ++i) {
-    tally.renamed += outcomes.Record(i).kind == OutcomeKind::kRenamed;
-    tally.failed += outcomes.Record(i).kind == OutcomeKind::kFailed;
-  }
   if (end.journal_failed) {
     PrintLine("záznam pro vrácení " + Quoted(journal->Path()) + " nelze dál zapisovat (" +
               SystemErrorText(journal->LastError()) + "); přejmenování se zastavilo");
   }
-  if (const std::error_code error = journal->Finish(tally)) {
+  if (const std::error_code error = journal->Finish(TallyOf(outcomes, total, end))) {
     PrintLine("záznam pro vrácení " + Quoted(journal->Path()) +
               " nelze dokončit: " + SystemErrorText(error));
   }

@@ -256,22 +256,15 @@ int RunPass(const Options& options) {
                  " nelze vstoupit: " + SystemErrorText(error));
       return kExitUsage;
     }
-    JournalHeader header;
-    if (by_date) {
-      header.directory = list.Directory();
-      header.directory_identity = identity;
-      header.command = JournalCommand::kRenameByDate;
-      header.NameS = options.NameS;
-      header.mask = options.FiltrPripon;
-    } else {
-      header = RenamePassHeader(list.Directory(), identity, options.controls, options.FiltrPripon);
-    }
+    const JournalHeader header =
+        by_date
+            ? RenameByDateHeader(list.Directory(), identity, options.NameS, options.FiltrPripon)
+            : RenamePassHeader(list.Directory(), identity, options.controls, options.FiltrPripon);
     if (!OpenJournal(header, journal)) return kExitUsage;
   }
 
   ControlValues controls = options.controls;
-  if (!by_date && !IsSeriesPass(controls) &&
-      NeedsForbiddenCharacterWarning(controls.CoPredFrontBack) && list.Count() > 0) {
+  if (!by_date && PassWarnsOfForbiddenCharacters(controls) && list.Count() > 0) {
     // The window's warning panel: it informs, the pass goes on.
     std::fprintf(stderr, "V názvu souboru nesmí být žádný z těchto znaků: %s\n",
                  kForbiddenNameCharacters);
@@ -296,9 +289,7 @@ int RunPass(const Options& options) {
   }
   const Counts counts = CountOutcomes(outcomes);
   if (journal != nullptr) {
-    FinishJournal(journal.get(),
-                  {outcomes.size(), list.Names().size(), static_cast<std::size_t>(counts.renamed),
-                   static_cast<std::size_t>(counts.failed), end.stopped});
+    FinishJournal(journal.get(), TallyOf(outcomes, list.Names().size(), end));
     if (end.journal_failed) ReportJournalFailure(*journal);
   }
   return reporter.Finish(counts, outcomes.size(), end, list.Names().size(),

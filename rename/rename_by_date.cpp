@@ -115,6 +115,17 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
 
 }  // namespace
 
+JournalHeader RenameByDateHeader(const Text& directory, const FileIdentity& directory_identity,
+                                 const Text& NameS, const Text& mask) {
+  JournalHeader header;
+  header.directory = directory;
+  header.directory_identity = directory_identity;
+  header.command = JournalCommand::kRenameByDate;
+  header.NameS = NameS;
+  header.mask = mask;
+  return header;
+}
+
 RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS,
                                    const Text& OwnExeName, FileSystem& files,
                                    const Progress& progress) {

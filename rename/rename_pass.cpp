@@ -291,6 +291,19 @@ Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& control
   return outcomes;
 }
 
+PassTally TallyOf(const Outcomes& outcomes, std::size_t total, const PassEnd& end) {
+  PassTally tally{outcomes.size(), total, 0, 0, end.stopped || static_cast<bool>(end.interrupted)};
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    tally.renamed += outcomes.Record(i).kind == OutcomeKind::kRenamed;
+    tally.failed += outcomes.Record(i).kind == OutcomeKind::kFailed;
+  }
+  return tally;
+}
+
+bool PassWarnsOfForbiddenCharacters(const ControlValues& controls) {
+  return !IsSeriesPass(controls) && NeedsForbiddenCharacterWarning(controls.CoPredFrontBack);
+}
+
 JournalHeader RenamePassHeader(const Text& directory, const FileIdentity& directory_identity,
                                ControlValues controls, const Text& mask) {
   JournalHeader header;
@@ -316,12 +329,12 @@ RenamePassResult RunRenamePass(const NativeNames& entries, ControlValues& contro
   RenamePassResult result;
   if (entries.empty()) return result;
   result.ran = true;
+  // Only informs: the text goes into step 2 as it stands.
+  result.warning = PassWarnsOfForbiddenCharacters(controls);
   if (IsSeriesPass(controls)) {
     ApplySeriesReset(controls);
     result.series_reset = true;
   }
-  // Only informs: the text goes into step 2 as it stands.
-  result.warning = NeedsForbiddenCharacterWarning(controls.CoPredFrontBack);
   result.outcomes = WalkRenamePass(entries, controls, OwnExeName, files, hooks, result.end);
   return result;
 }

@@ -26,6 +26,10 @@ struct RenameByDateResult {
   PassEnd end;  // when stopped, outcomes hold the numbered files handled
 };
 
+// The journal's header of a rename by date over `directory`.
+JournalHeader RenameByDateHeader(const Text& directory, const FileIdentity& directory_identity,
+                                 const Text& NameS, const Text& mask);
+
 RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS,
                                    const Text& OwnExeName, FileSystem& files,
                                    const Progress& progress = {});

@@ -59,11 +59,18 @@ bool IsSeriesPass(const ControlValues& controls);
 void ApplySeriesReset(ControlValues& controls);
 // Whether CoPredFrontBack holds one of the nine characters.
 bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack);
+// Whether a pass with these controls shows the warning: a series pass
+// empties CoPredFrontBack first.
+bool PassWarnsOfForbiddenCharacters(const ControlValues& controls);
 
 // The journal's header of a pass over `directory` with these controls, as
 // the pass will read them (after a series reset).
 JournalHeader RenamePassHeader(const Text& directory, const FileIdentity& directory_identity,
                                ControlValues controls, const Text& mask);
+
+// How a pass or a rename by date over `total` entries ended, for its
+// journal: one that ended early, stopped or interrupted, counts as stopped.
+PassTally TallyOf(const Outcomes& outcomes, std::size_t total, const PassEnd& end);
 
 struct RenamePassResult {
   bool ran = false;           // false for an empty list: nothing changed
