@@ -148,12 +148,13 @@ class PathArgument {
 
 bool IsAcceptableNewName(const Text& name) {
   if (name.empty() || name == U"." || name == U"..") return false;
-  return name.find_first_of(Text(U"/\0", 2)) == Text::npos;
+  return name.find(U'/') == Text::npos && name.find(U'\0') == Text::npos;
 }
 
 bool IsAcceptableNewName(NativeView name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\0", 2)) == NativeView::npos;
+  // Two scans for one byte each: find_first_of searches the set per byte.
+  return name.find('/') == NativeView::npos && name.find('\0') == NativeView::npos;
 }
 
 Text NameKey(const Text& name) { return name; }

@@ -18,10 +18,7 @@ void ToNative(const Text& text, NativeString& name) {
 #else
 Text FromNative(NativeView name) { return FromUtf8(name); }
 
-void ToNative(const Text& text, NativeString& name) {
-  name.clear();
-  for (const char32_t c : text) AppendUtf8(c, name);
-}
+void ToNative(const Text& text, NativeString& name) { ToUtf8(text, name); }
 #endif
 
 NativeString ToNative(const Text& text) {

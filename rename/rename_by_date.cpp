@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "internal/rename_walk.h"
@@ -26,6 +27,26 @@ Text ThreeLetterExtension(const Text& OldName) {
   const std::int64_t L = Length(OldName);
   if (TextCopy(OldName, L - 3, 1) != AsciiText(".")) return {};
   return TextCopy(OldName, L - 3, 4);
+}
+
+// The same appended in the file system's form. When the name's last four
+// units are ASCII they are its last four characters, so most names need no
+// decoding; false when the name must be decoded.
+bool AppendThreeLetterExtension(NativeView old_name, NativeString& out) {
+  constexpr std::size_t kTail = 4;
+  if (old_name.size() < kTail) return false;
+  const NativeView tail = old_name.substr(old_name.size() - kTail);
+  for (const NativeChar c : tail) {
+    if (static_cast<std::uint32_t>(c) >= 0x80) return false;
+  }
+  if (tail.front() == NativeChar('.')) out += tail;
+  return true;
+}
+
+void AppendZeroPadded(std::size_t number, std::size_t width, NativeString& out) {
+  const std::string digits = std::to_string(number);
+  if (digits.size() < width) out.append(width - digits.size(), NativeChar('0'));
+  out.append(digits.begin(), digits.end());
 }
 
 // kind_of_entry: what became of each entry, by its index in `entries`.
@@ -56,15 +77,25 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
   const auto width = static_cast<std::uint8_t>(Length(NumberToText(static_cast<std::int64_t>(N))));
   Outcomes& outcomes = result.outcomes;
   outcomes.Prepare(entries.size(), (N + kPart - 1) / kPart);
+  // Made in the file system's form: the conversion keeps each character on
+  // its own, so the parts convert one by one. The text is made only for a
+  // name that must be decoded or refused.
+  const NativeString name_native = ToNative(NameS);
   NativeString native;
   for (std::size_t k = 0; k < N; ++k) {
     const std::uint32_t entry = lines[k].entry;
+    outcomes.Record(k).entry = entry;
+    native = name_native;
+    AppendZeroPadded(k + 1, width, native);
+    // A file that already bears its number keeps it without asking the
+    // disk; that is no refusal.
+    if (AppendThreeLetterExtension(entries.Native(entry), native) &&
+        NameNewIfItFits(outcomes, k, k / kPart, native)) {
+      continue;
+    }
     Text NewName = NameS;
     NewName += PadWithZeros(NumberToText(static_cast<std::int64_t>(k + 1)), width);
     NewName += ThreeLetterExtension(entries[entry]);
-    outcomes.Record(k).entry = entry;
-    // A file that already bears its number keeps it without asking the
-    // disk; that is no refusal.
     NameNewOrRefuse(outcomes, k, k / kPart, std::move(NewName), native);
   }
   // The journal gets the plan part by part, each before its first rename.

@@ -66,20 +66,24 @@ bool MovedAway(const OutcomeRecord& record) {
          (record.kind == OutcomeKind::kFailed && record.refusal == Refusal::kSourceMissing);
 }
 
+bool NameNewIfItFits(Outcomes& outcomes, std::size_t i, std::size_t chunk, NativeView native) {
+  if (!platform::FitsDirectoryEntry(native)) return false;
+  OutcomeRecord& record = outcomes.Record(i);
+  // Asking the disk to rename a file to its own name changes nothing.
+  if (native == outcomes.OldName(i)) {
+    record.kind = OutcomeKind::kUnchanged;
+    return true;
+  }
+  outcomes.SetNewName(i, chunk, native);
+  record.kind = OutcomeKind::kPlanned;
+  return true;
+}
+
 void NameNewOrRefuse(Outcomes& outcomes, std::size_t i, std::size_t chunk, Text new_name,
                      NativeString& native) {
-  OutcomeRecord& record = outcomes.Record(i);
   ToNative(new_name, native);
-  if (platform::FitsDirectoryEntry(native)) {
-    // Asking the disk to rename a file to its own name changes nothing.
-    if (native == outcomes.OldName(i)) {
-      record.kind = OutcomeKind::kUnchanged;
-      return;
-    }
-    outcomes.SetNewName(i, chunk, native);
-    record.kind = OutcomeKind::kPlanned;
-    return;
-  }
+  if (NameNewIfItFits(outcomes, i, chunk, native)) return;
+  OutcomeRecord& record = outcomes.Record(i);
   // No file system takes the name, so no rename is asked for; the outcome
   // keeps only its beginning, so that long typed texts over many files
   // cannot fill the memory.

@@ -105,11 +105,16 @@ Text FromUtf8(std::string_view bytes) {
 }
 
 std::string ToUtf8(const Text& text) {
-  std::string out(text.size() * 4, '\0');
+  std::string out;
+  ToUtf8(text, out);
+  return out;
+}
+
+void ToUtf8(const Text& text, std::string& out) {
+  out.resize(text.size() * 4);
   char* end = out.data();
   for (char32_t c : text) end = PutUtf8(c, end);
   out.resize(static_cast<std::size_t>(end - out.data()));
-  return out;
 }
 
 void AppendUtf8(char32_t c, std::string& out) {

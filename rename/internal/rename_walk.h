@@ -25,6 +25,9 @@ void CarryOutRename(Outcomes& outcomes, std::size_t i, FileSystem& files);
 // call, its new name cut short.
 void NameNewOrRefuse(Outcomes& outcomes, std::size_t i, std::size_t chunk, Text new_name,
                      NativeString& native);
+// The same for a name already in the file system's form, when a directory
+// entry can hold it; false (and nothing recorded) when it cannot.
+bool NameNewIfItFits(Outcomes& outcomes, std::size_t i, std::size_t chunk, NativeView native);
 // For an entry whose file an earlier entry of the same name has renamed.
 void RefuseAsGone(OutcomeRecord& record);
 // Whether the outcome's file no longer bears its old name.

@@ -118,6 +118,10 @@ TEST(RenameByDateTest, ExtensionRule) {
       {"three characters: taken whole", ".ab", "Name1.ab"},
       {"one letter: none", "a.b", "Name1"},
       {"one character", "x", "Name1"},
+      {"a letter of two bytes in the extension", "foto.jp\xC3\xA9", "Name1.jp\xC3\xA9"},
+      {"an ASCII extension after other letters", "sn\xC3\xADmek.txt", "Name1.txt"},
+      {"four bytes from the end a dot, but five characters", "ab.c\xC3\xA9", "Name1"},
+      {"a byte that is no UTF-8 in the extension", "a.jp\xFF", "Name1.jp\xFF"},
   };
   for (const Case& c : cases) {
     const std::vector<Text> entries = {T(c.old_name)};

@@ -16,6 +16,8 @@ using Text = std::u32string;
 // for every input.
 Text FromUtf8(std::string_view bytes);
 std::string ToUtf8(const Text& text);
+// The same into `out`, so that a loop over many names reuses one buffer.
+void ToUtf8(const Text& text, std::string& out);
 // One character as ToUtf8 writes it: a placeholder as its byte, any other
 // surrogate and anything past U+10FFFF as U+FFFD.
 void AppendUtf8(char32_t c, std::string& out);
