@@ -25,43 +25,61 @@ void AppendHex(std::uint32_t value, int digits, bool upper, std::string& out) {
   }
 }
 
-void AppendTerminal(const Text& text, std::string& out) {
-  for (char32_t c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      AppendHex(c, 2, true, out);
-    } else if (IsPlaceholder(c)) {
-      out += "\\x";
-      AppendHex(c - kPlaceholderBase, 2, true, out);
-    } else if (c == U'\\') {
-      out += "\\\\";
-    } else if (IsSurrogate(c) || IsInvisibleControl(c) || c > 0x10FFFF) {
-      out += "\\u";
-      AppendHex(c, 4, true, out);
-    } else {
-      AppendUtf8(c, out);
-    }
+void AppendTerminalCharacter(char32_t c, std::string& out) {
+  if (c < 0x20 || c == 0x7F) {
+    out += "\\x";
+    AppendHex(c, 2, true, out);
+  } else if (IsPlaceholder(c)) {
+    out += "\\x";
+    AppendHex(c - kPlaceholderBase, 2, true, out);
+  } else if (c == U'\\') {
+    out += "\\\\";
+  } else if (IsSurrogate(c) || IsInvisibleControl(c) || c > 0x10FFFF) {
+    out += "\\u";
+    AppendHex(c, 4, true, out);
+  } else {
+    AppendUtf8(c, out);
   }
+}
+
+void AppendJsonCharacter(char32_t c, std::string& out) {
+  if (c == U'"') {
+    out += "\\\"";
+  } else if (c == U'\\') {
+    out += "\\\\";
+  } else if (c < 0x20 || c == 0x7F || IsSurrogate(c) || IsInvisibleControl(c)) {
+    // Placeholders land here too: \udcXX for the byte XX.
+    out += "\\u";
+    AppendHex(c, 4, false, out);
+  } else if (c > 0x10FFFF) {
+    out += "\\ufffd";
+  } else {
+    AppendUtf8(c, out);
+  }
+}
+
+void AppendTerminal(const Text& text, std::string& out) {
+  for (const char32_t c : text) AppendTerminalCharacter(c, out);
 }
 
 void AppendJson(const Text& text, std::string& out) {
   out += '"';
-  for (char32_t c : text) {
-    if (c == U'"') {
-      out += "\\\"";
-    } else if (c == U'\\') {
-      out += "\\\\";
-    } else if (c < 0x20 || c == 0x7F || IsSurrogate(c) || IsInvisibleControl(c)) {
-      // Placeholders land here too: \udcXX for the byte XX.
-      out += "\\u";
-      AppendHex(c, 4, false, out);
-    } else if (c > 0x10FFFF) {
-      out += "\\ufffd";
-    } else {
-      AppendUtf8(c, out);
-    }
-  }
+  for (const char32_t c : text) AppendJsonCharacter(c, out);
   out += '"';
+}
+
+// A name character by character, without decoding it whole.
+template <typename AppendCharacter>
+void AppendEachCharacter(NativeView name, AppendCharacter append, std::string& out) {
+#ifdef _WIN32
+  for (const char32_t c : FromNative(name)) append(c, out);
+#else
+  char32_t c = 0;
+  for (std::size_t i = 0; i < name.size();) {
+    i += Utf8CharacterAt(name, i, c);
+    append(c, out);
+  }
+#endif
 }
 
 // Printable ASCII, which both forms copy as it is; `also_escaped` is the
@@ -79,7 +97,7 @@ void AppendTerminal(NativeView name, std::string& out) {
   if (PlainAscii(name, NativeChar('\\'))) {
     out.append(name.begin(), name.end());
   } else {
-    AppendTerminal(FromNative(name), out);
+    AppendEachCharacter(name, AppendTerminalCharacter, out);
   }
 }
 
@@ -89,7 +107,9 @@ void AppendJson(NativeView name, std::string& out) {
     out.append(name.begin(), name.end());
     out += '"';
   } else {
-    AppendJson(FromNative(name), out);
+    out += '"';
+    AppendEachCharacter(name, AppendJsonCharacter, out);
+    out += '"';
   }
 }
 

@@ -60,50 +60,51 @@ void AppendByteEscape(unsigned char byte, std::string& out) {
   out += kHex[byte & 0xF];
 }
 
-void AppendText(const Text& text, std::string& out) {
-  out += ':';
-  for (const char32_t c : text) {
-    if (c < 0x80) {
-      if (c <= 0x20 || c == 0x7F || c == U'%') {
-        AppendByteEscape(static_cast<unsigned char>(c), out);
-      } else {
-        out += static_cast<char>(c);
-      }
-    } else if (IsPlaceholder(c)) {
-      AppendByteEscape(static_cast<unsigned char>(c - 0xDC00), out);
-    } else if (IsSurrogate(c) || c > 0x10FFFF) {
-      out += "%{";
-      char digits[16];
-      const auto end =
-          std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(c), 16);
-      out.append(digits, end.ptr);
-      out += '}';
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+void AppendEscaped(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    if (c <= 0x20 || c == 0x7F || c == U'%') {
+      AppendByteEscape(static_cast<unsigned char>(c), out);
     } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      out += static_cast<char>(c);
     }
+  } else if (IsPlaceholder(c)) {
+    AppendByteEscape(static_cast<unsigned char>(c - 0xDC00), out);
+  } else if (IsSurrogate(c) || c > 0x10FFFF) {
+    out += "%{";
+    char digits[16];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(c), 16);
+    out.append(digits, end.ptr);
+    out += '}';
+  } else {
+    AppendUtf8(c, out);
   }
 }
 
-// Most names need no escape and go in without being decoded.
-void AppendName(NativeView name, std::string& out) {
-  for (const NativeChar c : name) {
-    if (c <= 0x20 || c >= 0x7F || c == '%') {
-      AppendText(FromNative(name), out);
-      return;
-    }
-  }
+void AppendText(const Text& text, std::string& out) {
   out += ':';
-  out.append(name.begin(), name.end());
+  for (const char32_t c : text) AppendEscaped(c, out);
+}
+
+// Names go in without being decoded whole: as they are when nothing in them
+// needs an escape, else character by character.
+void AppendName(NativeView name, std::string& out) {
+  bool plain = true;
+  for (const NativeChar c : name) plain = plain && c > 0x20 && c < 0x7F && c != '%';
+  out += ':';
+  if (plain) {
+    out.append(name.begin(), name.end());
+    return;
+  }
+#ifdef _WIN32
+  for (const char32_t c : FromNative(name)) AppendEscaped(c, out);
+#else
+  char32_t c = 0;
+  for (std::size_t i = 0; i < name.size();) {
+    i += Utf8CharacterAt(name, i, c);
+    AppendEscaped(c, out);
+  }
+#endif
 }
 
 int HexValue(char c) {

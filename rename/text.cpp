@@ -79,27 +79,22 @@ int HexDigit(char32_t c) {
 
 }  // namespace
 
+std::size_t Utf8CharacterAt(std::string_view bytes, std::size_t i, char32_t& c) {
+  const auto byte = static_cast<unsigned char>(bytes[i]);
+  if (byte < 0x80) {
+    c = byte;
+    return 1;
+  }
+  const std::size_t sequence = ValidSequenceLength(bytes, i, c);
+  if (sequence != 0) return sequence;
+  c = kPlaceholderBase + byte;
+  return 1;
+}
+
 Text FromUtf8(std::string_view bytes) {
   Text text(bytes.size(), U'\0');
   std::size_t length = 0;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      text[length++] = byte;
-      ++i;
-      continue;
-    }
-    char32_t c;
-    const std::size_t sequence = ValidSequenceLength(bytes, i, c);
-    if (sequence == 0) {
-      text[length++] = kPlaceholderBase + byte;
-      ++i;
-    } else {
-      text[length++] = c;
-      i += sequence;
-    }
-  }
+  for (std::size_t i = 0; i < bytes.size();) i += Utf8CharacterAt(bytes, i, text[length++]);
   text.resize(length);
   return text;
 }

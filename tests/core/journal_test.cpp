@@ -65,6 +65,39 @@ class JournalTest : public TempDirTest {
   }
 };
 
+// A pass hands the journal its names as the file system's bytes, which go
+// in without being decoded whole.
+TEST_F(JournalTest, KeepsNamesGivenAsBytesByteForByte) {
+  const std::vector<std::string> names = {
+      "plain.jpg",    "a b.jpg",
+      "100%.txt",     "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xF0\x9F\x8E\xB5",
+      "tab\there\n",  "x\x7f",
+      "\xff\xfe.bin", "caf\xC3X\xA9.jpg"};
+  std::vector<NativeString> old_names, new_names;
+  for (const std::string& name : names) {
+    old_names.push_back(ToNative(T(name)));
+    new_names.push_back(ToNative(T(name + "~")));
+  }
+  std::unique_ptr<JournalWriter> writer;
+  ASSERT_TRUE(JournalWriter::Open(PassHeader(), writer).ok());
+  std::vector<PlannedRename> block;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    block.push_back({old_names[i], new_names[i], {7, 2000 + i}});
+  }
+  ASSERT_TRUE(writer->Record(block));
+  ASSERT_FALSE(writer->Finish(PassTally{names.size(), names.size(), names.size(), 0, false}));
+
+  Journal journal;
+  JournalProblem problem;
+  ASSERT_EQ(Journal::Read(writer->Path(), journal, problem), JournalDefect::kNone) << problem.line;
+  ASSERT_EQ(journal.RecordCount(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(ToNative(journal.RecordAt(i).old_name), old_names[i]);
+    EXPECT_EQ(ToNative(journal.RecordAt(i).new_name), new_names[i]);
+  }
+}
+
 TEST_F(JournalTest, KeepsEveryNameByteForByteAndHowThePassEnded) {
   std::vector<JournalRecord> renames = {
       {T("a b.jpg"), T("A B.jpg"), {7, 1001}},

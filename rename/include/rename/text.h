@@ -15,6 +15,9 @@ using Text = std::u32string;
 // yields one), so FromUtf8 followed by ToUtf8 gives back the very same bytes
 // for every input.
 Text FromUtf8(std::string_view bytes);
+// The character that begins at bytes[i] as FromUtf8 reads it, and the number
+// of bytes it takes: for walking a name without decoding it whole.
+std::size_t Utf8CharacterAt(std::string_view bytes, std::size_t i, char32_t& c);
 std::string ToUtf8(const Text& text);
 // The same into `out`, so that a loop over many names reuses one buffer.
 void ToUtf8(const Text& text, std::string& out);
