@@ -68,17 +68,33 @@ void AppendJson(const Text& text, std::string& out) {
   out += '"';
 }
 
-// A name character by character, without decoding it whole.
-template <typename AppendCharacter>
-void AppendEachCharacter(NativeView name, AppendCharacter append, std::string& out) {
+// A name without decoding it: runs that `plain` passes and valid UTF-8
+// sequences of characters that show as themselves are copied as they are,
+// anything else goes to `escape` one character at a time.
+template <typename Plain, typename Escape>
+void AppendName(NativeView name, Plain plain, Escape escape, std::string& out) {
 #ifdef _WIN32
-  for (const char32_t c : FromNative(name)) append(c, out);
+  (void)plain;
+  for (const char32_t c : FromNative(name)) escape(c, out);
 #else
-  char32_t c = 0;
+  std::size_t copied = 0;
   for (std::size_t i = 0; i < name.size();) {
-    i += Utf8CharacterAt(name, i, c);
-    append(c, out);
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x80 && plain(byte)) {
+      ++i;
+      continue;
+    }
+    char32_t c = 0;
+    const std::size_t length = Utf8CharacterAt(name, i, c);
+    if (byte >= 0x80 && !IsPlaceholder(c) && !IsInvisibleControl(c)) {
+      i += length;
+      continue;
+    }
+    out.append(name.substr(copied, i - copied));
+    escape(c, out);
+    copied = i += length;
   }
+  out.append(name.substr(copied));
 #endif
 }
 
@@ -97,7 +113,9 @@ void AppendTerminal(NativeView name, std::string& out) {
   if (PlainAscii(name, NativeChar('\\'))) {
     out.append(name.begin(), name.end());
   } else {
-    AppendEachCharacter(name, AppendTerminalCharacter, out);
+    AppendName(
+        name, [](unsigned char byte) { return byte >= 0x20 && byte != 0x7F && byte != '\\'; },
+        AppendTerminalCharacter, out);
   }
 }
 
@@ -108,7 +126,12 @@ void AppendJson(NativeView name, std::string& out) {
     out += '"';
   } else {
     out += '"';
-    AppendEachCharacter(name, AppendJsonCharacter, out);
+    AppendName(
+        name,
+        [](unsigned char byte) {
+          return byte >= 0x20 && byte != 0x7F && byte != '"' && byte != '\\';
+        },
+        AppendJsonCharacter, out);
     out += '"';
   }
 }

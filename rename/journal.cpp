@@ -86,24 +86,39 @@ void AppendText(const Text& text, std::string& out) {
   for (const char32_t c : text) AppendEscaped(c, out);
 }
 
-// Names go in without being decoded whole: as they are when nothing in them
-// needs an escape, else character by character.
+// Names go in without being decoded: runs that need no escape are copied
+// as they are, and so is every valid UTF-8 sequence.
 void AppendName(NativeView name, std::string& out) {
-  bool plain = true;
-  for (const NativeChar c : name) plain = plain && c > 0x20 && c < 0x7F && c != '%';
   out += ':';
-  if (plain) {
-    out.append(name.begin(), name.end());
-    return;
-  }
 #ifdef _WIN32
-  for (const char32_t c : FromNative(name)) AppendEscaped(c, out);
-#else
-  char32_t c = 0;
-  for (std::size_t i = 0; i < name.size();) {
-    i += Utf8CharacterAt(name, i, c);
-    AppendEscaped(c, out);
+  for (const NativeChar c : name) {
+    if (c <= 0x20 || c >= 0x7F || c == '%') {
+      for (const char32_t d : FromNative(name)) AppendEscaped(d, out);
+      return;
+    }
   }
+  out.append(name.begin(), name.end());
+#else
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte > 0x20 && byte < 0x7F && byte != '%') {
+      ++i;
+      continue;
+    }
+    if (byte >= 0x80) {
+      char32_t c = 0;
+      const std::size_t length = Utf8CharacterAt(name, i, c);
+      if (!IsPlaceholder(c)) {
+        i += length;
+        continue;
+      }
+    }
+    out.append(name.substr(copied, i - copied));
+    AppendByteEscape(byte, out);
+    copied = ++i;
+  }
+  out.append(name.substr(copied));
 #endif
 }
 
