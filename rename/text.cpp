@@ -94,7 +94,15 @@ std::size_t Utf8CharacterAt(std::string_view bytes, std::size_t i, char32_t& c) 
 Text FromUtf8(std::string_view bytes) {
   Text text(bytes.size(), U'\0');
   std::size_t length = 0;
-  for (std::size_t i = 0; i < bytes.size();) i += Utf8CharacterAt(bytes, i, text[length++]);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {  // most names are mostly ASCII
+      text[length++] = byte;
+      ++i;
+    } else {
+      i += Utf8CharacterAt(bytes, i, text[length++]);
+    }
+  }
   text.resize(length);
   return text;
 }
