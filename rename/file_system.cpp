@@ -1,6 +1,9 @@
 #include "rename/file_system.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,6 +77,11 @@ SimulatedFileSystem::SimulatedFileSystem(const NativeNames& names, const NativeN
 detail::NameKeySet& SimulatedFileSystem::Keys() {
   if (keys_) return *keys_;
   keys_ = std::make_unique<detail::NameKeySet>();
+  if (platform::NameKeyIsTheName()) {
+    keys_->AddNames(names_);
+    keys_->AddNames(more_names_);
+    return *keys_;
+  }
   keys_->Reserve(names_.size() + more_names_.size());
   for (const NativeNames* list : {&names_, &more_names_}) {
     for (std::size_t i = 0; i < list->size(); ++i) {
@@ -108,19 +116,22 @@ RenameResult SimulatedFileSystem::RenameNative(NativeView old_name, NativeView n
 
 RenameResult SimulatedFileSystem::RenameExisting(NativeView old_name, NativeView new_name) {
   if (read_only_) return {Refusal::kOther, read_only_};
-  platform::NameKeyBytes(old_name, old_key_);
-  if (!Keys().Contains(old_key_)) {
+  detail::NameKeySet& keys = Keys();
+  const std::string_view old_key = platform::NameKeyView(old_name, old_key_);
+  const std::size_t old_position = keys.Position(old_key, detail::NameKeySet::HashOf(old_key));
+  if (old_position == detail::NameKeySet::kNowhere) {
     return {Refusal::kSourceMissing, std::make_error_code(std::errc::no_such_file_or_directory)};
   }
   // The disk says "too long" only once it knows the source exists.
   if (!platform::FitsDirectoryEntry(new_name)) {
     return {Refusal::kOther, std::make_error_code(std::errc::filename_too_long)};
   }
-  platform::NameKeyBytes(new_name, new_key_);
+  const std::string_view new_key = platform::NameKeyView(new_name, new_key_);
+  const std::uint64_t new_hash = detail::NameKeySet::HashOf(new_key);
   // Under one key the "existing target" is the file itself: a change of
   // letter case only, which the disk makes.
-  const bool same_file = new_key_ == old_key_;
-  if (!same_file && Keys().Contains(new_key_)) {
+  const bool same_file = new_key == old_key;
+  if (!same_file && keys.Position(new_key, new_hash) != detail::NameKeySet::kNowhere) {
     return {Refusal::kTargetExists, std::make_error_code(std::errc::file_exists)};
   }
   // The disk checks its permissions once it knows both names.
@@ -129,12 +140,12 @@ RenameResult SimulatedFileSystem::RenameExisting(NativeView old_name, NativeView
   // Only an undo asks for identities; a pass's dry run keeps no map.
   if (tracks_identities_) {
     FileIdentity identity;
-    IdentityUnderKey(FromNative(old_name), old_key_, identity);
-    moved_[old_key_] = {};
-    moved_[new_key_] = identity;
+    IdentityUnderKey(FromNative(old_name), old_key, identity);
+    moved_[std::string(old_key)] = {};
+    moved_[std::string(new_key)] = identity;
   }
-  keys_->Erase(old_key_);
-  keys_->Insert(new_key_);
+  keys.EraseAt(old_position);
+  keys.Insert(new_key, new_hash);
   return {};
 }
 
@@ -145,10 +156,10 @@ std::error_code SimulatedFileSystem::Identity(const Text& name, FileIdentity& id
   return IdentityUnderKey(name, key, identity);
 }
 
-std::error_code SimulatedFileSystem::IdentityUnderKey(const Text& name, const std::string& key,
+std::error_code SimulatedFileSystem::IdentityUnderKey(const Text& name, std::string_view key,
                                                       FileIdentity& identity) {
   identity = {};
-  const auto moved = moved_.find(key);
+  const auto moved = moved_.find(std::string(key));
   if (moved != moved_.end()) {
     identity = moved->second;
     if (!identity.Known()) return std::make_error_code(std::errc::no_such_file_or_directory);

@@ -163,6 +163,13 @@ void NameKeyBytes(const Text& name, std::string& key) { ToNative(name, key); }
 
 void NameKeyBytes(NativeView name, std::string& key) { key.assign(name); }
 
+std::string_view NameKeyView(NativeView name, std::string& scratch) {
+  (void)scratch;
+  return name;
+}
+
+bool NameKeyIsTheName() { return true; }
+
 bool FitsDirectoryEntry(const Text& name) {
   constexpr std::size_t kLongestName = 255;
   return ToUtf8(name).size() <= kLongestName;

@@ -149,6 +149,13 @@ void NameKeyBytes(const Text& name, std::string& key) {
 
 void NameKeyBytes(NativeView name, std::string& key) { NameKeyBytes(FromNative(name), key); }
 
+std::string_view NameKeyView(NativeView name, std::string& scratch) {
+  NameKeyBytes(name, scratch);
+  return scratch;
+}
+
+bool NameKeyIsTheName() { return false; }
+
 bool IsAcceptableNewName(NativeView name) { return IsAcceptableNewName(FromNative(name)); }
 
 RenameResult RenameNoReplace(NativeView old_name, NativeView new_name) {

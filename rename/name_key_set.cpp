@@ -1,103 +1,138 @@
 #include "internal/name_key_set.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 namespace tramsel::detail {
 
 namespace {
 
-std::uint64_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+constexpr std::uint64_t kHashMask = 0xFFFFFFFF;
 
-std::uint64_t Tag(std::uint64_t hash) { return hash & 0xFFFF; }
-
-// The key stored at `offset` of a buffer: its length, then its bytes.
-std::string_view KeyIn(const std::string& bytes, std::size_t offset) {
-  std::uint32_t length = 0;
-  std::memcpy(&length, bytes.data() + offset, sizeof length);
-  return {bytes.data() + offset + sizeof length, length};
+std::string_view BytesOf(NativeView name) {
+  return {reinterpret_cast<const char*>(name.data()), name.size() * sizeof(NativeChar)};
 }
 
 }  // namespace
 
-std::string_view NameKeySet::KeyAt(std::uint64_t slot) const {
-  return KeyIn(bytes_, static_cast<std::size_t>((slot >> 16) - 1));
+std::uint64_t NameKeySet::HashOf(std::string_view key) {
+  return std::hash<std::string_view>{}(key);
 }
 
-std::size_t NameKeySet::Find(std::string_view key, std::uint64_t hash, bool& found) const {
+std::string_view NameKeySet::KeyAt(std::uint64_t slot) const {
+  const std::uint64_t reference = slot >> 32;
+  if (reference < kCopied) {
+    auto index = static_cast<std::size_t>(reference - 1);
+    std::size_t list = 0;
+    while (index >= borrowed_ends_[list]) ++list;
+    if (list > 0) index -= borrowed_ends_[list - 1];
+    return BytesOf(borrowed_[list].Native(index));
+  }
+  const std::uint64_t place = reference - kCopied;
+  const char* at = blocks_[static_cast<std::size_t>(place >> kBlockBits)].get() +
+                   static_cast<std::size_t>(place & (kBlockSize - 1));
+  std::uint32_t length = 0;
+  std::memcpy(&length, at, sizeof length);
+  return {at + sizeof length, length};
+}
+
+std::size_t NameKeySet::Position(std::string_view key, std::uint64_t hash) const {
+  if (slots_.empty()) return kNowhere;
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = static_cast<std::size_t>(hash >> 16) & mask;
-  std::size_t free = slots_.size();
-  for (;; i = (i + 1) & mask) {
+  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
     const std::uint64_t slot = slots_[i];
-    if (slot == kEmpty) {
-      found = false;
-      return free != slots_.size() ? free : i;
-    }
-    if (slot == kErased) {
-      if (free == slots_.size()) free = i;
-    } else if ((slot & 0xFFFF) == Tag(hash) && KeyAt(slot) == key) {
-      found = true;
-      return i;
-    }
+    if (slot == 0) return kNowhere;
+    if (((slot ^ hash) & kHashMask) == 0 && KeyAt(slot) == key) return i;
   }
 }
 
-void NameKeySet::Rebuild(std::size_t capacity) {
-  // Only the live keys move over: erased ones' bytes stay behind.
-  const std::vector<std::uint64_t> old = std::move(slots_);
-  const std::string old_bytes = std::move(bytes_);
-  bytes_.clear();
-  bytes_.reserve(old_bytes.size());
-  slots_.assign(capacity, kEmpty);
-  erased_ = 0;
+void NameKeySet::Place(std::uint64_t slot) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(slot) & mask;
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  slots_[i] = slot;
+  ++live_;
+}
+
+void NameKeySet::Rehash(std::size_t capacity) {
+  // The slots carry their hashes: no key is read, none is copied.
+  std::vector<std::uint64_t> old(capacity, 0);
+  old.swap(slots_);
   live_ = 0;
   for (const std::uint64_t slot : old) {
-    if (slot == kEmpty || slot == kErased) continue;
-    Insert(KeyIn(old_bytes, static_cast<std::size_t>((slot >> 16) - 1)));
+    if (slot != 0) Place(slot);
   }
 }
 
 void NameKeySet::Reserve(std::size_t count) {
   // Three quarters full at most.
   const std::size_t capacity = std::bit_ceil(count + count / 3 + 16);
-  if (capacity > slots_.size()) Rebuild(capacity);
+  if (capacity > slots_.size()) Rehash(capacity);
 }
 
-bool NameKeySet::Contains(std::string_view key) const {
-  if (slots_.empty()) return false;
-  bool found = false;
-  Find(key, HashOf(key), found);
-  return found;
-}
-
-void NameKeySet::Insert(std::string_view key) {
-  if ((live_ + erased_ + 1) * 4 > slots_.size() * 3) {
-    // Erased slots are dropped; the table grows only when live keys need it.
-    Rebuild(std::bit_ceil((live_ + 1) * 2 + 16));
+void NameKeySet::AddNames(const NativeNames& names) {
+  const std::size_t first = borrowed_ends_.empty() ? 0 : borrowed_ends_.back();
+  if (names.size() >= kCopied - 1 - first) throw std::length_error("NameKeySet: too many names");
+  borrowed_.push_back(names);
+  borrowed_ends_.push_back(first + names.size());
+  Reserve(live_ + names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string_view key = BytesOf(names.Native(i));
+    const std::uint64_t hash = HashOf(key);
+    // Equal names stand in a list once for each pattern that matched them.
+    if (Position(key, hash) != kNowhere) continue;
+    Place(((first + i + 1) << 32) | (hash & kHashMask));
   }
-  const std::uint64_t hash = HashOf(key);
-  bool found = false;
-  const std::size_t i = Find(key, hash, found);
-  if (found) return;
-  if (slots_[i] == kErased) --erased_;
-  const std::uint64_t offset = bytes_.size();
+}
+
+std::uint64_t NameKeySet::CopyKey(std::string_view key) {
   const auto length = static_cast<std::uint32_t>(key.size());
-  bytes_.append(reinterpret_cast<const char*>(&length), sizeof length);
-  bytes_ += key;
-  slots_[i] = ((offset + 1) << 16) | Tag(hash);
-  ++live_;
+  const std::size_t needed = sizeof length + key.size();
+  if (block_used_ + needed > kBlockSize) {
+    // A key larger than a block gets one of its own, filled by it alone.
+    if (blocks_.size() >= (std::size_t{1} << (31 - kBlockBits))) {
+      throw std::length_error("NameKeySet: too many new names");
+    }
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::max(needed, kBlockSize)));
+    block_used_ = 0;
+  }
+  char* at = blocks_.back().get() + block_used_;
+  std::memcpy(at, &length, sizeof length);
+  std::memcpy(at + sizeof length, key.data(), key.size());
+  const std::uint64_t place = ((blocks_.size() - 1) << kBlockBits) | block_used_;
+  block_used_ = std::min(block_used_ + needed, kBlockSize);
+  return kCopied + place;
+}
+
+void NameKeySet::Insert(std::string_view key, std::uint64_t hash) {
+  if (Position(key, hash) != kNowhere) return;
+  if ((live_ + 1) * 4 > slots_.size() * 3) Rehash(std::bit_ceil((live_ + 1) * 2 + 16));
+  Place((CopyKey(key) << 32) | (hash & kHashMask));
 }
 
 void NameKeySet::Erase(std::string_view key) {
-  if (slots_.empty()) return;
-  bool found = false;
-  const std::size_t i = Find(key, HashOf(key), found);
-  if (!found) return;
-  slots_[i] = kErased;
+  const std::size_t position = Position(key, HashOf(key));
+  if (position != kNowhere) EraseAt(position);
+}
+
+void NameKeySet::EraseAt(std::size_t position) {
+  // Each key after the hole that the hole separates from its home slot moves
+  // into the hole, until a free slot ends the run. A copied key's bytes stay
+  // in their block: a dry run renames each file about once.
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t hole = position;
+  for (std::size_t i = (hole + 1) & mask; slots_[i] != 0; i = (i + 1) & mask) {
+    const std::size_t home = static_cast<std::size_t>(slots_[i]) & mask;
+    // Stays when home lies cyclically in (hole, i].
+    if (((i - home) & mask) < ((i - hole) & mask)) continue;
+    slots_[hole] = slots_[i];
+    hole = i;
+  }
+  slots_[hole] = 0;
   --live_;
-  ++erased_;
 }
 
 }  // namespace tramsel::detail

@@ -1,41 +1,64 @@
-// A set of byte strings for the simulated directory: every key in one
-// buffer, open addressing over offsets into it. A million names cost two
-// allocations, not a million, and nothing is freed name by name.
+// A set of byte strings for the simulated directory. Keys that are a
+// directory's names as read are not copied: the set refers to the list's
+// shared buffer. Only keys added later are copied, into blocks that are
+// never moved, so the set grows without ever holding two copies of itself.
+// Open addressing with linear probing; an erase shifts the following keys
+// back, so no tombstones pile up over a million renames.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "rename/native_names.h"
 
 namespace tramsel::detail {
 
 class NameKeySet {
  public:
+  static std::uint64_t HashOf(std::string_view key);
+
+  // Room for `count` keys in all, so that adding them never rehashes.
   void Reserve(std::size_t count);
-  bool Contains(std::string_view key) const;
-  // Adds a key that is not in the set yet.
-  void Insert(std::string_view key);
+  // Every name of `names` as a key of its own bytes; names already in the
+  // set are skipped. The set keeps the names' buffer.
+  void AddNames(const NativeNames& names);
+  bool Contains(std::string_view key) const { return Position(key, HashOf(key)) != kNowhere; }
+  // Adds a key that is not in the set yet; `hash` is HashOf(key).
+  void Insert(std::string_view key, std::uint64_t hash);
+  void Insert(std::string_view key) { Insert(key, HashOf(key)); }
   void Erase(std::string_view key);
   std::size_t size() const { return live_; }
 
+  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
+  // The slot that holds key, or kNowhere.
+  std::size_t Position(std::string_view key, std::uint64_t hash) const;
+  // Takes out the key at a slot that Position gave.
+  void EraseAt(std::size_t position);
+
  private:
-  static constexpr std::uint64_t kEmpty = 0;
-  static constexpr std::uint64_t kErased = 1;
+  // A slot is the key's reference << 32 | the low 32 bits of its hash; 0 is
+  // empty. The hash bits give the home slot when rehashing and shifting
+  // back, and tell most mismatches apart without touching the key's bytes.
+  // A reference below kCopied is 1 + the index of a borrowed name; from it
+  // on, the block and offset of a copied key (its length, then its bytes).
+  static constexpr std::uint64_t kCopied = std::uint64_t{1} << 31;
+  static constexpr int kBlockBits = 16;
+  static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
 
-  // The slot that holds key, or the first free one its probe reached.
-  std::size_t Find(std::string_view key, std::uint64_t hash, bool& found) const;
   std::string_view KeyAt(std::uint64_t slot) const;
-  void Rebuild(std::size_t capacity);
+  std::uint64_t CopyKey(std::string_view key);
+  void Place(std::uint64_t slot);
+  void Rehash(std::size_t capacity);
 
-  // Each key as four bytes of length and the bytes themselves; a slot holds
-  // (offset + 1) << 16 with 16 bits of the hash below, so most mismatches
-  // are told without touching the buffer.
-  std::string bytes_;
   std::vector<std::uint64_t> slots_;
   std::size_t live_ = 0;
-  std::size_t erased_ = 0;
+  std::vector<NativeNames> borrowed_;
+  std::vector<std::size_t> borrowed_ends_;  // 1 + the last reference of each
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t block_used_ = kBlockSize;  // of the last block
 };
 
 }  // namespace tramsel::detail

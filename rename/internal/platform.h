@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -49,6 +50,11 @@ Text NameKey(const Text& name);
 // names that differ as Text can still be one name on disk.
 void NameKeyBytes(const Text& name, std::string& key);
 void NameKeyBytes(NativeView name, std::string& key);
+// The same as a view: of the name itself where the key is the name's bytes,
+// else of `scratch`, which then holds the key.
+std::string_view NameKeyView(NativeView name, std::string& scratch);
+// Whether every name's key is its own bytes, so that keys need not be made.
+bool NameKeyIsTheName();
 
 // Whether a name is short enough for a directory entry: 255 bytes on the
 // usual Linux file systems, 255 UTF-16 units on NTFS.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -91,8 +92,7 @@ class SimulatedFileSystem final : public FileSystem {
   std::int32_t LastWriteNative(NativeView name) override;
 
  private:
-  std::error_code IdentityUnderKey(const Text& name, const std::string& key,
-                                   FileIdentity& identity);
+  std::error_code IdentityUnderKey(const Text& name, std::string_view key, FileIdentity& identity);
   // From the current directory: what keeps renames there from succeeding.
   void LookForWriteProblems();
   // After the checks that come before the source is looked up.
@@ -100,10 +100,12 @@ class SimulatedFileSystem final : public FileSystem {
 
   // Each name as the file system tells names apart: the bytes it is given.
   detail::NameKeySet& Keys();
-  NativeNames names_;  // until the keys are made
+  // Where a name is its own key, the keys refer to these; else they go once
+  // the keys are made.
+  NativeNames names_;
   NativeNames more_names_;
   std::unique_ptr<detail::NameKeySet> keys_;
-  std::string old_key_;  // reused by every Rename
+  std::string old_key_;  // reused by every Rename where keys are made
   std::string new_key_;
   // Names that simulated renames moved a file to, or away from (unknown).
   std::unordered_map<std::string, FileIdentity> moved_;
