@@ -107,6 +107,40 @@ Text FromUtf8(std::string_view bytes) {
   return text;
 }
 
+int CompareFromUtf8(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    char32_t x, y;
+    i += Utf8CharacterAt(a, i, x);
+    j += Utf8CharacterAt(b, j, y);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  return j < b.size() ? -1 : 0;
+}
+
+std::size_t Utf8ToUtf16(std::string_view bytes, char16_t* units) {
+  char16_t* out = units;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      *out++ = byte;
+      ++i;
+      continue;
+    }
+    char32_t c;
+    i += Utf8CharacterAt(bytes, i, c);
+    // Valid UTF-8 stays within U+10FFFF; a placeholder is one unit.
+    if (c < 0x10000) {
+      *out++ = static_cast<char16_t>(c);
+    } else {
+      *out++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return static_cast<std::size_t>(out - units);
+}
+
 std::string ToUtf8(const Text& text) {
   std::string out;
   ToUtf8(text, out);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 #include "internal/journal_store.h"
@@ -231,6 +232,42 @@ TEST(SortInListOrder, LargeListIgnoresCaseAndBreaksTiesByCodePoint) {
     EXPECT_EQ(IntOrDefault(TextCopy(names[i], 2, 5), -1), static_cast<int>(i) - 1) << i;
     if (HasFailure()) break;
   }
+}
+
+// Names that share long beginnings, differ only in case or accents, or hold
+// invalid bytes, in a shuffled order and in sorted order: the parts sorted
+// apart and merged must give the order two names get on their own.
+TEST(SortInListOrder, LargeListInTheOrderOfEachPair) {
+  const char* const forms[] = {"my holiday photo %d.jpg",
+                               "My Holiday Photo %d.JPG",
+                               "p\xc3\xad\xc5\x88 %d",
+                               "pin %d",
+                               "IMG_%04d.JPG",
+                               "caf\x80 %d"};
+  std::vector<Text> names;
+  for (int i = 0; i < 8000; ++i) {
+    for (const char* form : forms) {
+      char name[64];
+      std::snprintf(name, sizeof name, form, i);
+      names.push_back(T(name));
+    }
+  }
+  std::shuffle(names.begin(), names.end(), std::mt19937(12));
+  std::vector<Text> sorted = names;
+  platform::SortInListOrder(sorted);
+  std::vector<Text> expected = names;
+  std::sort(expected.begin(), expected.end());
+  std::vector<Text> got = sorted;
+  std::sort(got.begin(), got.end());
+  ASSERT_EQ(got, expected);  // every name once
+  for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+    std::vector<Text> pair = {sorted[i + 1], sorted[i]};
+    platform::SortInListOrder(pair);
+    ASSERT_EQ(pair[0], sorted[i]) << i;
+  }
+  std::vector<Text> again = sorted;
+  platform::SortInListOrder(again);
+  EXPECT_EQ(again, sorted);
 }
 
 // "é" and the placeholders of its two bytes are different texts with the same

@@ -177,22 +177,45 @@ TEST(NumberToText, PlainDecimal) {
   EXPECT_EQ(NumberToText(-2145320960), T("-2145320960"));
 }
 
+// Names whose bytes are not all valid UTF-8, and some whose byte order is
+// not their code point order (a placeholder comes after every character of
+// the first plane but before the others).
+const std::string kOddNames[] = {
+    "Příliš žluťoučký kůň.jpg",
+    ".",
+    "\xff",
+    "a\xc3(b",           // a lead byte without its continuation
+    "\xed\xa0\x80.txt",  // an encoded surrogate
+    "\xc0\xaf",          // an overlong slash
+    "\xf4\x90\x80\x80",  // past U+10FFFF
+    "\xe2\x82",          // cut short at the end
+    "\xe2\x82\xac\x80",  // a valid euro sign, then a stray byte
+    std::string("\x01\x7f", 2),
+    "😀 emoji.png",
+    "caf\xc3\xa9",
+    "caf\x80",
+    "caf",
+    "",
+};
+
 TEST(NativeNames, RoundTripEveryByte) {
-  const std::string names[] = {
-      "Příliš žluťoučký kůň.jpg",
-      ".",
-      "\xff",
-      "a\xc3(b",           // a lead byte without its continuation
-      "\xed\xa0\x80.txt",  // an encoded surrogate
-      "\xc0\xaf",          // an overlong slash
-      "\xf4\x90\x80\x80",  // past U+10FFFF
-      "\xe2\x82",          // cut short at the end
-      "\xe2\x82\xac\x80",  // a valid euro sign, then a stray byte
-      std::string("\x01\x7f", 2),
-      "😀 emoji.png",
-  };
-  for (const std::string& name : names) {
+  for (const std::string& name : kOddNames) {
     EXPECT_EQ(ToUtf8(FromUtf8(name)), name);
+  }
+}
+
+// The shortcuts past the code points give what the code points give.
+TEST(NativeNames, Utf16AndOrderStraightFromTheBytes) {
+  for (const std::string& name : kOddNames) {
+    std::u16string units(name.size(), u'?');
+    units.resize(Utf8ToUtf16(name, units.data()));
+    EXPECT_EQ(units, ToUtf16(FromUtf8(name))) << name;
+    for (const std::string& other : kOddNames) {
+      const Text a = FromUtf8(name), b = FromUtf8(other);
+      const int expected = a < b ? -1 : (b < a ? 1 : 0);
+      const int c = CompareFromUtf8(name, other);
+      EXPECT_EQ(c < 0 ? -1 : (c > 0 ? 1 : 0), expected) << name << " / " << other;
+    }
   }
 }
 

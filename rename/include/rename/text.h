@@ -2,6 +2,7 @@
 // with 1-based positions, and the helpers whose boundary rules all steps use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ Text FromUtf8(std::string_view bytes);
 // The character that begins at bytes[i] as FromUtf8 reads it, and the number
 // of bytes it takes: for walking a name without decoding it whole.
 std::size_t Utf8CharacterAt(std::string_view bytes, std::size_t i, char32_t& c);
+// The order of FromUtf8(a) and FromUtf8(b) (<0, 0, >0), made without them.
+int CompareFromUtf8(std::string_view a, std::string_view b);
 std::string ToUtf8(const Text& text);
 // The same into `out`, so that a loop over many names reuses one buffer.
 void ToUtf8(const Text& text, std::string& out);
@@ -39,6 +42,9 @@ Text FromUtf16(std::u16string_view units);
 std::u16string ToUtf16(const Text& text);
 // The same into `units`, so that a loop over many names reuses one buffer.
 void ToUtf16(const Text& text, std::u16string& units);
+// ToUtf16(FromUtf8(bytes)) written at `units`, which has room for
+// bytes.size() units (never more are needed); returns how many it wrote.
+std::size_t Utf8ToUtf16(std::string_view bytes, char16_t* units);
 
 // The part of s that begins at start (1-based) and is at most count long.
 Text TextCopy(const Text& s, std::int64_t start, std::int64_t count);
