@@ -43,6 +43,25 @@ bool AppendThreeLetterExtension(NativeView old_name, NativeString& out) {
   return true;
 }
 
+// The order by date jumps through the list, and a million names do not fit
+// the caches: asking for a part's names and identities at once lets the
+// misses overlap instead of coming one after another.
+void PrefetchPart(const NativeNames& entries, const std::vector<DateLine>& lines, std::size_t begin,
+                  std::size_t end, const std::vector<FileIdentity>* identities) {
+#if defined(__GNUC__) || defined(__clang__)
+  for (std::size_t k = begin; k < end; ++k) {
+    const NativeView name = entries.Native(lines[k].entry);
+    if (!name.empty()) {
+      __builtin_prefetch(name.data());
+      __builtin_prefetch(name.data() + name.size() - 1);
+    }
+    if (identities != nullptr) __builtin_prefetch(&(*identities)[lines[k].entry]);
+  }
+#else
+  (void)entries, (void)lines, (void)begin, (void)end, (void)identities;
+#endif
+}
+
 void AppendZeroPadded(std::size_t number, std::size_t width, NativeString& out) {
   const std::string digits = std::to_string(number);
   if (digits.size() < width) out.append(width - digits.size(), NativeChar('0'));
@@ -82,7 +101,7 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
   // name that must be decoded or refused.
   const NativeString name_native = ToNative(NameS);
   NativeString native;
-  for (std::size_t k = 0; k < N; ++k) {
+  const auto plan = [&](std::size_t k) {
     const std::uint32_t entry = lines[k].entry;
     outcomes.Record(k).entry = entry;
     native = name_native;
@@ -91,16 +110,22 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
     // disk; that is no refusal.
     if (AppendThreeLetterExtension(entries.Native(entry), native) &&
         NameNewIfItFits(outcomes, k, k / kPart, native)) {
-      continue;
+      return;
     }
     Text NewName = NameS;
     NewName += PadWithZeros(NumberToText(static_cast<std::int64_t>(k + 1)), width);
     NewName += ThreeLetterExtension(entries[entry]);
     NameNewOrRefuse(outcomes, k, k / kPart, std::move(NewName), native);
-  }
-  // The journal gets the plan part by part, each before its first rename.
+  };
+  // Part by part: the names, then the journal, then the renames, so that
+  // each entry is fetched from memory once while it is in use.
   std::vector<PlannedRename> block;
   for (std::size_t k = 0; k < N; ++k) {
+    if (k % kPart == 0) {
+      const std::size_t part_end = std::min(k + kPart, N);
+      PrefetchPart(entries, lines, k, part_end, hooks.identities);
+      for (std::size_t j = k; j < part_end; ++j) plan(j);
+    }
     if (StopRequested(hooks)) {
       result.end.stopped = true;
       break;
