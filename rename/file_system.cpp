@@ -118,7 +118,12 @@ RenameResult SimulatedFileSystem::RenameExisting(NativeView old_name, NativeView
   if (read_only_) return {Refusal::kOther, read_only_};
   detail::NameKeySet& keys = Keys();
   const std::string_view old_key = platform::NameKeyView(old_name, old_key_);
-  const std::size_t old_position = keys.Position(old_key, detail::NameKeySet::HashOf(old_key));
+  const std::string_view new_key = platform::NameKeyView(new_name, new_key_);
+  const std::uint64_t old_hash = detail::NameKeySet::HashOf(old_key);
+  const std::uint64_t new_hash = detail::NameKeySet::HashOf(new_key);
+  keys.Prefetch(old_hash);
+  keys.Prefetch(new_hash);
+  const std::size_t old_position = keys.Position(old_key, old_hash);
   if (old_position == detail::NameKeySet::kNowhere) {
     return {Refusal::kSourceMissing, std::make_error_code(std::errc::no_such_file_or_directory)};
   }
@@ -126,8 +131,6 @@ RenameResult SimulatedFileSystem::RenameExisting(NativeView old_name, NativeView
   if (!platform::FitsDirectoryEntry(new_name)) {
     return {Refusal::kOther, std::make_error_code(std::errc::filename_too_long)};
   }
-  const std::string_view new_key = platform::NameKeyView(new_name, new_key_);
-  const std::uint64_t new_hash = detail::NameKeySet::HashOf(new_key);
   // Under one key the "existing target" is the file itself: a change of
   // letter case only, which the disk makes.
   const bool same_file = new_key == old_key;

@@ -16,6 +16,16 @@ std::string_view BytesOf(NativeView name) {
   return {reinterpret_cast<const char*>(name.data()), name.size() * sizeof(NativeChar)};
 }
 
+// A caller that asks about a listed name mostly hands that very name, whose
+// bytes would cost a cache miss to read.
+bool SameKey(std::string_view stored, std::string_view key) {
+  return stored.size() == key.size() &&
+         (stored.data() == key.data() || std::memcmp(stored.data(), key.data(), key.size()) == 0);
+}
+
+// A copied key's length: one byte, or kLongKey and four bytes.
+constexpr unsigned char kLongKey = 0xFF;
+
 }  // namespace
 
 std::uint64_t NameKeySet::HashOf(std::string_view key) {
@@ -34,9 +44,12 @@ std::string_view NameKeySet::KeyAt(std::uint64_t slot) const {
   const std::uint64_t place = reference - kCopied;
   const char* at = blocks_[static_cast<std::size_t>(place >> kBlockBits)].get() +
                    static_cast<std::size_t>(place & (kBlockSize - 1));
+  if (static_cast<unsigned char>(*at) != kLongKey) {
+    return {at + 1, static_cast<unsigned char>(*at)};
+  }
   std::uint32_t length = 0;
-  std::memcpy(&length, at, sizeof length);
-  return {at + sizeof length, length};
+  std::memcpy(&length, at + 1, sizeof length);
+  return {at + 1 + sizeof length, length};
 }
 
 std::size_t NameKeySet::Position(std::string_view key, std::uint64_t hash) const {
@@ -45,7 +58,7 @@ std::size_t NameKeySet::Position(std::string_view key, std::uint64_t hash) const
   for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
     const std::uint64_t slot = slots_[i];
     if (slot == 0) return kNowhere;
-    if (((slot ^ hash) & kHashMask) == 0 && KeyAt(slot) == key) return i;
+    if (((slot ^ hash) & kHashMask) == 0 && SameKey(KeyAt(slot), key)) return i;
   }
 }
 
@@ -79,18 +92,29 @@ void NameKeySet::AddNames(const NativeNames& names) {
   borrowed_.push_back(names);
   borrowed_ends_.push_back(first + names.size());
   Reserve(live_ + names.size());
+  // The slots are reached at random: each name's is fetched while the
+  // names before it are placed.
+  constexpr std::size_t kAhead = 16;
+  std::uint64_t hashes[kAhead];
+  const auto hash_of = [&](std::size_t i) {
+    const std::uint64_t hash = HashOf(BytesOf(names.Native(i)));
+    Prefetch(hash);
+    return hash;
+  };
+  for (std::size_t i = 0; i < std::min(kAhead, names.size()); ++i) hashes[i] = hash_of(i);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string_view key = BytesOf(names.Native(i));
-    const std::uint64_t hash = HashOf(key);
+    const std::uint64_t hash = hashes[i % kAhead];
+    if (i + kAhead < names.size()) hashes[i % kAhead] = hash_of(i + kAhead);
     // Equal names stand in a list once for each pattern that matched them.
-    if (Position(key, hash) != kNowhere) continue;
+    if (Position(BytesOf(names.Native(i)), hash) != kNowhere) continue;
     Place(((first + i + 1) << 32) | (hash & kHashMask));
   }
 }
 
 std::uint64_t NameKeySet::CopyKey(std::string_view key) {
   const auto length = static_cast<std::uint32_t>(key.size());
-  const std::size_t needed = sizeof length + key.size();
+  const std::size_t prefix = length < kLongKey ? 1 : 1 + sizeof length;
+  const std::size_t needed = prefix + key.size();
   if (block_used_ + needed > kBlockSize) {
     // A key larger than a block gets one of its own, filled by it alone.
     if (blocks_.size() >= (std::size_t{1} << (31 - kBlockBits))) {
@@ -100,8 +124,13 @@ std::uint64_t NameKeySet::CopyKey(std::string_view key) {
     block_used_ = 0;
   }
   char* at = blocks_.back().get() + block_used_;
-  std::memcpy(at, &length, sizeof length);
-  std::memcpy(at + sizeof length, key.data(), key.size());
+  if (length < kLongKey) {
+    *at = static_cast<char>(length);
+  } else {
+    *at = static_cast<char>(kLongKey);
+    std::memcpy(at + 1, &length, sizeof length);
+  }
+  std::memcpy(at + prefix, key.data(), key.size());
   const std::uint64_t place = ((blocks_.size() - 1) << kBlockBits) | block_used_;
   block_used_ = std::min(block_used_ + needed, kBlockSize);
   return kCopied + place;

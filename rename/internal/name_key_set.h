@@ -37,6 +37,11 @@ class NameKeySet {
   std::size_t Position(std::string_view key, std::uint64_t hash) const;
   // Takes out the key at a slot that Position gave.
   void EraseAt(std::size_t position);
+  // Brings the slots a question about `hash` starts at into the cache, so
+  // that two questions wait for memory together.
+  void Prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
 
  private:
   // A slot is the key's reference << 32 | the low 32 bits of its hash; 0 is
