@@ -1,7 +1,6 @@
 #include "internal/name_key_set.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -54,8 +53,7 @@ std::string_view NameKeySet::KeyAt(std::uint64_t slot) const {
 
 std::size_t NameKeySet::Position(std::string_view key, std::uint64_t hash) const {
   if (slots_.empty()) return kNowhere;
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = Home(hash);; i = Next(i)) {
     const std::uint64_t slot = slots_[i];
     if (slot == 0) return kNowhere;
     if (((slot ^ hash) & kHashMask) == 0 && SameKey(KeyAt(slot), key)) return i;
@@ -63,9 +61,8 @@ std::size_t NameKeySet::Position(std::string_view key, std::uint64_t hash) const
 }
 
 void NameKeySet::Place(std::uint64_t slot) {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = static_cast<std::size_t>(slot) & mask;
-  while (slots_[i] != 0) i = (i + 1) & mask;
+  std::size_t i = Home(slot);
+  while (slots_[i] != 0) i = Next(i);
   slots_[i] = slot;
   ++live_;
 }
@@ -81,8 +78,7 @@ void NameKeySet::Rehash(std::size_t capacity) {
 }
 
 void NameKeySet::Reserve(std::size_t count) {
-  // Three quarters full at most.
-  const std::size_t capacity = std::bit_ceil(count + count / 3 + 16);
+  const std::size_t capacity = CapacityFor(count);
   if (capacity > slots_.size()) Rehash(capacity);
 }
 
@@ -138,7 +134,7 @@ std::uint64_t NameKeySet::CopyKey(std::string_view key) {
 
 void NameKeySet::Insert(std::string_view key, std::uint64_t hash) {
   if (Position(key, hash) != kNowhere) return;
-  if ((live_ + 1) * 4 > slots_.size() * 3) Rehash(std::bit_ceil((live_ + 1) * 2 + 16));
+  if (CapacityFor(live_ + 1) > slots_.size()) Rehash(CapacityFor((live_ + 1) * 2));
   Place((CopyKey(key) << 32) | (hash & kHashMask));
 }
 
@@ -151,12 +147,14 @@ void NameKeySet::EraseAt(std::size_t position) {
   // Each key after the hole that the hole separates from its home slot moves
   // into the hole, until a free slot ends the run. A copied key's bytes stay
   // in their block: a dry run renames each file about once.
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t capacity = slots_.size();
+  const auto distance = [capacity](std::size_t from, std::size_t to) {
+    return to >= from ? to - from : to + capacity - from;
+  };
   std::size_t hole = position;
-  for (std::size_t i = (hole + 1) & mask; slots_[i] != 0; i = (i + 1) & mask) {
-    const std::size_t home = static_cast<std::size_t>(slots_[i]) & mask;
-    // Stays when home lies cyclically in (hole, i].
-    if (((i - home) & mask) < ((i - hole) & mask)) continue;
+  for (std::size_t i = Next(hole); slots_[i] != 0; i = Next(i)) {
+    // Stays when its home lies cyclically in (hole, i].
+    if (distance(Home(slots_[i]), i) < distance(hole, i)) continue;
     slots_[hole] = slots_[i];
     hole = i;
   }

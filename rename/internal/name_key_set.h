@@ -40,7 +40,7 @@ class NameKeySet {
   // Brings the slots a question about `hash` starts at into the cache, so
   // that two questions wait for memory together.
   void Prefetch(std::uint64_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(hash)]);
   }
 
  private:
@@ -53,6 +53,13 @@ class NameKeySet {
   static constexpr int kBlockBits = 16;
   static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
 
+  // At most seven tenths full: a million names take 11 MiB of slots.
+  static std::size_t CapacityFor(std::size_t count) { return count + count * 3 / 7 + 16; }
+  // The low 32 bits of a hash (or a slot) spread over the slots.
+  std::size_t Home(std::uint64_t hash) const {
+    return static_cast<std::size_t>(((hash & 0xFFFFFFFF) * slots_.size()) >> 32);
+  }
+  std::size_t Next(std::size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
   std::string_view KeyAt(std::uint64_t slot) const;
   std::uint64_t CopyKey(std::string_view key);
   void Place(std::uint64_t slot);
