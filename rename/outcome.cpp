@@ -47,8 +47,16 @@ void Outcomes::SetNewName(std::size_t i, std::size_t chunk, NativeView name) {
   NativeString& buffer = chunks_[chunk];
   record.chunk = static_cast<std::uint32_t>(chunk);
   record.offset = static_cast<std::uint32_t>(buffer.size());
-  record.length = static_cast<std::uint32_t>(name.size());
   record.own_new_name = true;
+  if (name.size() < kLongName) {
+    buffer += static_cast<NativeChar>(name.size());
+  } else {
+    buffer += static_cast<NativeChar>(kLongName);
+    for (int k = 0; k < 4; ++k) {
+      buffer +=
+          static_cast<NativeChar>((static_cast<std::uint32_t>(name.size()) >> (8 * k)) & 0xFF);
+    }
+  }
   buffer.append(name);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "rename/file_system.h"
@@ -30,13 +31,13 @@ struct Outcome {
   std::error_code system_error;
 };
 
-// What is kept per entry, 24 bytes. The names are not copied: the old one
-// is the entry's, the new one lies in a buffer of the Outcomes.
+// What is kept per entry, 20 bytes. The names are not copied: the old one
+// is the entry's, the new one lies in a buffer of the Outcomes, after its
+// length.
 struct OutcomeRecord {
   std::uint32_t entry = 0;  // index into the entries the command was given
   std::uint32_t chunk = 0;  // where the new name is, when it has its own
   std::uint32_t offset = 0;
-  std::uint32_t length = 0;
   OutcomeKind kind = OutcomeKind::kUnchanged;
   bool own_new_name = false;  // else the new name is the old one
   Refusal refusal = Refusal::kNone;
@@ -66,7 +67,12 @@ class Outcomes {
   NativeView NewName(std::size_t i) const {
     const OutcomeRecord& record = records_[i];
     if (!record.own_new_name) return OldName(i);
-    return NativeView(chunks_[record.chunk]).substr(record.offset, record.length);
+    const NativeChar* at = chunks_[record.chunk].data() + record.offset;
+    // A unit of length, or kLongName and four units of a byte each.
+    if (UnitValue(*at) != kLongName) return {at + 1, UnitValue(*at)};
+    std::size_t length = 0;
+    for (int k = 4; k >= 1; --k) length = length << 8 | UnitValue(at[k]);
+    return {at + 5, length};
   }
 
   // Decoded, one at a time or all.
@@ -105,6 +111,11 @@ class Outcomes {
   void Truncate(std::size_t count) { records_.resize(count); }
 
  private:
+  // The largest length one unit holds on every platform.
+  static constexpr std::size_t kLongName = 0xFF;
+  static std::size_t UnitValue(NativeChar unit) {
+    return static_cast<std::make_unsigned_t<NativeChar>>(unit) & 0xFF;
+  }
   NativeNames entries_;
   std::vector<NativeString> chunks_;
   std::vector<OutcomeRecord> records_;

@@ -1,0 +1,37 @@
+// The outcomes' new names as they were set, at the lengths where the length
+// in front of a name takes one unit or five.
+#include "rename/outcome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace tramsel {
+namespace {
+
+TEST(OutcomesTest, NewNamesComeBackAsSet) {
+  const std::vector<std::size_t> lengths = {0, 1, 254, 255, 256, 70000, 3};
+  std::vector<Text> old_names;
+  for (std::size_t i = 0; i < lengths.size(); ++i) old_names.push_back(T("old"));
+  Outcomes outcomes{NativeNames(old_names)};
+  outcomes.Prepare(lengths.size() + 1, 2);
+  std::vector<NativeString> set;
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    NativeString name;
+    for (std::size_t k = 0; k < lengths[i]; ++k) name += static_cast<NativeChar>('a' + k % 26);
+    if (!name.empty()) name.back() = static_cast<NativeChar>(0xFF);  // the long-length mark
+    outcomes.SetNewName(i, i % 2, name);
+    set.push_back(name);
+  }
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    EXPECT_EQ(NativeString(outcomes.NewName(i)), set[i]) << "length " << lengths[i];
+  }
+  // Without a name of its own, the new name is the old one.
+  EXPECT_EQ(outcomes.NewName(lengths.size()), outcomes.OldName(lengths.size()));
+}
+
+}  // namespace
+}  // namespace tramsel
