@@ -89,7 +89,10 @@ ReadResult FileList::ReRead() {
     last_error_ = error;
     return ReadResult::kFailed;
   }
+  // The list order's keys are made while the directory is read.
+  platform::ListOrderMaker order_maker;
   platform::DirectoryListing listing;
+  listing.order_maker = &order_maker;
   if (const std::error_code error = platform::ListCurrentDirectory(listing)) {
     last_error_ = error;
     listing_failed_ = true;
@@ -118,7 +121,7 @@ ReadResult FileList::ReRead() {
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!listed[i]) others.push_back(static_cast<std::uint32_t>(i));
   }
-  platform::SortInListOrder(names, order);
+  order_maker.Sort(names, order);
   std::vector<FileIdentity> identities;
   identities.reserve(order.size());
   for (const std::uint32_t i : order) identities.push_back(listing.identities[i]);

@@ -248,6 +248,7 @@ std::error_code ListCurrentDirectory(DirectoryListing& listing) {
       }
     }
     names.Append(name);
+    if (listing.order_maker != nullptr) listing.order_maker->Add(name);
     is_directories.push_back(is_directory);
     identities.push_back(identity);
     errno = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "internal/platform.h"
@@ -91,30 +92,29 @@ struct SortKey {
 // nothing is copied to make room.
 class KeyArena {
  public:
-  explicit KeyArena(std::size_t names)
-      : first_block_(std::clamp<std::size_t>(names * 40, 256, kBlock)) {}
-
   std::uint8_t* Free() const { return free_; }
   std::size_t Room() const { return static_cast<std::size_t>(end_ - free_); }
   void Use(std::size_t bytes) { free_ += bytes; }
   void NewBlock(std::size_t at_least) {
-    const std::size_t size = std::max(blocks_.empty() ? first_block_ : kBlock, at_least);
+    const std::size_t size = std::max(kBlock, at_least);
     blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(size));
     free_ = blocks_.back().get();
     end_ = free_ + size;
   }
 
  private:
-  static constexpr std::size_t kBlock = std::size_t{1} << 20;
-  std::size_t first_block_;
+  // Small enough that the unused end of a lane's last block does not count.
+  static constexpr std::size_t kBlock = std::size_t{64} << 10;
   std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
   std::uint8_t* free_ = nullptr;
   std::uint8_t* end_ = nullptr;
 };
 
 // Collator order, then code point order for names the collator cannot tell
-// apart, then the index for the same bytes twice: a total order.
-bool KeyLess(const NativeNames& names, const SortKey& a, const SortKey& b) {
+// apart, then the index for the same bytes twice: a total order. name_of
+// gives a name from its index.
+template <typename NameOf>
+bool KeyLess(const NameOf& name_of, const SortKey& a, const SortKey& b) {
   if (a.prefix != b.prefix) return a.prefix < b.prefix;
   const auto same = std::min<std::size_t>({8, a.length, b.length});
   const std::size_t shorter = std::min(a.length, b.length);
@@ -122,21 +122,29 @@ bool KeyLess(const NativeNames& names, const SortKey& a, const SortKey& b) {
     return c < 0;
   }
   if (a.length != b.length) return a.length < b.length;
-  if (const int c = CompareFromUtf8(names.Native(a.index), names.Native(b.index)); c != 0) {
-    return c < 0;
-  }
+  if (const int c = CompareFromUtf8(name_of(a.index), name_of(b.index)); c != 0) return c < 0;
   return a.index < b.index;
 }
 
-// Sort keys of the names at order[begin, end) into keys[begin, end), their
-// bytes in `arena`.
-void MakeSortKeys(const UCollator* collator, const NativeNames& names,
-                  const std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end,
-                  KeyArena& arena, SortKey* keys) {
+auto ListLess(const NativeNames& names) {
+  return [&names](const SortKey& a, const SortKey& b) {
+    return KeyLess([&names](std::uint32_t i) { return names.Native(i); }, a, b);
+  };
+}
+
+// Threads for the keys of a large directory.
+std::size_t ThreadsWanted() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+// Writes at out the sort key of each name that `next` gives (a NativeView
+// and the name's index; count of them), their bytes into `arena`.
+template <typename Next>
+void MakeSortKeys(const UCollator* collator, std::size_t count, const Next& next, KeyArena& arena,
+                  SortKey* out) {
   std::vector<char16_t> units(256);
-  arena.NewBlock(0);
-  for (std::size_t k = begin; k < end; ++k) {
-    const NativeView name = names.Native(order[k]);
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto [name, index] = next(k);
     if (units.size() < name.size()) units.resize(name.size());
     // Lone surrogates (the placeholders of invalid bytes) pass as they are;
     // ICU gives them a weight of their own.
@@ -154,63 +162,81 @@ void MakeSortKeys(const UCollator* collator, const NativeNames& names,
     const std::uint8_t* bytes = arena.Free();
     std::uint64_t prefix = 0;
     for (std::uint32_t b = 0; b < 8; ++b) prefix = (prefix << 8) | (b < key_length ? bytes[b] : 0);
-    keys[k] = {prefix, bytes, key_length, order[k]};
+    out[k] = {prefix, bytes, key_length, index};
     arena.Use(key_length);
   }
 }
 
-struct Part {
-  std::size_t begin, end;  // into the keys
-  std::size_t size() const { return end - begin; }
+struct Run {
+  const SortKey* begin;
+  const SortKey* end;
+  std::size_t size() const { return static_cast<std::size_t>(end - begin); }
 };
 
-// The indices of sorted parts of keys, merged into out: a few parts, so the
-// least of their heads each time.
+// The indices of sorted runs merged into out, through a tree of losers:
+// each name out costs about log2(runs) comparisons.
 template <typename Less>
-void MergeInto(const SortKey* keys, std::vector<Part> parts, const Less& less, std::uint32_t* out) {
-  std::erase_if(parts, [](const Part& part) { return part.begin == part.end; });
-  while (!parts.empty()) {
-    std::size_t least = 0;
-    for (std::size_t p = 1; p < parts.size(); ++p) {
-      if (less(keys[parts[p].begin], keys[parts[least].begin])) least = p;
+void MergeInto(std::vector<Run> runs, const Less& less, std::uint32_t* out) {
+  std::erase_if(runs, [](const Run& run) { return run.begin == run.end; });
+  if (runs.empty()) return;
+  std::size_t leaves = 1;
+  while (leaves < runs.size()) leaves *= 2;
+  runs.resize(leaves, Run{nullptr, nullptr});  // empty: after everything
+  const auto before = [&](std::size_t a, std::size_t b) {
+    if (runs[a].begin == runs[a].end) return false;
+    if (runs[b].begin == runs[b].end) return true;
+    return less(*runs[a].begin, *runs[b].begin);
+  };
+  // losers[n] for the inner nodes 1..leaves-1; leaf r is node leaves + r.
+  std::vector<std::size_t> losers(leaves);
+  const auto play = [&](const auto& self, std::size_t node) -> std::size_t {
+    if (node >= leaves) return node - leaves;
+    const std::size_t a = self(self, 2 * node), b = self(self, 2 * node + 1);
+    if (before(b, a)) {
+      losers[node] = a;
+      return b;
     }
-    *out++ = keys[parts[least].begin++].index;
-    if (parts[least].begin == parts[least].end) {
-      parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(least));
+    losers[node] = b;
+    return a;
+  };
+  std::size_t winner = play(play, 1);
+  while (runs[winner].begin != runs[winner].end) {
+    *out++ = (runs[winner].begin++)->index;
+    for (std::size_t node = (winner + leaves) / 2; node >= 1; node /= 2) {
+      if (before(losers[node], winner)) std::swap(losers[node], winner);
     }
   }
 }
 
-// Sorted parts merged into `order` on as many threads as there are parts:
-// splitters cut every part into ranges that follow each other in the order,
-// and each range is merged into its own place at once. The splitters are
-// quantiles of the quantiles of all parts, so that the ranges stay even also
-// when the directory gave its names already in order.
+// Sorted runs merged into `order` on up to as many threads as there are
+// runs: splitters cut every run into pieces, the pieces of one range follow
+// those of the range before in the order, and each range is merged into its
+// own place at once. The splitters are quantiles of the quantiles of all
+// runs, so that the ranges stay even also when the directory gave its names
+// already in order.
 template <typename Less>
-void MergeParts(const SortKey* keys, const std::vector<Part>& parts, const Less& less,
-                std::vector<std::uint32_t>& order) {
-  const std::size_t ranges = parts.size();
+void MergeRuns(std::vector<Run> runs, const Less& less, std::vector<std::uint32_t>& order) {
+  std::erase_if(runs, [](const Run& run) { return run.begin == run.end; });
+  if (runs.empty()) return;
+  const std::size_t ranges = std::min<std::size_t>(runs.size(), ThreadsWanted());
   std::vector<SortKey> quantiles;
-  for (const Part& part : parts) {
-    for (std::size_t r = 1; r < ranges; ++r) {
-      quantiles.push_back(keys[part.begin + part.size() * r / ranges]);
-    }
+  for (const Run& run : runs) {
+    for (std::size_t r = 1; r < ranges; ++r)
+      quantiles.push_back(run.begin[run.size() * r / ranges]);
   }
   std::sort(quantiles.begin(), quantiles.end(), less);
-  // cuts[r][p]: the piece of part p in range r.
-  std::vector<std::vector<Part>> cuts(ranges, std::vector<Part>(parts.size()));
+  // pieces[r][k]: the piece of run k in range r.
+  std::vector<std::vector<Run>> pieces(ranges, std::vector<Run>(runs.size()));
   std::vector<std::size_t> outputs(ranges + 1, 0);
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    std::size_t at = parts[p].begin;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const SortKey* at = runs[k].begin;
     for (std::size_t r = 0; r < ranges; ++r) {
-      std::size_t end = parts[p].end;
-      if (r + 1 < ranges) {
-        const SortKey& splitter = quantiles[quantiles.size() * (r + 1) / ranges];
-        end = static_cast<std::size_t>(
-            std::lower_bound(keys + at, keys + parts[p].end, splitter, less) - keys);
-      }
-      cuts[r][p] = {at, end};
-      outputs[r + 1] += end - at;
+      const SortKey* end =
+          r + 1 < ranges ? std::lower_bound(at, runs[k].end,
+                                            quantiles[quantiles.size() * (r + 1) / ranges], less)
+                         : runs[k].end;
+      pieces[r][k] = {at, end};
+      outputs[r + 1] += static_cast<std::size_t>(end - at);
       at = end;
     }
   }
@@ -218,11 +244,11 @@ void MergeParts(const SortKey* keys, const std::vector<Part>& parts, const Less&
   std::vector<std::unique_ptr<internal::WorkerThread>> workers;
   for (std::size_t r = 1; r < ranges; ++r) {
     workers.push_back(std::make_unique<internal::WorkerThread>(
-        [keys, &cuts, &less, &order, &outputs, r](const std::stop_token&) {
-          MergeInto(keys, cuts[r], less, order.data() + outputs[r]);
+        [&pieces, &less, &order, &outputs, r](const std::stop_token&) {
+          MergeInto(pieces[r], less, order.data() + outputs[r]);
         }));
   }
-  MergeInto(keys, cuts[0], less, order.data());
+  MergeInto(pieces[0], less, order.data());
   for (const auto& worker : workers) worker->Join();
 }
 
@@ -245,49 +271,195 @@ void SortInListOrder(const NativeNames& names, std::vector<std::uint32_t>& order
   // joined before anything else happens, also when one throws.
   const std::size_t count = order.size();
   const auto keys = std::make_unique_for_overwrite<SortKey[]>(count);
-  const auto less = [&names](const SortKey& a, const SortKey& b) { return KeyLess(names, a, b); };
+  const auto less = ListLess(names);
   constexpr std::size_t kNamesPerThread = 16384;
-  const std::size_t threads =
-      std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 8), 1,
-                              std::max<std::size_t>(count / kNamesPerThread, 1));
+  const std::size_t threads = std::clamp<std::size_t>(
+      ThreadsWanted(), 1, std::max<std::size_t>(count / kNamesPerThread, 1));
   const std::size_t chunk = (count + threads - 1) / threads;
-  std::vector<Part> parts;
-  std::vector<KeyArena> arenas;
-  arenas.reserve(threads + 1);
-  const auto sort_part = [&](const UCollator* part_collator, Part part, KeyArena& arena) {
-    MakeSortKeys(part_collator, names, order, part.begin, part.end, arena, keys.get());
-    std::sort(keys.get() + part.begin, keys.get() + part.end, less);
+  std::vector<KeyArena> arenas(threads + 1);
+  std::vector<Run> runs;
+  const auto sort_part = [&](const UCollator* part_collator, std::size_t begin, std::size_t end,
+                             KeyArena& arena) {
+    MakeSortKeys(
+        part_collator, end - begin,
+        [&](std::size_t k) { return std::pair(names.Native(order[begin + k]), order[begin + k]); },
+        arena, keys.get() + begin);
+    std::sort(keys.get() + begin, keys.get() + end, less);
   };
   std::vector<CollatorPointer> clones;
   std::vector<std::unique_ptr<internal::WorkerThread>> workers;  // joined before the clones go
-  for (std::size_t t = 1; t < threads; ++t) {
+  std::size_t taken = std::min(chunk, count);
+  for (std::size_t t = 1; t < threads && taken < count; ++t) {
     UErrorCode status = U_ZERO_ERROR;
     CollatorPointer clone(ucol_clone(collator, &status));
     if (U_FAILURE(status) || !clone) break;
-    const Part part{t * chunk, std::min((t + 1) * chunk, count)};
-    if (part.begin >= part.end) break;
+    const std::size_t begin = taken, end = std::min(taken + chunk, count);
+    taken = end;
     const UCollator* own_collator = clone.get();
     clones.push_back(std::move(clone));
-    parts.push_back(part);
-    KeyArena& arena = arenas.emplace_back(part.end - part.begin);
+    runs.push_back({keys.get() + begin, keys.get() + end});
     workers.push_back(std::make_unique<internal::WorkerThread>(
-        [&sort_part, own_collator, part, &arena](const std::stop_token&) {
-          sort_part(own_collator, part, arena);
+        [&sort_part, own_collator, begin, end, &arena = arenas[t]](const std::stop_token&) {
+          sort_part(own_collator, begin, end, arena);
         }));
   }
   // The first part here, and what no worker could take (a clone failed).
-  const Part first{0, std::min(chunk, count)};
-  parts.push_back(first);
-  sort_part(collator, first, arenas.emplace_back(first.end));
-  const std::size_t taken = parts.size() * chunk;
+  sort_part(collator, 0, std::min(chunk, count), arenas[0]);
+  runs.push_back({keys.get(), keys.get() + std::min(chunk, count)});
   if (taken < count) {
-    const Part rest{taken, count};
-    parts.push_back(rest);
-    sort_part(collator, rest, arenas.emplace_back(count - taken));
+    sort_part(collator, taken, count, arenas[threads]);
+    runs.push_back({keys.get() + taken, keys.get() + count});
   }
   for (const auto& worker : workers) worker->Join();
+  MergeRuns(runs, less, order);
+}
 
-  MergeParts(keys.get(), parts, less, order);
+// Names come in batches; each batch gets its keys, sorted, on a thread of its
+// own, in one of a few lanes: a lane's next batch starts once its batch
+// before has been joined, so that no more threads than lanes run and each
+// lane's blocks of key bytes are filled in turn. The sorted batches are
+// merged at the end.
+struct ListOrderMaker::State {
+  static constexpr std::size_t kBatch = 16384;
+  // Below this many names the threads would slow the read more than they
+  // gain (they share the caches it needs): the keys are made at the end.
+  static constexpr std::size_t kBatchesBeforeThreads = 8;
+  struct Batch {
+    NativeString bytes;
+    std::vector<std::uint32_t> ends;  // of each name in bytes
+    std::uint32_t first = 0;          // the index of the first name
+  };
+  struct Lane {
+    Batch names;  // the batch its thread works on; its buffers serve again
+    KeyArena arena;
+    CollatorPointer collator;
+  };
+  struct Keys {
+    std::unique_ptr<SortKey[]> keys;
+    std::size_t count;
+  };
+  bool started = false;
+  UCollator* collator = nullptr;
+  std::uint32_t added = 0;
+  Batch batch;
+  std::vector<Batch> waiting;  // until there are enough of them
+  bool threads = false;
+  std::vector<Lane> lanes;
+  std::vector<Keys> sorted;  // one per batch
+  std::size_t next_lane = 0;
+  // One per lane, joined before the lanes and the keys go.
+  std::vector<std::unique_ptr<internal::WorkerThread>> workers;
+
+  // Starts the keys of `next`, and leaves it empty for the names after it.
+  void Launch(Batch& next) {
+    if (next.ends.empty()) return;
+    if (lanes.empty()) {
+      lanes.resize(ThreadsWanted());
+      workers.resize(lanes.size());
+    }
+    const std::size_t l = next_lane;
+    next_lane = (next_lane + 1) % lanes.size();
+    if (workers[l]) {
+      workers[l]->Join();
+      workers[l].reset();
+    }
+    Lane& lane = lanes[l];
+    if (!lane.collator) {
+      UErrorCode status = U_ZERO_ERROR;
+      lane.collator.reset(ucol_clone(collator, &status));
+      if (U_FAILURE(status)) lane.collator.reset();
+    }
+    std::swap(lane.names, next);
+    next.bytes.clear();
+    next.ends.clear();
+    next.first = added;
+    const std::size_t count = lane.names.ends.size();
+    sorted.push_back({std::make_unique_for_overwrite<SortKey[]>(count), count});
+    SortKey* out = sorted.back().keys.get();
+    const UCollator* lane_collator = lane.collator ? lane.collator.get() : collator;
+    const auto make = [&names = lane.names, lane_collator, &arena = lane.arena, out, count] {
+      MakeSortKeys(
+          lane_collator, count,
+          [&names](std::size_t k) {
+            const std::uint32_t begin = k == 0 ? 0 : names.ends[k - 1];
+            return std::pair(NativeView(names.bytes).substr(begin, names.ends[k] - begin),
+                             names.first + static_cast<std::uint32_t>(k));
+          },
+          arena, out);
+      const auto name_of = [&names](std::uint32_t index) {
+        const std::uint32_t k = index - names.first;
+        const std::uint32_t begin = k == 0 ? 0 : names.ends[k - 1];
+        return NativeView(names.bytes).substr(begin, names.ends[k] - begin);
+      };
+      std::sort(out, out + count,
+                [&](const SortKey& a, const SortKey& b) { return KeyLess(name_of, a, b); });
+    };
+    if (lane.collator) {
+      workers[l] =
+          std::make_unique<internal::WorkerThread>([make](const std::stop_token&) { make(); });
+    } else {
+      make();  // the collator itself serves only this thread
+    }
+  }
+};
+
+ListOrderMaker::ListOrderMaker() : state_(std::make_unique<State>()) {}
+ListOrderMaker::~ListOrderMaker() = default;
+
+void ListOrderMaker::Add(NativeView name) {
+  State& state = *state_;
+  if (!state.started) {
+    state.started = true;
+    state.collator = ListCollator();
+  }
+  ++state.added;
+  if (state.collator == nullptr) return;
+  state.batch.bytes.append(name);
+  state.batch.ends.push_back(static_cast<std::uint32_t>(state.batch.bytes.size()));
+  if (state.batch.ends.size() < State::kBatch) return;
+  if (state.threads) {
+    state.Launch(state.batch);
+    return;
+  }
+  state.waiting.push_back(std::exchange(state.batch, State::Batch{{}, {}, state.added}));
+  if (state.waiting.size() == State::kBatchesBeforeThreads) {
+    state.threads = true;
+    for (State::Batch& waiting : state.waiting) state.Launch(waiting);
+    state.waiting.clear();
+  }
+}
+
+void ListOrderMaker::Sort(const NativeNames& names, std::vector<std::uint32_t>& order) {
+  // Only for what was added, every name at most once, in increasing order.
+  const bool usable =
+      state_->threads && state_->added == names.size() &&
+      std::adjacent_find(order.begin(), order.end(), std::greater_equal<>()) == order.end();
+  if (!usable) {
+    state_ = std::make_unique<State>();  // joins
+    SortInListOrder(names, order);
+    return;
+  }
+  const std::unique_ptr<State> state = std::exchange(state_, std::make_unique<State>());
+  state->Launch(state->batch);
+  for (const auto& worker : state->workers) {
+    if (worker) worker->Join();
+  }
+  std::vector<bool> listed;
+  if (order.size() != names.size()) {
+    listed.assign(names.size(), false);
+    for (const std::uint32_t i : order) listed[i] = true;
+  }
+  std::vector<Run> runs;
+  for (State::Keys& batch : state->sorted) {
+    SortKey* begin = batch.keys.get();
+    SortKey* end = begin + batch.count;
+    // What the mask left out goes; the rest stays in order.
+    if (!listed.empty()) {
+      end = std::remove_if(begin, end, [&](const SortKey& key) { return !listed[key.index]; });
+    }
+    runs.push_back({begin, end});
+  }
+  MergeRuns(runs, ListLess(names), order);
 }
 
 }  // namespace tramsel::platform

@@ -108,6 +108,15 @@ char32_t UpperChar(char32_t c) { return UpperTable().Map(c); }
 
 char32_t LowerChar(char32_t c) { return LowerTable().Map(c); }
 
+// The keys are made at the end here: nothing to do while names are read.
+struct ListOrderMaker::State {};
+ListOrderMaker::ListOrderMaker() = default;
+ListOrderMaker::~ListOrderMaker() = default;
+void ListOrderMaker::Add(NativeView) {}
+void ListOrderMaker::Sort(const NativeNames& names, std::vector<std::uint32_t>& order) {
+  SortInListOrder(names, order);
+}
+
 void SortInListOrder(const NativeNames& names, std::vector<std::uint32_t>& order) {
   // One sort key per name, then a sort of indices: far cheaper than asking
   // CompareStringEx n log n times.

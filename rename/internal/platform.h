@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -33,6 +34,25 @@ void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* compan
 // The same order for names held natively: `order` holds indices into `names`
 // and is sorted by the names they stand for.
 void SortInListOrder(const NativeNames& names, std::vector<std::uint32_t>& order);
+// The same order, its sort keys made on other threads while the names are
+// still being read: the reader adds each name as it comes.
+class ListOrderMaker {
+ public:
+  ListOrderMaker();
+  ~ListOrderMaker();  // joins what still runs
+  ListOrderMaker(const ListOrderMaker&) = delete;
+  ListOrderMaker& operator=(const ListOrderMaker&) = delete;
+
+  // The name of the next index, from 0 on.
+  void Add(NativeView name);
+  // As SortInListOrder(names, order), where `names` are the names added.
+  // Ready for new names after it.
+  void Sort(const NativeNames& names, std::vector<std::uint32_t>& order);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // --- Names (filesystem_posix.cpp / filesystem_windows.cpp) -----------------
 
@@ -83,6 +103,8 @@ struct DirectoryListing {
   NativeNames names;
   std::vector<bool> is_directory;        // after following a symbolic link
   std::vector<FileIdentity> identities;  // the item itself, a link not followed
+  // Given each name as it is read, where set.
+  ListOrderMaker* order_maker = nullptr;
 };
 std::error_code ListCurrentDirectory(DirectoryListing& listing);
 

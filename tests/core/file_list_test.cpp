@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -268,6 +270,49 @@ TEST(SortInListOrder, LargeListInTheOrderOfEachPair) {
   std::vector<Text> again = sorted;
   platform::SortInListOrder(again);
   EXPECT_EQ(again, sorted);
+}
+
+// The order made while names are read is the order made after: for a
+// directory large enough for threads, with every name, with names left out
+// and with an order it cannot take; and for a small one. One maker serves
+// every case in turn.
+TEST(SortInListOrder, MadeWhileReadingAsAfter) {
+  const char* const forms[] = {"my holiday photo %d.jpg", "My Holiday Photo %d.JPG",
+                               "p\xc3\xad\xc5\x88 %d", "caf\x80 %d", "IMG_%04d.JPG"};
+  std::vector<Text> texts;
+  for (int i = 0; i < 30000; ++i) {
+    for (const char* form : forms) {
+      char name[64];
+      std::snprintf(name, sizeof name, form, (i * 7919) % 30000);
+      texts.push_back(T(name));
+    }
+  }
+  const NativeNames large(texts);
+  const NativeNames small(std::vector<Text>(texts.begin(), texts.begin() + 1000));
+  std::vector<std::uint32_t> all(large.size()), some, reversed;
+  std::iota(all.begin(), all.end(), 0);
+  std::copy_if(all.begin(), all.end(), std::back_inserter(some),
+               [](std::uint32_t i) { return i % 3 != 0; });
+  reversed.assign(all.rbegin(), all.rend());
+  struct Case {
+    const char* what;
+    const NativeNames& names;
+    std::vector<std::uint32_t> order;
+  };
+  const Case cases[] = {
+      {"every name", large, all},
+      {"every third left out", large, some},
+      {"not in increasing order", large, reversed},
+      {"small", small, std::vector<std::uint32_t>(all.begin(), all.begin() + 1000)},
+  };
+  platform::ListOrderMaker maker;
+  for (const Case& c : cases) {
+    for (std::size_t i = 0; i < c.names.size(); ++i) maker.Add(c.names.Native(i));
+    std::vector<std::uint32_t> made = c.order, expected = c.order;
+    maker.Sort(c.names, made);
+    platform::SortInListOrder(c.names, expected);
+    EXPECT_EQ(made, expected) << c.what;
+  }
 }
 
 // "é" and the placeholders of its two bytes are different texts with the same
