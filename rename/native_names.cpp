@@ -59,10 +59,12 @@ std::vector<Text> NativeNames::Texts() const {
 }
 
 NativeNames NativeNames::Select(const std::vector<std::uint32_t>& indices) const {
-  Storage selected{storage_->units, {}};
-  selected.spans.reserve(indices.size());
-  for (const std::uint32_t index : indices) selected.spans.push_back(storage_->spans.at(index));
-  return NativeNames(std::make_shared<const Storage>(std::move(selected)));
+  std::size_t units = 0;
+  for (const std::uint32_t index : indices) units += storage_->spans.at(index) & kLengthMask;
+  Builder selected;
+  selected.Reserve(indices.size(), units);
+  for (const std::uint32_t index : indices) selected.Append(Native(index));
+  return selected.Build();
 }
 
 NativeNames::Builder::Builder() : units_(std::make_shared<NativeString>()) {}

@@ -46,8 +46,10 @@ class NativeNames {
   Text operator[](std::size_t index) const { return FromNative(Native(index)); }
   std::vector<Text> Texts() const;
 
-  // The names at `indices`, in that order (an index may come twice), in the
-  // same buffer.
+  // The names at `indices`, in that order (an index may come twice), copied
+  // into a buffer of their own in that order: a walk of a sorted list then
+  // reads memory front to back instead of jumping through a directory's
+  // worth of names.
   NativeNames Select(const std::vector<std::uint32_t>& indices) const;
 
   class Builder {
