@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "internal/platform.h"
+#include "internal/worker_thread.h"
 
 namespace tramsel {
 
@@ -104,6 +105,7 @@ ReadResult FileList::ReRead() {
   // the system's own bytes.
   const NativeNames& names = listing.names;
   std::vector<std::uint32_t> order;
+  order.reserve(names.size());
   std::vector<bool> listed(names.size(), false);
   for (const Text& pattern : SplitMask(mask_)) {
     if (pattern.empty()) continue;
@@ -122,10 +124,14 @@ ReadResult FileList::ReRead() {
     if (!listed[i]) others.push_back(static_cast<std::uint32_t>(i));
   }
   order_maker.Sort(names, order);
-  std::vector<FileIdentity> identities;
-  identities.reserve(order.size());
-  for (const std::uint32_t i : order) identities.push_back(listing.identities[i]);
-  entries_ = names.Select(order);
+  // Two gathers through memory far apart: each on a thread.
+  std::vector<FileIdentity> identities(order.size());
+  internal::WorkerThread gather([&](const std::stop_token&) {
+    for (std::size_t k = 0; k < order.size(); ++k) identities[k] = listing.identities[order[k]];
+  });
+  NativeNames entries = names.Select(order);
+  gather.Join();
+  entries_ = std::move(entries);
   identities_ = std::move(identities);
   other_names_ = names.Select(others);
   return ReadResult::kRead;
