@@ -26,7 +26,7 @@ class NameKeySet {
   // set are skipped. The set keeps the names' buffer.
   void AddNames(const NativeNames& names);
   bool Contains(std::string_view key) const { return Position(key, HashOf(key)) != kNowhere; }
-  // Adds a key that is not in the set yet; `hash` is HashOf(key).
+  // Adds a copy of key unless it is there; `hash` is HashOf(key).
   void Insert(std::string_view key, std::uint64_t hash);
   void Insert(std::string_view key) { Insert(key, HashOf(key)); }
   void Erase(std::string_view key);
@@ -68,7 +68,7 @@ class NameKeySet {
   std::vector<std::uint64_t> slots_;
   std::size_t live_ = 0;
   std::vector<NativeNames> borrowed_;
-  std::vector<std::size_t> borrowed_ends_;  // 1 + the last reference of each
+  std::vector<std::size_t> borrowed_ends_;  // where each list's indices end, counted over all
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t block_used_ = kBlockSize;  // of the last block
 };
