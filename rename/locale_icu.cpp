@@ -3,6 +3,10 @@
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -130,6 +134,15 @@ auto ListLess(const NativeNames& names) {
   return [&names](const SortKey& a, const SortKey& b) {
     return KeyLess([&names](std::uint32_t i) { return names.Native(i); }, a, b);
   };
+}
+
+// The keys of a large directory were freed on the threads that made them,
+// where the allocator keeps them for those threads: they go back to the
+// system, so that what the list holds next does not come on top of them.
+void GiveBackFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 // Threads for the keys of a large directory.
@@ -312,6 +325,11 @@ void SortInListOrder(const NativeNames& names, std::vector<std::uint32_t>& order
   }
   for (const auto& worker : workers) worker->Join();
   MergeRuns(runs, less, order);
+  if (threads > 1) {
+    workers.clear();
+    arenas.clear();
+    GiveBackFreedMemory();
+  }
 }
 
 // Names come in batches; each batch gets its keys, sorted, on a thread of its
@@ -439,7 +457,7 @@ void ListOrderMaker::Sort(const NativeNames& names, std::vector<std::uint32_t>& 
     SortInListOrder(names, order);
     return;
   }
-  const std::unique_ptr<State> state = std::exchange(state_, std::make_unique<State>());
+  std::unique_ptr<State> state = std::exchange(state_, std::make_unique<State>());
   state->Launch(state->batch);
   for (const auto& worker : state->workers) {
     if (worker) worker->Join();
@@ -460,6 +478,8 @@ void ListOrderMaker::Sort(const NativeNames& names, std::vector<std::uint32_t>& 
     runs.push_back({begin, end});
   }
   MergeRuns(runs, ListLess(names), order);
+  state.reset();
+  GiveBackFreedMemory();
 }
 
 }  // namespace tramsel::platform
