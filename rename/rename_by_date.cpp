@@ -43,22 +43,16 @@ bool AppendThreeLetterExtension(NativeView old_name, NativeString& out) {
   return true;
 }
 
-// The order by date jumps through the list, and a million names do not fit
-// the caches: asking for a part's names and identities at once lets the
-// misses overlap instead of coming one after another.
-void PrefetchPart(const NativeNames& entries, const std::vector<DateLine>& lines, std::size_t begin,
-                  std::size_t end, const std::vector<FileIdentity>* identities) {
+// The identities are read in the order by date, which jumps through them:
+// asking for a part's at once lets the misses overlap instead of coming one
+// after another.
+void PrefetchIdentities(const std::vector<DateLine>& lines, std::size_t begin, std::size_t end,
+                        const std::vector<FileIdentity>* identities) {
 #if defined(__GNUC__) || defined(__clang__)
-  for (std::size_t k = begin; k < end; ++k) {
-    const NativeView name = entries.Native(lines[k].entry);
-    if (!name.empty()) {
-      __builtin_prefetch(name.data());
-      __builtin_prefetch(name.data() + name.size() - 1);
-    }
-    if (identities != nullptr) __builtin_prefetch(&(*identities)[lines[k].entry]);
-  }
+  if (identities == nullptr) return;
+  for (std::size_t k = begin; k < end; ++k) __builtin_prefetch(&(*identities)[lines[k].entry]);
 #else
-  (void)entries, (void)lines, (void)begin, (void)end, (void)identities;
+  (void)lines, (void)begin, (void)end, (void)identities;
 #endif
 }
 
@@ -94,7 +88,17 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
 
   const std::size_t N = lines.size();
   const auto width = static_cast<std::uint8_t>(Length(NumberToText(static_cast<std::int64_t>(N))));
+  // The names copied in the order of the walk (the numbered ones, then those
+  // passed over): the order by date jumps through the list, and a million
+  // names do not fit the caches. Outcome k refers to name k of the copy.
+  std::vector<std::uint32_t> walk_order;
+  walk_order.reserve(entries.size());
+  for (const DateLine& line : lines) walk_order.push_back(line.entry);
+  walk_order.insert(walk_order.end(), passed_over.begin(), passed_over.end());
+  const NativeNames dated = entries.Select(walk_order);
+  walk_order = {};
   Outcomes& outcomes = result.outcomes;
+  outcomes = Outcomes(dated);
   outcomes.Prepare(entries.size(), (N + kPart - 1) / kPart);
   // Made in the file system's form: the conversion keeps each character on
   // its own, so the parts convert one by one. The text is made only for a
@@ -102,28 +106,26 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
   const NativeString name_native = ToNative(NameS);
   NativeString native;
   const auto plan = [&](std::size_t k) {
-    const std::uint32_t entry = lines[k].entry;
-    outcomes.Record(k).entry = entry;
+    outcomes.Record(k).entry = static_cast<std::uint32_t>(k);
     native = name_native;
     AppendZeroPadded(k + 1, width, native);
     // A file that already bears its number keeps it without asking the
     // disk; that is no refusal.
-    if (AppendThreeLetterExtension(entries.Native(entry), native) &&
+    if (AppendThreeLetterExtension(dated.Native(k), native) &&
         NameNewIfItFits(outcomes, k, k / kPart, native)) {
       return;
     }
     Text NewName = NameS;
     NewName += PadWithZeros(NumberToText(static_cast<std::int64_t>(k + 1)), width);
-    NewName += ThreeLetterExtension(entries[entry]);
+    NewName += ThreeLetterExtension(dated[k]);
     NameNewOrRefuse(outcomes, k, k / kPart, std::move(NewName), native);
   };
-  // Part by part: the names, then the journal, then the renames, so that
-  // each entry is fetched from memory once while it is in use.
+  // Part by part: the names, then the journal, then the renames.
   std::vector<PlannedRename> block;
   for (std::size_t k = 0; k < N; ++k) {
     if (k % kPart == 0) {
       const std::size_t part_end = std::min(k + kPart, N);
-      PrefetchPart(entries, lines, k, part_end, hooks.identities);
+      PrefetchIdentities(lines, k, part_end, hooks.identities);
       for (std::size_t j = k; j < part_end; ++j) plan(j);
     }
     if (StopRequested(hooks)) {
@@ -147,7 +149,7 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
     OutcomeRecord& record = outcomes.Record(k);
     // One file listed twice has one date: its entries follow each other.
     if (k > 0 && record.kind != OutcomeKind::kFailed && MovedAway(outcomes.Record(k - 1)) &&
-        entries.Native(lines[k].entry) == entries.Native(lines[k - 1].entry)) {
+        dated.Native(k) == dated.Native(k - 1)) {
       RefuseAsGone(record);
     }
     if (record.kind == OutcomeKind::kPlanned) CarryOutRename(outcomes, k, files);
@@ -162,7 +164,7 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
 
   for (std::size_t j = 0; j < passed_over.size(); ++j) {
     OutcomeRecord& record = outcomes.Record(N + j);
-    record.entry = passed_over[j];
+    record.entry = static_cast<std::uint32_t>(N + j);
     record.kind = OutcomeKind::kSkipped;
     ReportOutcome(hooks, outcomes, N + j);
   }
