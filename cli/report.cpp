@@ -68,35 +68,8 @@ void AppendJson(const Text& text, std::string& out) {
   out += '"';
 }
 
-// A name without decoding it: runs that `plain` passes and valid UTF-8
-// sequences of characters that show as themselves are copied as they are,
-// anything else goes to `escape` one character at a time.
-template <typename Plain, typename Escape>
-void AppendName(NativeView name, Plain plain, Escape escape, std::string& out) {
-#ifdef _WIN32
-  (void)plain;
-  for (const char32_t c : FromNative(name)) escape(c, out);
-#else
-  std::size_t copied = 0;
-  for (std::size_t i = 0; i < name.size();) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    if (byte < 0x80 && plain(byte)) {
-      ++i;
-      continue;
-    }
-    char32_t c = 0;
-    const std::size_t length = Utf8CharacterAt(name, i, c);
-    if (byte >= 0x80 && !IsPlaceholder(c) && !IsInvisibleControl(c)) {
-      i += length;
-      continue;
-    }
-    out.append(name.substr(copied, i - copied));
-    escape(c, out);
-    copied = i += length;
-  }
-  out.append(name.substr(copied));
-#endif
-}
+// Characters that show as themselves once past the ASCII range.
+bool ShownAsItIs(char32_t c) { return !IsSurrogate(c) && !IsInvisibleControl(c) && c <= 0x10FFFF; }
 
 // Printable ASCII, which both forms copy as it is; `also_escaped` is the
 // one more character that the form escapes.
@@ -113,8 +86,8 @@ void AppendTerminal(NativeView name, std::string& out) {
   if (PlainAscii(name, NativeChar('\\'))) {
     out.append(name.begin(), name.end());
   } else {
-    AppendName(
-        name, [](unsigned char byte) { return byte >= 0x20 && byte != 0x7F && byte != '\\'; },
+    AppendEscapedName(
+        name, [](char32_t c) { return c >= 0x20 && c != 0x7F && c != U'\\'; }, ShownAsItIs,
         AppendTerminalCharacter, out);
   }
 }
@@ -126,12 +99,9 @@ void AppendJson(NativeView name, std::string& out) {
     out += '"';
   } else {
     out += '"';
-    AppendName(
-        name,
-        [](unsigned char byte) {
-          return byte >= 0x20 && byte != 0x7F && byte != '"' && byte != '\\';
-        },
-        AppendJsonCharacter, out);
+    AppendEscapedName(
+        name, [](char32_t c) { return c >= 0x20 && c != 0x7F && c != U'"' && c != U'\\'; },
+        ShownAsItIs, AppendJsonCharacter, out);
     out += '"';
   }
 }

@@ -51,7 +51,6 @@ constexpr auto kSyncInterval = std::chrono::seconds(1);
 
 constexpr char kHex[] = "0123456789abcdef";
 
-bool IsPlaceholder(char32_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 void AppendByteEscape(unsigned char byte, std::string& out) {
@@ -90,36 +89,9 @@ void AppendText(const Text& text, std::string& out) {
 // as they are, and so is every valid UTF-8 sequence.
 void AppendName(NativeView name, std::string& out) {
   out += ':';
-#ifdef _WIN32
-  for (const NativeChar c : name) {
-    if (c <= 0x20 || c >= 0x7F || c == '%') {
-      for (const char32_t d : FromNative(name)) AppendEscaped(d, out);
-      return;
-    }
-  }
-  out.append(name.begin(), name.end());
-#else
-  std::size_t copied = 0;
-  for (std::size_t i = 0; i < name.size();) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    if (byte > 0x20 && byte < 0x7F && byte != '%') {
-      ++i;
-      continue;
-    }
-    if (byte >= 0x80) {
-      char32_t c = 0;
-      const std::size_t length = Utf8CharacterAt(name, i, c);
-      if (!IsPlaceholder(c)) {
-        i += length;
-        continue;
-      }
-    }
-    out.append(name.substr(copied, i - copied));
-    AppendByteEscape(byte, out);
-    copied = ++i;
-  }
-  out.append(name.substr(copied));
-#endif
+  AppendEscapedName(
+      name, [](char32_t c) { return c > 0x20 && c < 0x7F && c != U'%'; },
+      [](char32_t c) { return !IsSurrogate(c) && c <= 0x10FFFF; }, AppendEscaped, out);
 }
 
 int HexValue(char c) {

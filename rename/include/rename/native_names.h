@@ -29,6 +29,42 @@ Text FromNative(NativeView name);
 void ToNative(const Text& text, NativeString& name);  // replaces name
 NativeString ToNative(const Text& text);
 
+// Appends a name to a text form that escapes some characters, without
+// decoding the name whole: ASCII that `plain` passes and other characters
+// that `kept` passes go in as they are, in runs; every other character goes
+// to `escape`, one at a time (a byte that is no UTF-8 as its placeholder).
+template <typename Plain, typename Kept, typename Escape>
+void AppendEscapedName(NativeView name, Plain plain, Kept kept, Escape escape, std::string& out) {
+#ifdef _WIN32
+  for (const char32_t c : FromNative(name)) {
+    if (c < 0x80 ? plain(c) : kept(c)) {
+      AppendUtf8(c, out);
+    } else {
+      escape(c, out);
+    }
+  }
+#else
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x80 && plain(byte)) {
+      ++i;
+      continue;
+    }
+    char32_t c = 0;
+    const std::size_t length = Utf8CharacterAt(name, i, c);
+    if (byte >= 0x80 && kept(c)) {
+      i += length;
+      continue;
+    }
+    out.append(name.substr(copied, i - copied));
+    escape(c, out);
+    copied = i += length;
+  }
+  out.append(name.substr(copied));
+#endif
+}
+
 class NativeNames {
  public:
   NativeNames();
