@@ -22,12 +22,24 @@ std::int32_t FileSystem::LastWriteNative(NativeView name) {
   return LastWriteDosDateTime(FromNative(name));
 }
 
+void FileSystem::LastWritesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
+                                  std::vector<std::int32_t>& dates) {
+  dates.resize(which.size());
+  for (std::size_t k = 0; k < which.size(); ++k) dates[k] = LastWriteNative(names.Native(which[k]));
+}
+
 RenameResult DiskFileSystem::RenameNative(NativeView old_name, NativeView new_name) {
   return platform::RenameNoReplace(old_name, new_name);
 }
 
 std::int32_t DiskFileSystem::LastWriteNative(NativeView name) {
   return platform::LastWriteDosDateTime(name);
+}
+
+void DiskFileSystem::LastWritesNative(const NativeNames& names,
+                                      const std::vector<std::uint32_t>& which,
+                                      std::vector<std::int32_t>& dates) {
+  platform::LastWritesDosDateTime(names, which, dates);
 }
 
 RenameResult DiskFileSystem::Rename(const Text& old_name, const Text& new_name) {
@@ -178,6 +190,12 @@ std::int32_t SimulatedFileSystem::LastWriteDosDateTime(const Text& name) {
 
 std::int32_t SimulatedFileSystem::LastWriteNative(NativeView name) {
   return platform::LastWriteDosDateTime(name);
+}
+
+void SimulatedFileSystem::LastWritesNative(const NativeNames& names,
+                                           const std::vector<std::uint32_t>& which,
+                                           std::vector<std::int32_t>& dates) {
+  platform::LastWritesDosDateTime(names, which, dates);
 }
 
 }  // namespace tramsel

@@ -2,10 +2,13 @@
 // every platform.
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <numeric>
+#include <thread>
 #include <utility>
 
 #include "internal/platform.h"
+#include "internal/worker_thread.h"
 
 namespace tramsel::platform {
 
@@ -34,6 +37,28 @@ void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* compan
   identities.reserve(order.size());
   for (const std::uint32_t i : order) identities.push_back((*companions)[i]);
   *companions = std::move(identities);
+}
+
+void LastWritesDosDateTime(const NativeNames& names, const std::vector<std::uint32_t>& which,
+                           std::vector<std::int32_t>& dates, std::size_t per_thread) {
+  dates.resize(which.size());
+  const auto read = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      dates[k] = LastWriteDosDateTime(names.Native(which[k]));
+    }
+  };
+  const std::size_t threads = std::max<std::size_t>(
+      1, std::min<std::size_t>({std::thread::hardware_concurrency(), 8,
+                                which.size() / std::max<std::size_t>(per_thread, 1)}));
+  const std::size_t share = (which.size() + threads - 1) / threads;
+  std::vector<std::unique_ptr<internal::WorkerThread>> workers;
+  for (std::size_t begin = share; begin < which.size(); begin += share) {
+    const std::size_t end = std::min(begin + share, which.size());
+    workers.push_back(std::make_unique<internal::WorkerThread>(
+        [&read, begin, end](const std::stop_token&) { read(begin, end); }));
+  }
+  read(0, std::min(share, which.size()));
+  for (const auto& worker : workers) worker->Join();
 }
 
 std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {

@@ -70,17 +70,21 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
   std::vector<DateLine> lines;
   lines.reserve(entries.size());
   std::vector<std::uint32_t> passed_over;
-  // Every date is read before the first rename.
+  std::vector<std::uint32_t> dated_entries;
+  dated_entries.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto entry = static_cast<std::uint32_t>(i);
-    if (entries.Native(i) == own_executable) {
-      passed_over.push_back(entry);
-      continue;
-    }
-    std::int32_t date = files.LastWriteNative(entries.Native(i));
-    if (date == -1) date = 0;
-    lines.push_back({static_cast<std::uint32_t>(date), entry});
+    (entries.Native(i) == own_executable ? passed_over : dated_entries).push_back(entry);
   }
+  // Every date is read before the first rename.
+  std::vector<std::int32_t> dates;
+  files.LastWritesNative(entries, dated_entries, dates);
+  for (std::size_t k = 0; k < dated_entries.size(); ++k) {
+    const std::int32_t date = dates[k] == -1 ? 0 : dates[k];
+    lines.push_back({static_cast<std::uint32_t>(date), dated_entries[k]});
+  }
+  dated_entries = {};
+  dates = {};
   // The entries come in list order, and a stable sort keeps it among files
   // of one two-second step.
   std::stable_sort(lines.begin(), lines.end(),

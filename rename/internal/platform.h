@@ -130,6 +130,14 @@ DirectoryWriteProblems CurrentDirectoryWriteProblems();
 // is none (no such file, a directory, or a time before 1980 or after 2107).
 std::int32_t LastWriteDosDateTime(const Text& name);
 std::int32_t LastWriteDosDateTime(NativeView name);
+// The same for the names at `which` (indices into `names`), into `dates`:
+// a large directory's are read on a few threads side by side, since each
+// waits on the file system alone. `per_thread` is the least share of a
+// thread.
+constexpr std::size_t kDatesPerThread = 8192;
+void LastWritesDosDateTime(const NativeNames& names, const std::vector<std::uint32_t>& which,
+                           std::vector<std::int32_t>& dates,
+                           std::size_t per_thread = kDatesPerThread);
 
 // Full path of the running executable; empty when the system cannot say.
 Text OwnExecutablePath();

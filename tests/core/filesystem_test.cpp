@@ -1,6 +1,7 @@
 // The platform layer against a real temporary directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "internal/dos_date_time.h"
@@ -118,6 +119,33 @@ TEST_F(RenameTest, LastWriteTimeInLocalTime) {
   std::filesystem::create_directory(dir_ / "dir");
   EXPECT_EQ(platform::LastWriteDosDateTime(T("dir")), -1);
   EXPECT_EQ(platform::LastWriteDosDateTime(T("missing")), -1);
+}
+
+// Side by side on threads, each name's date lands in its own place, also for
+// a name with none; the shares of the threads meet without gap or overlap.
+TEST_F(RenameTest, LastWritesReadSideBySideAsOneByOne) {
+  std::vector<Text> names;
+  for (int i = 0; i < 11; ++i) {
+    names.push_back(T("f") + NumberToText(i));
+    MakeFile(names.back());
+    SetLastWrite(names.back(), 1276605296 + 86400 * i);
+  }
+  std::filesystem::create_directory(dir_ / "dir");
+  names.push_back(T("dir"));
+  names.push_back(T("missing"));
+  const NativeNames native(names);
+  const std::vector<std::uint32_t> which = {12, 3, 0, 11, 7, 5, 1, 10, 2, 9, 4, 6};
+  std::vector<std::int32_t> expected;
+  for (const std::uint32_t i : which) expected.push_back(platform::LastWriteDosDateTime(names[i]));
+  for (const std::size_t per_thread : {std::size_t{1}, std::size_t{5}, platform::kDatesPerThread}) {
+    std::vector<std::int32_t> dates = {42};
+    platform::LastWritesDosDateTime(native, which, dates, per_thread);
+    EXPECT_EQ(dates, expected) << per_thread;
+  }
+  std::vector<std::int32_t> none = {42};
+  platform::LastWritesDosDateTime(native, {}, none, 1);
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), -1), 2);
 }
 
 TEST(OwnExecutable, IsThisTestProgram) {

@@ -58,6 +58,11 @@ class FileSystem {
   // decoded and handed to the forms above.
   virtual RenameResult RenameNative(NativeView old_name, NativeView new_name);
   virtual std::int32_t LastWriteNative(NativeView name);
+  // The dates of the names at `which` (indices into `names`) into `dates`,
+  // as LastWriteNative gives them: one after another, unless a file system
+  // reads them side by side.
+  virtual void LastWritesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
+                                std::vector<std::int32_t>& dates);
 };
 
 // The current directory on disk.
@@ -68,6 +73,8 @@ class DiskFileSystem final : public FileSystem {
   std::error_code Identity(const Text& name, FileIdentity& identity) override;
   RenameResult RenameNative(NativeView old_name, NativeView new_name) override;
   std::int32_t LastWriteNative(NativeView name) override;
+  void LastWritesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
+                        std::vector<std::int32_t>& dates) override;
 };
 
 // A copy of the current directory's names in memory; renames change only the
@@ -90,6 +97,8 @@ class SimulatedFileSystem final : public FileSystem {
   std::error_code Identity(const Text& name, FileIdentity& identity) override;
   RenameResult RenameNative(NativeView old_name, NativeView new_name) override;
   std::int32_t LastWriteNative(NativeView name) override;
+  void LastWritesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
+                        std::vector<std::int32_t>& dates) override;
 
  private:
   std::error_code IdentityUnderKey(const Text& name, std::string_view key, FileIdentity& identity);
