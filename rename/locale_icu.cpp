@@ -285,7 +285,7 @@ void SortInListOrder(const NativeNames& names, std::vector<std::uint32_t>& order
   const std::size_t count = order.size();
   const auto keys = std::make_unique_for_overwrite<SortKey[]>(count);
   const auto less = ListLess(names);
-  constexpr std::size_t kNamesPerThread = 16384;
+  constexpr std::size_t kNamesPerThread = 8192;
   const std::size_t threads = std::clamp<std::size_t>(
       ThreadsWanted(), 1, std::max<std::size_t>(count / kNamesPerThread, 1));
   const std::size_t chunk = (count + threads - 1) / threads;
