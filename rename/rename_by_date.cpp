@@ -43,17 +43,14 @@ bool AppendThreeLetterExtension(NativeView old_name, NativeString& out) {
   return true;
 }
 
-// The identities are read in the order by date, which jumps through them:
-// asking for a part's at once lets the misses overlap instead of coming one
-// after another.
-void PrefetchIdentities(const std::vector<DateLine>& lines, std::size_t begin, std::size_t end,
-                        const std::vector<FileIdentity>* identities) {
-#if defined(__GNUC__) || defined(__clang__)
-  if (identities == nullptr) return;
-  for (std::size_t k = begin; k < end; ++k) __builtin_prefetch(&(*identities)[lines[k].entry]);
-#else
-  (void)lines, (void)begin, (void)end, (void)identities;
-#endif
+// The identities of a part, in the order by date, which jumps through them:
+// gathered at once, their misses overlap instead of each waiting after a
+// rename that has filled the caches with the kernel's data.
+void GatherIdentities(const std::vector<DateLine>& lines, std::size_t begin, std::size_t end,
+                      const std::vector<FileIdentity>& identities,
+                      std::vector<FileIdentity>& part) {
+  part.clear();
+  for (std::size_t k = begin; k < end; ++k) part.push_back(identities[lines[k].entry]);
 }
 
 void AppendZeroPadded(std::size_t number, std::size_t width, NativeString& out) {
@@ -126,43 +123,59 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
   };
   // Part by part: the names, then the journal, then the renames.
   std::vector<PlannedRename> block;
-  for (std::size_t k = 0; k < N; ++k) {
-    if (k % kPart == 0) {
-      const std::size_t part_end = std::min(k + kPart, N);
-      PrefetchIdentities(lines, k, part_end, hooks.identities);
-      for (std::size_t j = k; j < part_end; ++j) plan(j);
-    }
-    if (StopRequested(hooks)) {
-      result.end.stopped = true;
-      break;
-    }
-    if (hooks.journal != nullptr && k % kPart == 0) {
-      block.clear();
-      for (std::size_t j = k; j < std::min(k + kPart, N); ++j) {
-        if (outcomes.Record(j).kind != OutcomeKind::kPlanned) continue;
-        const std::uint32_t entry = lines[j].entry;
-        block.push_back(
-            {outcomes.OldName(j), outcomes.NewName(j),
-             hooks.identities != nullptr ? (*hooks.identities)[entry] : FileIdentity{}});
+  std::vector<FileIdentity> part_identities;
+  const auto walk = [&] {
+    for (std::size_t k = 0; k < N; ++k) {
+      if (k % kPart == 0) {
+        const std::size_t part_end = std::min(k + kPart, N);
+        for (std::size_t j = k; j < part_end; ++j) plan(j);
+        if (hooks.identities != nullptr) {
+          GatherIdentities(lines, k, part_end, *hooks.identities, part_identities);
+        }
       }
-      if (!hooks.journal->Record(block)) {
-        result.end.stopped = result.end.journal_failed = true;
+      if (StopRequested(hooks)) {
+        result.end.stopped = true;
         break;
       }
+      if (hooks.journal != nullptr && k % kPart == 0) {
+        block.clear();
+        for (std::size_t j = k; j < std::min(k + kPart, N); ++j) {
+          if (outcomes.Record(j).kind != OutcomeKind::kPlanned) continue;
+          block.push_back({outcomes.OldName(j), outcomes.NewName(j),
+                           hooks.identities != nullptr ? part_identities[j - k] : FileIdentity{}});
+        }
+        if (!hooks.journal->Record(block)) {
+          result.end.stopped = result.end.journal_failed = true;
+          break;
+        }
+      }
+      OutcomeRecord& record = outcomes.Record(k);
+      // One file listed twice has one date: its entries follow each other.
+      if (k > 0 && record.kind != OutcomeKind::kFailed && MovedAway(outcomes.Record(k - 1)) &&
+          dated.Native(k) == dated.Native(k - 1)) {
+        RefuseAsGone(record);
+      }
+      if (record.kind == OutcomeKind::kPlanned) CarryOutRename(outcomes, k, files);
+      if (record.kind == OutcomeKind::kFailed) ++result.failed;
+      result.end.handled = k + 1;
+      ReportOutcome(hooks, outcomes, k);
+      if (hooks.progress) hooks.progress(k + 1, N);
     }
-    OutcomeRecord& record = outcomes.Record(k);
-    // One file listed twice has one date: its entries follow each other.
-    if (k > 0 && record.kind != OutcomeKind::kFailed && MovedAway(outcomes.Record(k - 1)) &&
-        dated.Native(k) == dated.Native(k - 1)) {
-      RefuseAsGone(record);
+  };
+  // What became of each entry handled, once the walk has ended, however it
+  // ended: in the walk, each store far away would wait on memory.
+  const auto note_kinds = [&] {
+    for (std::size_t k = 0; k < std::min(result.end.handled, N); ++k) {
+      kind_of_entry[lines[k].entry] = outcomes.Record(k).kind;
     }
-    if (record.kind == OutcomeKind::kPlanned) CarryOutRename(outcomes, k, files);
-    if (record.kind == OutcomeKind::kFailed) ++result.failed;
-    result.end.handled = k + 1;
-    kind_of_entry[lines[k].entry] = record.kind;
-    ReportOutcome(hooks, outcomes, k);
-    if (hooks.progress) hooks.progress(k + 1, N);
+  };
+  try {
+    walk();
+  } catch (...) {
+    note_kinds();
+    throw;
   }
+  note_kinds();
   result.numbered = static_cast<int>(N);
   if (result.end.stopped) return;
 
