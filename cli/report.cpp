@@ -8,8 +8,6 @@ namespace tramsel::cli {
 
 namespace {
 
-bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-
 // Characters that print nothing, break the line or reorder what a terminal
 // shows: a name holding them could pass for another name.
 bool IsInvisibleControl(char32_t c) {
@@ -34,7 +32,7 @@ void AppendTerminalCharacter(char32_t c, std::string& out) {
     AppendHex(c - kPlaceholderBase, 2, true, out);
   } else if (c == U'\\') {
     out += "\\\\";
-  } else if (IsSurrogate(c) || IsInvisibleControl(c) || c > 0x10FFFF) {
+  } else if (!IsScalarValue(c) || IsInvisibleControl(c)) {
     out += "\\u";
     AppendHex(c, 4, true, out);
   } else {
@@ -69,7 +67,7 @@ void AppendJson(const Text& text, std::string& out) {
 }
 
 // Characters that show as themselves once past the ASCII range.
-bool ShownAsItIs(char32_t c) { return !IsSurrogate(c) && !IsInvisibleControl(c) && c <= 0x10FFFF; }
+bool ShownAsItIs(char32_t c) { return IsScalarValue(c) && !IsInvisibleControl(c); }
 
 // Printable ASCII, which both forms copy as it is; `also_escaped` is the
 // one more character that the form escapes.

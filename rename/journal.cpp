@@ -51,8 +51,6 @@ constexpr auto kSyncInterval = std::chrono::seconds(1);
 
 constexpr char kHex[] = "0123456789abcdef";
 
-bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-
 void AppendByteEscape(unsigned char byte, std::string& out) {
   out += '%';
   out += kHex[byte >> 4];
@@ -68,7 +66,7 @@ void AppendEscaped(char32_t c, std::string& out) {
     }
   } else if (IsPlaceholder(c)) {
     AppendByteEscape(static_cast<unsigned char>(c - 0xDC00), out);
-  } else if (IsSurrogate(c) || c > 0x10FFFF) {
+  } else if (!IsScalarValue(c)) {
     out += "%{";
     char digits[16];
     const auto end =
@@ -90,8 +88,8 @@ void AppendText(const Text& text, std::string& out) {
 void AppendName(NativeView name, std::string& out) {
   out += ':';
   AppendEscapedName(
-      name, [](char32_t c) { return c > 0x20 && c < 0x7F && c != U'%'; },
-      [](char32_t c) { return !IsSurrogate(c) && c <= 0x10FFFF; }, AppendEscaped, out);
+      name, [](char32_t c) { return c > 0x20 && c < 0x7F && c != U'%'; }, IsScalarValue,
+      AppendEscaped, out);
 }
 
 int HexValue(char c) {
@@ -129,7 +127,7 @@ bool ParseText(std::string_view field, Text& text) {
       const char* last = field.data() + close;
       const auto parsed = std::from_chars(first, last, value, 16);
       if (first == last || parsed.ptr != last || parsed.ec != std::errc()) return false;
-      if (!IsSurrogate(value) && value <= 0x10FFFF) return false;
+      if (IsScalarValue(value)) return false;
       if (IsPlaceholder(value)) return false;
       text += static_cast<char32_t>(value);
       i = close + 1;

@@ -17,7 +17,6 @@
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -145,10 +144,7 @@ void GiveBackFreedMemory() {
 #endif
 }
 
-// Threads for the keys of a large directory.
-std::size_t ThreadsWanted() {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-}
+using internal::ThreadsWanted;
 
 // Writes at out the sort key of each name that `next` gives (a NativeView
 // and the name's index; count of them), their bytes into `arena`.

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <memory>
 #include <numeric>
-#include <thread>
 #include <utility>
 
 #include "internal/platform.h"
@@ -47,9 +46,8 @@ void LastWritesDosDateTime(const NativeNames& names, const std::vector<std::uint
       dates[k] = LastWriteDosDateTime(names.Native(which[k]));
     }
   };
-  const std::size_t threads = std::max<std::size_t>(
-      1, std::min<std::size_t>({std::thread::hardware_concurrency(), 8,
-                                which.size() / std::max<std::size_t>(per_thread, 1)}));
+  const std::size_t threads = std::clamp<std::size_t>(
+      which.size() / std::max<std::size_t>(per_thread, 1), 1, internal::ThreadsWanted());
   const std::size_t share = (which.size() + threads - 1) / threads;
   std::vector<std::unique_ptr<internal::WorkerThread>> workers;
   for (std::size_t begin = share; begin < which.size(); begin += share) {

@@ -38,9 +38,7 @@ std::size_t ValidSequenceLength(std::string_view bytes, std::size_t i, char32_t&
     if (!IsContinuation(at(k))) return 0;
     value = (value << 6) | (at(k) & 0x3F);
   }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return 0;
-  }
+  if (value < minimum || !IsScalarValue(value)) return 0;
   code_point = value;
   return length;
 }
@@ -51,7 +49,7 @@ char* PutUtf8(char32_t c, char* out) {
     *out++ = static_cast<char>(c - kPlaceholderBase);
     return out;
   }
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacement;
+  if (!IsScalarValue(c)) c = kReplacement;
   if (c < 0x80) {
     *out++ = static_cast<char>(c);
   } else if (c < 0x800) {

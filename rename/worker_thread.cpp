@@ -1,10 +1,17 @@
 #include "internal/worker_thread.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace tramsel::internal {
+
+std::size_t ThreadsWanted() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
 
 namespace {
 

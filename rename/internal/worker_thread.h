@@ -5,6 +5,7 @@
 // caller through Join.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <stop_token>
@@ -19,6 +20,9 @@ using ThreadStarter = std::function<std::jthread(std::function<void(std::stop_to
 // The starter every WorkerThread uses; tests put in one that fails. Returns
 // the previous one.
 ThreadStarter SetThreadStarter(ThreadStarter starter);
+
+// Threads for work shared out side by side: the machine's, at most 8.
+std::size_t ThreadsWanted();
 
 class WorkerThread {
  public:

@@ -32,6 +32,10 @@ inline constexpr char32_t kPlaceholderBase = 0xDC00;  // + a byte of 0x80..0xFF
 inline bool IsPlaceholder(char32_t c) {
   return c >= kPlaceholderBase + 0x80 && c <= kPlaceholderBase + 0xFF;
 }
+inline bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+// A character that UTF-8 can carry: no surrogate (so no placeholder either),
+// nothing past U+10FFFF.
+inline bool IsScalarValue(char32_t c) { return c <= 0x10FFFF && !IsSurrogate(c); }
 
 // UTF-16 is the form of names on Windows, of ICU and of Qt. Lossless for
 // every name a system can hold: a lone surrogate (NTFS allows one in a name;
