@@ -1,10 +1,30 @@
 #include "output.h"
 
+#include <time.h>
+
 #include <cerrno>
 
 namespace tramsel::cli {
 
-OutputWriter::OutputWriter(std::FILE* stream) : stream_(stream), last_write_(Clock::now()) {
+namespace {
+
+// Read once per line: the coarse clock costs a third of the precise one,
+// and its few milliseconds of grain are nothing next to the interval.
+OutputWriter::Clock::time_point Now() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0) {
+    return OutputWriter::Clock::time_point(
+        std::chrono::duration_cast<OutputWriter::Clock::duration>(
+            std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+  }
+#endif
+  return OutputWriter::Clock::now();
+}
+
+}  // namespace
+
+OutputWriter::OutputWriter(std::FILE* stream) : stream_(stream), last_write_(Now()) {
   buffer_.reserve(kChunk + 4096);
 }
 
@@ -12,8 +32,7 @@ OutputWriter::~OutputWriter() { Flush(); }
 
 void OutputWriter::Commit() {
   if (buffer_.empty()) return;
-  // The clock costs a few nanoseconds; a line of output far more.
-  if (buffer_.size() >= kChunk || Clock::now() - last_write_ >= kInterval) Flush();
+  if (buffer_.size() >= kChunk || Now() - last_write_ >= kInterval) Flush();
 }
 
 void OutputWriter::Flush() {
@@ -27,7 +46,7 @@ void OutputWriter::Flush() {
     }
   }
   buffer_.clear();
-  last_write_ = Clock::now();
+  last_write_ = Now();
 }
 
 }  // namespace tramsel::cli

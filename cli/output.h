@@ -32,8 +32,10 @@ class OutputWriter {
   static constexpr std::size_t kChunk = 1 << 16;
   static constexpr std::chrono::milliseconds kInterval{100};
 
- private:
+  // Read as a coarse clock where there is one; only differences count.
   using Clock = std::chrono::steady_clock;
+
+ private:
   std::FILE* stream_;
   std::string buffer_;
   Clock::time_point last_write_;

@@ -224,6 +224,17 @@ std::error_code ListCurrentDirectory(DirectoryListing& listing) {
   struct stat directory {};
   if (fstat(fd, &directory) != 0) return LastError();
   const auto device = static_cast<std::uint64_t>(directory.st_dev);
+  // A directory's size is a fair guess of its items: 20 bytes an item on
+  // tmpfs, 40 or more on ext4. Room made from it spares the copies and the
+  // page faults of growing, and room never written costs no memory.
+  constexpr std::size_t kLeastBytesPerItem = 20;
+  constexpr off_t kLargestGuess = off_t{1} << 30;
+  if (directory.st_size > 0 && directory.st_size <= kLargestGuess) {
+    const auto items = static_cast<std::size_t>(directory.st_size) / kLeastBytesPerItem;
+    names.Reserve(items, static_cast<std::size_t>(directory.st_size) * 2);
+    is_directories.reserve(items);
+    identities.reserve(items);
+  }
   enum class Numbers { kUnchecked, kFromRead, kFromStat } numbers = Numbers::kUnchecked;
   errno = 0;
   while (const dirent* entry = readdir(dir.get())) {

@@ -428,6 +428,13 @@ void ListOrderMaker::Add(NativeView name) {
   }
   ++state.added;
   if (state.collator == nullptr) return;
+  if (state.batch.ends.empty() && state.batch.ends.capacity() < State::kBatch) {
+    // Room for a whole batch at once: growing would copy it, and fault in
+    // fresh pages each time.
+    constexpr std::size_t kUsualNameBytes = 32;
+    state.batch.ends.reserve(State::kBatch);
+    state.batch.bytes.reserve(State::kBatch * kUsualNameBytes);
+  }
   state.batch.bytes.append(name);
   state.batch.ends.push_back(static_cast<std::uint32_t>(state.batch.bytes.size()));
   if (state.batch.ends.size() < State::kBatch) return;
