@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <random>
+#include <stop_token>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "internal/journal_store.h"
 #include "internal/platform.h"
+#include "internal/worker_thread.h"
 
 // The format, one line per item, every line ending in "\n":
 //
@@ -599,9 +605,58 @@ std::error_code MarkUndone(const Text& path, const std::string& undo_id, bool re
 struct JournalWriter::State {
   platform::JournalFile file;
   std::string buffer;
-  std::chrono::steady_clock::time_point last_sync;
   std::uint64_t size = 0;  // bytes written as whole lines
   bool finished = false;
+
+  // The syncs while the pass runs are made on a thread of their own: a
+  // rename needs only its record's write, and the disk can take its time
+  // (on ext4 a sync also commits the renames so far). Where no thread can
+  // be had, Record syncs as the time comes.
+  std::chrono::steady_clock::time_point last_sync;
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool unsynced = false;       // guarded by mutex
+  std::error_code sync_error;  // guarded by mutex; the first failed sync
+  bool syncs_apart = false;
+  std::optional<internal::WorkerThread> syncer;  // last: stopped before the rest goes
+
+  void StartSyncer() {
+    const std::thread::id here = std::this_thread::get_id();
+    bool ran_here = false;
+    syncer.emplace([this, here, &ran_here](const std::stop_token& stop) {
+      if (std::this_thread::get_id() == here) {
+        ran_here = true;  // no thread to be had: this loop would never return
+        return;
+      }
+      SyncEverySecond(stop);
+    });
+    syncs_apart = !ran_here;
+  }
+
+  void SyncEverySecond(const std::stop_token& stop) {
+    const std::stop_callback wake_on_stop(stop, [this] {
+      const std::lock_guard<std::mutex> lock(mutex);
+      wake.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!wake.wait_for(lock, kSyncInterval, [&] { return stop.stop_requested(); })) {
+      if (!unsynced) continue;
+      unsynced = false;
+      lock.unlock();
+      const std::error_code error = file.DataSync();
+      lock.lock();
+      if (error) {
+        sync_error = error;
+        return;
+      }
+    }
+  }
+
+  // The error of a sync apart, once the syncer has stopped; none else.
+  std::error_code StopSyncer() {
+    syncer.reset();
+    return sync_error;
+  }
 };
 
 JournalWriter::JournalWriter() : state_(std::make_unique<State>()) {}
@@ -644,6 +699,7 @@ JournalWriter::OpenResult JournalWriter::Open(JournalHeader header,
     return {Problem::kWrite, error, made->path_};
   }
   made->state_->last_sync = std::chrono::steady_clock::now();
+  made->state_->StartSyncer();
   Prune(folder);
   writer = std::move(made);
   return result;
@@ -692,6 +748,12 @@ bool JournalWriter::Record(const std::vector<PlannedRename>& block) {
   recorded_ += records;
   // Not per block: a sync costs more than many renames. The crash rule
   // needs only the write; the sync bounds what a power loss can cost.
+  if (state.syncs_apart) {
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    if ((error_ = state.sync_error)) return false;
+    state.unsynced = true;
+    return true;
+  }
   const auto now = std::chrono::steady_clock::now();
   if (now - state.last_sync >= kSyncInterval) {
     if ((error_ = state.file.DataSync())) return false;
@@ -704,12 +766,18 @@ std::error_code JournalWriter::Finish(const PassTally& tally) {
   State& state = *state_;
   if (state.finished) return {};
   state.finished = true;
+  const std::error_code sync_error = state.StopSyncer();
   if (recorded_ == 0) {
     state.file.Close();
     return platform::RemoveJournalFile(path_);
   }
   // After a failed write the journal stays as it is: unfinished.
   if (error_) return state.file.Close();
+  // What was written may not be on disk: the pass must not look recorded.
+  if (sync_error) {
+    state.file.Close();
+    return sync_error;
+  }
   std::string line = tally.stopped ? "= stopped " : "= end ";
   AppendNumber(tally.handled, line);
   line += ' ';

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "internal/journal_store.h"
+#include "internal/worker_thread.h"
 #include "support/test_support.h"
 
 namespace tramsel {
@@ -202,6 +207,43 @@ TEST_F(JournalTest, NeverInTheDirectoryBeingRenamed) {
   EXPECT_EQ(JournalWriter::Open(header, writer).problem, JournalWriter::Problem::kInsideDirectory);
   EXPECT_EQ(writer, nullptr);
   EXPECT_TRUE(fs::is_empty(JournalFolderPath()));
+}
+
+// The syncs while a pass runs are made on a thread of their own, or by
+// Record where no thread can be had; either way the journal is whole.
+TEST_F(JournalTest, IsWholeWithItsSyncsOnAThreadOrWithout) {
+  // Puts in a starter that gives no thread (as under a process limit), or
+  // the usual one; the one before comes back at the end.
+  struct Starter {
+    static std::jthread Refuse(const std::function<void(std::stop_token)>&) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    explicit Starter(bool threads)
+        : previous(internal::SetThreadStarter(threads ? internal::ThreadStarter{} : &Refuse)) {}
+    ~Starter() { internal::SetThreadStarter(previous); }
+    internal::ThreadStarter previous;
+  };
+  const Text a = T("a.jpg");
+  const Text b = T("b.jpg");
+  const Text c = T("c.jpg");
+  for (const bool threads : {true, false}) {
+    SCOPED_TRACE(threads);
+    const Starter starter(threads);
+    std::unique_ptr<JournalWriter> writer;
+    ASSERT_TRUE(JournalWriter::Open(PassHeader(), writer).ok());
+    ASSERT_TRUE(writer->Record({{{}, {}, {7, 1}, &a, &b}}));
+    // Long enough for a sync to come due, and on a thread to be made.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(writer->Record({{{}, {}, {7, 2}, &b, &c}}));
+    ASSERT_FALSE(writer->Finish({2, 2, 2, 0, false}));
+
+    Journal journal;
+    JournalProblem problem;
+    ASSERT_EQ(Journal::Read(writer->Path(), journal, problem), JournalDefect::kNone);
+    EXPECT_TRUE(journal.Entry().finished);
+    ASSERT_EQ(journal.RecordCount(), 2u);
+    EXPECT_EQ(journal.RecordAt(1).new_name, c);
+  }
 }
 
 TEST_F(JournalTest, PassWithoutRenamesLeavesNoJournal) {
