@@ -8,7 +8,6 @@
 #include <mutex>
 #include <optional>
 #include <random>
-#include <stop_token>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -616,30 +615,31 @@ struct JournalWriter::State {
   std::mutex mutex;
   std::condition_variable wake;
   bool unsynced = false;       // guarded by mutex
+  bool stopping = false;       // guarded by mutex
   std::error_code sync_error;  // guarded by mutex; the first failed sync
   bool syncs_apart = false;
-  std::optional<internal::WorkerThread> syncer;  // last: stopped before the rest goes
+  std::optional<internal::WorkerThread> syncer;
+
+  ~State() { StopSyncer(); }
 
   void StartSyncer() {
     const std::thread::id here = std::this_thread::get_id();
     bool ran_here = false;
-    syncer.emplace([this, here, &ran_here](const std::stop_token& stop) {
+    syncer.emplace([this, here, &ran_here](const std::stop_token&) {
       if (std::this_thread::get_id() == here) {
         ran_here = true;  // no thread to be had: this loop would never return
         return;
       }
-      SyncEverySecond(stop);
+      SyncEverySecond();
     });
     syncs_apart = !ran_here;
   }
 
-  void SyncEverySecond(const std::stop_token& stop) {
-    const std::stop_callback wake_on_stop(stop, [this] {
-      const std::lock_guard<std::mutex> lock(mutex);
-      wake.notify_all();
-    });
+  // A flag under the mutex, not a std::stop_callback: removing one waits
+  // on an atomic, which now and then hangs in mingw-w64's libstdc++.
+  void SyncEverySecond() {
     std::unique_lock<std::mutex> lock(mutex);
-    while (!wake.wait_for(lock, kSyncInterval, [&] { return stop.stop_requested(); })) {
+    while (!wake.wait_for(lock, kSyncInterval, [this] { return stopping; })) {
       if (!unsynced) continue;
       unsynced = false;
       lock.unlock();
@@ -654,7 +654,14 @@ struct JournalWriter::State {
 
   // The error of a sync apart, once the syncer has stopped; none else.
   std::error_code StopSyncer() {
-    syncer.reset();
+    if (syncer) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+      }
+      wake.notify_all();
+      syncer.reset();
+    }
     return sync_error;
   }
 };
