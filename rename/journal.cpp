@@ -9,7 +9,6 @@
 #include <optional>
 #include <random>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "internal/journal_store.h"
@@ -623,16 +622,11 @@ struct JournalWriter::State {
   ~State() { StopSyncer(); }
 
   void StartSyncer() {
-    const std::thread::id here = std::this_thread::get_id();
-    bool ran_here = false;
-    syncer.emplace([this, here, &ran_here](const std::stop_token&) {
-      if (std::this_thread::get_id() == here) {
-        ran_here = true;  // no thread to be had: this loop would never return
-        return;
-      }
-      SyncEverySecond();
+    // Run here, for want of a thread, the loop would never return.
+    syncer.emplace([this](const std::stop_token& stop) {
+      if (stop.stop_possible()) SyncEverySecond();
     });
-    syncs_apart = !ran_here;
+    syncs_apart = syncer->OnThreadOfItsOwn();
   }
 
   // A flag under the mutex, not a std::stop_callback: removing one waits

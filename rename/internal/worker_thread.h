@@ -26,8 +26,9 @@ std::size_t ThreadsWanted();
 
 class WorkerThread {
  public:
-  // Runs `work` on a new thread, or here and now when none can be started.
-  // The work should return soon once its stop token asks it to.
+  // Runs `work` on a new thread, or here and now when none can be started;
+  // here, its stop token is one that can never ask (stop_possible() is
+  // false). The work should return soon once its stop token asks it to.
   explicit WorkerThread(std::function<void(const std::stop_token&)> work);
   // Asks the work to stop and joins it.
   ~WorkerThread();

@@ -21,6 +21,7 @@
 #include "internal/worker_thread.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
+#include "support/no_threads.h"
 #include "support/test_support.h"
 
 namespace {
@@ -51,25 +52,14 @@ constexpr bool kCanFailAllocations = true;
 namespace tramsel {
 namespace {
 
+using testing::NoThreads;
+
 constexpr std::size_t kLargeAllocation = 1 << 20;
 
 class LargeAllocationsFail {
  public:
   LargeAllocationsFail() { failing_allocation_size = kLargeAllocation; }
   ~LargeAllocationsFail() { failing_allocation_size = static_cast<std::size_t>(-1); }
-};
-
-// No thread can be started while it lives, as under a process limit.
-class NoThreads {
- public:
-  NoThreads()
-      : previous_(internal::SetThreadStarter([](auto) -> std::jthread {
-          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        })) {}
-  ~NoThreads() { internal::SetThreadStarter(previous_); }
-
- private:
-  internal::ThreadStarter previous_;
 };
 
 enum class Fault {

@@ -5,14 +5,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "internal/journal_store.h"
-#include "internal/worker_thread.h"
+#include "support/no_threads.h"
 #include "support/test_support.h"
 
 namespace tramsel {
@@ -212,23 +211,13 @@ TEST_F(JournalTest, NeverInTheDirectoryBeingRenamed) {
 // The syncs while a pass runs are made on a thread of their own, or by
 // Record where no thread can be had; either way the journal is whole.
 TEST_F(JournalTest, IsWholeWithItsSyncsOnAThreadOrWithout) {
-  // Puts in a starter that gives no thread (as under a process limit), or
-  // the usual one; the one before comes back at the end.
-  struct Starter {
-    static std::jthread Refuse(const std::function<void(std::stop_token)>&) {
-      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    }
-    explicit Starter(bool threads)
-        : previous(internal::SetThreadStarter(threads ? internal::ThreadStarter{} : &Refuse)) {}
-    ~Starter() { internal::SetThreadStarter(previous); }
-    internal::ThreadStarter previous;
-  };
   const Text a = T("a.jpg");
   const Text b = T("b.jpg");
   const Text c = T("c.jpg");
   for (const bool threads : {true, false}) {
     SCOPED_TRACE(threads);
-    const Starter starter(threads);
+    std::optional<testing::NoThreads> no_threads;
+    if (!threads) no_threads.emplace();
     std::unique_ptr<JournalWriter> writer;
     ASSERT_TRUE(JournalWriter::Open(PassHeader(), writer).ok());
     ASSERT_TRUE(writer->Record({{{}, {}, {7, 1}, &a, &b}}));
