@@ -706,12 +706,10 @@ JournalWriter::OpenResult JournalWriter::Open(JournalHeader header,
   return result;
 }
 
-bool JournalWriter::Record(const std::vector<PlannedRename>& block) {
-  if (block.empty()) return true;
-  State& state = *state_;
-  if (!state.file.IsOpen() || error_) return false;
-  std::string& out = state.buffer;
-  out.clear();
+namespace {
+
+// One line a rename; the count of lines.
+std::size_t AppendRecordLines(const std::vector<PlannedRename>& block, std::string& out) {
   std::size_t records = 0;
   for (const PlannedRename& planned : block) {
     // The file system refuses such a name before renaming; a record of it
@@ -739,6 +737,34 @@ bool JournalWriter::Record(const std::vector<PlannedRename>& block) {
     }
     out += '\n';
   }
+  return records;
+}
+
+}  // namespace
+
+bool JournalWriter::Record(const std::vector<PlannedRename>& block) {
+  if (block.empty()) return true;
+  std::string& out = state_->buffer;
+  out.clear();
+  const std::size_t records = AppendRecordLines(block, out);
+  return WriteLines(out, records);
+}
+
+void JournalWriter::Prepare(PreparedBlock& block) const {
+  block.lines.clear();
+  block.records = AppendRecordLines(block.renames, block.lines);
+  block.has_lines = true;
+}
+
+bool JournalWriter::RecordPrepared(const PreparedBlock& block) {
+  if (!block.has_lines) return Record(block.renames);
+  if (block.renames.empty()) return true;
+  return WriteLines(block.lines, block.records);
+}
+
+bool JournalWriter::WriteLines(std::string_view out, std::size_t records) {
+  State& state = *state_;
+  if (!state.file.IsOpen() || error_) return false;
   if ((error_ = state.file.Write(out))) {
     // Whatever part of the block reached the file goes again, so that the
     // journal ends with a whole line; its renames are not asked for.

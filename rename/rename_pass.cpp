@@ -175,6 +175,25 @@ void PlanNames(const NativeNames& entries, std::size_t begin, std::size_t end,
   }
 }
 
+// A part's block for the journal, once its names are planned.
+struct JournalSlot {
+  PreparedBlock block;
+  std::size_t part = std::numeric_limits<std::size_t>::max();  // whose block it holds
+};
+
+void PrepareBlock(const Outcomes& outcomes, std::size_t begin, std::size_t end,
+                  const PassHooks& hooks, JournalSlot& slot) {
+  std::vector<PlannedRename>& renames = slot.block.renames;
+  renames.clear();
+  for (std::size_t j = begin; j < end; ++j) {
+    if (outcomes.Record(j).kind != OutcomeKind::kPlanned) continue;
+    renames.push_back({outcomes.OldName(j), outcomes.NewName(j),
+                       hooks.identities != nullptr ? (*hooks.identities)[j] : FileIdentity{}});
+  }
+  hooks.journal->Prepare(slot.block);
+  slot.part = begin / kPart;
+}
+
 }  // namespace
 
 Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& controls,
@@ -208,23 +227,42 @@ Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& control
     // thread makes the new names meanwhile, running ahead in list order (so
     // the series numbers are the same); the file system is asked from this
     // thread only, in list order. The journal gets the plan part by part,
-    // each before its first rename.
-    // A mutex and a condition variable rather than std::atomic::wait, which
+    // each before its first rename; the planner makes each part's lines for
+    // it too, in a few slots that this thread empties in turn, so that it
+    // runs only that far ahead and a large list never holds all the lines.
+    // A mutex and condition variables rather than std::atomic::wait, which
     // now and then hung this loop in mingw-w64's libstdc++ (GCC 12).
+    const bool journaled = hooks.journal != nullptr;
+    constexpr std::size_t kSlots = 8;
+    std::vector<JournalSlot> slots(journaled ? kSlots : 0);
     std::mutex mutex;
     std::condition_variable more_planned;
-    std::size_t planned = 0;       // guarded by mutex
-    bool planning_failed = false;  // guarded by mutex; what was planned before still goes
+    std::condition_variable slot_free;
+    std::size_t planned = 0;         // guarded by mutex
+    bool planning_failed = false;    // guarded by mutex; what was planned before still goes
+    std::size_t parts_recorded = 0;  // guarded by mutex
+    bool walk_over = false;          // guarded by mutex
     std::optional<internal::WorkerThread> planner;
     if (count <= kPart) {
       PlanNames(entries, 0, count, controls, own_executable, series, outcomes);
+      if (journaled) PrepareBlock(outcomes, 0, count, hooks, slots[0]);
       planned = count;
     } else {
       planner.emplace([&](const std::stop_token& stop) {
+        // Run here, for want of a thread, it could not wait for a slot:
+        // the lines are then made as each part is recorded.
+        const bool fills_slots = journaled && stop.stop_possible();
         try {
           for (std::size_t begin = 0; begin < count && !stop.stop_requested(); begin += kPart) {
             const std::size_t part_end = std::min(begin + kPart, count);
+            const std::size_t part = begin / kPart;
+            if (fills_slots) {
+              std::unique_lock<std::mutex> lock(mutex);
+              slot_free.wait(lock, [&] { return part < parts_recorded + kSlots || walk_over; });
+              if (walk_over) break;
+            }
             PlanNames(entries, begin, part_end, controls, own_executable, series, outcomes);
+            if (fills_slots) PrepareBlock(outcomes, begin, part_end, hooks, slots[part % kSlots]);
             {
               const std::lock_guard<std::mutex> lock(mutex);
               planned = part_end;
@@ -241,45 +279,63 @@ Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& control
         }
       });
     }
+    // However the walk ends, a planner waiting for a slot must learn of it.
+    struct EndOfWalk {
+      std::mutex& mutex;
+      bool& over;
+      std::condition_variable& wake;
+      ~EndOfWalk() {
+        {
+          const std::lock_guard<std::mutex> lock(mutex);
+          over = true;
+        }
+        wake.notify_all();
+      }
+    };
     try {
-      std::vector<PlannedRename> block;
-      std::size_t ready = 0;
-      for (std::size_t i = 0; i < count; ++i) {
-        if (ready <= i) {
-          std::unique_lock<std::mutex> lock(mutex);
-          more_planned.wait(lock, [&] { return planned > i || planning_failed; });
-          ready = planned;
-          if (ready <= i) break;  // planning failed before this entry
-        }
-        if (StopRequested(hooks)) {
-          end.stopped = true;
-          break;
-        }
-        if (hooks.journal != nullptr && i % kPart == 0) {
-          block.clear();
-          for (std::size_t j = i; j < std::min(i + kPart, ready); ++j) {
-            if (outcomes.Record(j).kind != OutcomeKind::kPlanned) continue;
-            block.push_back(
-                {outcomes.OldName(j), outcomes.NewName(j),
-                 hooks.identities != nullptr ? (*hooks.identities)[j] : FileIdentity{}});
+      {
+        const EndOfWalk end_of_walk{mutex, walk_over, slot_free};
+        std::size_t ready = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+          if (ready <= i) {
+            std::unique_lock<std::mutex> lock(mutex);
+            more_planned.wait(lock, [&] { return planned > i || planning_failed; });
+            ready = planned;
+            if (ready <= i) break;  // planning failed before this entry
           }
-          if (!hooks.journal->Record(block)) {
-            end.stopped = end.journal_failed = true;
+          if (StopRequested(hooks)) {
+            end.stopped = true;
             break;
           }
+          if (journaled && i % kPart == 0) {
+            const std::size_t part = i / kPart;
+            JournalSlot& slot = slots[part % kSlots];
+            if (slot.part != part)
+              PrepareBlock(outcomes, i, std::min(i + kPart, ready), hooks, slot);
+            const bool recorded = hooks.journal->RecordPrepared(slot.block);
+            {
+              const std::lock_guard<std::mutex> lock(mutex);
+              parts_recorded = part + 1;
+            }
+            slot_free.notify_one();
+            if (!recorded) {
+              end.stopped = end.journal_failed = true;
+              break;
+            }
+          }
+          OutcomeRecord& record = outcomes.Record(i);
+          // Equal entries (a name that two patterns of the mask list) stand
+          // side by side: once one has moved the file, the next finds it
+          // gone, and no system call is needed to know it.
+          if (i > 0 && record.kind != OutcomeKind::kSkipped && MovedAway(outcomes.Record(i - 1)) &&
+              entries.Native(i) == entries.Native(i - 1)) {
+            RefuseAsGone(record);
+          }
+          if (record.kind == OutcomeKind::kPlanned) CarryOutRename(outcomes, i, files);
+          handled = i + 1;
+          ReportOutcome(hooks, outcomes, i);
+          if (hooks.progress) hooks.progress(i + 1, count);
         }
-        OutcomeRecord& record = outcomes.Record(i);
-        // Equal entries (a name that two patterns of the mask list) stand
-        // side by side: once one has moved the file, the next finds it gone,
-        // and no system call is needed to know it.
-        if (i > 0 && record.kind != OutcomeKind::kSkipped && MovedAway(outcomes.Record(i - 1)) &&
-            entries.Native(i) == entries.Native(i - 1)) {
-          RefuseAsGone(record);
-        }
-        if (record.kind == OutcomeKind::kPlanned) CarryOutRename(outcomes, i, files);
-        handled = i + 1;
-        ReportOutcome(hooks, outcomes, i);
-        if (hooks.progress) hooks.progress(i + 1, count);
       }
       if (planner) planner->Join();
     } catch (...) {

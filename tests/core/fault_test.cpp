@@ -5,12 +5,14 @@
 // entries handled before and reaches the caller; no thread is left running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -200,6 +202,88 @@ INSTANTIATE_TEST_SUITE_P(
                   1024, "bad_alloc"},
         FaultCase{"no_thread_can_start", Fault::kNoThreads, 3000, 0, 0, 3000, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A journal that checks each block it is handed: the block of the next
+// part, made ready (on whatever thread the pass chose) from the names of
+// that part, and handed over before any of its renames. Its `fail_at`-th
+// block fails.
+class PartCheckingJournal final : public RenameJournal {
+ public:
+  PartCheckingJournal(const std::vector<Text>& entries, const FaultyFileSystem& files, int fail_at)
+      : entries_(entries), files_(files), fail_at_(fail_at) {}
+  bool Record(const std::vector<PlannedRename>& block) override {
+    PreparedBlock prepared{block, {}, 0, false};
+    Prepare(prepared);
+    return RecordPrepared(prepared);
+  }
+  void Prepare(PreparedBlock& block) const override {
+    block.lines.clear();
+    for (const PlannedRename& planned : block.renames) {
+      block.lines += ToUtf8(FromNative(planned.old_name)) + '\n';
+    }
+    block.records = block.renames.size();
+    block.has_lines = true;
+  }
+  bool RecordPrepared(const PreparedBlock& block) override {
+    const std::size_t first = static_cast<std::size_t>(blocks) * 1024;
+    std::string expected;
+    for (std::size_t i = first; i < std::min(first + 1024, entries_.size()); ++i) {
+      expected += ToUtf8(entries_[i]) + '\n';
+    }
+    EXPECT_TRUE(block.has_lines);
+    EXPECT_EQ(block.lines, expected) << "block " << blocks;
+    EXPECT_EQ(files_.calls, first) << "block " << blocks;
+    return ++blocks != fail_at_;
+  }
+  int blocks = 0;
+
+ private:
+  const std::vector<Text>& entries_;
+  const FaultyFileSystem& files_;
+  int fail_at_;
+};
+
+// Twenty parts, more than the planner may make ready ahead of the renames:
+// however the pass ends, the planner is not left waiting for room.
+TEST(FaultTest, JournaledPassRecordsEachPartBeforeItAndEndsWherever) {
+  struct Row {
+    bool threads;
+    int journal_fails_at;            // 0: never
+    std::size_t progress_throws_at;  // after this many entries; 0: never
+    std::size_t handled;
+    int blocks;
+  };
+  const Row rows[] = {
+      {true, 0, 0, 20000, 20}, {false, 0, 0, 20000, 20}, {true, 3, 0, 2048, 3},
+      {false, 3, 0, 2048, 3},  {true, 0, 5001, 5001, 5}, {false, 0, 5001, 5001, 5},
+  };
+  const std::vector<Text> entries = Entries(20000, 20000);
+  ControlValues controls;
+  controls.LabeledEdit7 = T("_");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message()
+                 << "threads " << row.threads << ", journal fails at " << row.journal_fails_at
+                 << ", progress throws at " << row.progress_throws_at);
+    FaultyFileSystem files(entries, Fault::kNoThreads, 0, 0);
+    PartCheckingJournal journal(entries, files, row.journal_fails_at);
+    PassHooks hooks;
+    hooks.journal = &journal;
+    hooks.progress = [&](std::size_t done, std::size_t) {
+      if (done == row.progress_throws_at) throw std::runtime_error("progress");
+    };
+    RenamePassResult result;
+    {
+      std::optional<NoThreads> no_threads;
+      if (!row.threads) no_threads.emplace();
+      result = RunRenamePass(entries, controls, T("me"), files, hooks);
+    }
+    EXPECT_EQ(WhatWasThrown(result.end.interrupted), row.progress_throws_at ? "progress" : "");
+    EXPECT_EQ(result.end.journal_failed, row.journal_fails_at != 0);
+    EXPECT_EQ(result.end.handled, row.handled);
+    EXPECT_EQ(files.calls, row.handled);
+    EXPECT_EQ(journal.blocks, row.blocks);
+  }
+}
 
 TEST(FaultTest, RenameByDateStopsWhereTheFaultStrikes) {
   const std::vector<Text> entries = Entries(20, 20);

@@ -47,6 +47,15 @@ struct PlannedRename {
   const Text* new_text = nullptr;
 };
 
+// A block of planned renames made ready for the journal away from the
+// thread that renames: what Record would write, or else the renames.
+struct PreparedBlock {
+  std::vector<PlannedRename> renames;
+  std::string lines;
+  std::size_t records = 0;  // in `lines`
+  bool has_lines = false;
+};
+
 // Where a pass hands each block of its planned renames before it asks the
 // file system for any of them.
 class RenameJournal {
@@ -55,6 +64,12 @@ class RenameJournal {
   // False when the block could not be recorded: none of its renames may be
   // asked for then.
   virtual bool Record(const std::vector<PlannedRename>& block) = 0;
+  // May run on another thread while Record or RecordPrepared runs, so it
+  // touches nothing of the journal's own. By default the renames are kept
+  // as they are, for RecordPrepared to hand to Record.
+  virtual void Prepare(PreparedBlock& block) const { block.has_lines = false; }
+  // Record of a block that went through Prepare.
+  virtual bool RecordPrepared(const PreparedBlock& block) { return Record(block.renames); }
 };
 
 // How a pass ended, for its journal.
@@ -90,6 +105,9 @@ class JournalWriter final : public RenameJournal {
   ~JournalWriter() override;
 
   bool Record(const std::vector<PlannedRename>& block) override;
+  // The block's lines, made without the writer's state.
+  void Prepare(PreparedBlock& block) const override;
+  bool RecordPrepared(const PreparedBlock& block) override;
   // Writes how the pass ended and puts the file on disk. A journal that
   // recorded no rename is removed: there is nothing to take back.
   std::error_code Finish(const PassTally& tally);
@@ -103,6 +121,7 @@ class JournalWriter final : public RenameJournal {
  private:
   struct State;
   JournalWriter();
+  bool WriteLines(std::string_view lines, std::size_t records);
   JournalHeader header_;
   Text path_;
   std::size_t recorded_ = 0;
