@@ -152,6 +152,8 @@ struct Reporter {
       output.Commit();
     };
     hooks.stop = &StopFlag();
+    // The lines touch only `output`, which nothing else uses until Finish.
+    hooks.report_apart = true;
     return hooks;
   }
 

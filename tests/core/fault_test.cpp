@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "internal/platform.h"
@@ -282,6 +283,70 @@ TEST(FaultTest, JournaledPassRecordsEachPartBeforeItAndEndsWherever) {
     EXPECT_EQ(result.end.handled, row.handled);
     EXPECT_EQ(files.calls, row.handled);
     EXPECT_EQ(journal.blocks, row.blocks);
+  }
+}
+
+// A report taken apart from the renames: every outcome, final, in order,
+// before the pass returns, however it ends; a report that throws stops the
+// renames soon after and reaches the caller.
+TEST(FaultTest, ReportApartHasEveryOutcomeFinalAndInOrder) {
+  struct Row {
+    bool threads;
+    std::size_t report_throws_at;  // the entry whose report throws; 0: none
+    std::size_t stop_after;        // entries, then the stop flag; 0: never
+  };
+  const Row rows[] = {
+      {true, 0, 0}, {false, 0, 0}, {true, 0, 7000}, {true, 5000, 0}, {false, 5000, 0},
+  };
+  const std::vector<Text> entries = Entries(20000, 20000);
+  ControlValues controls;
+  controls.LabeledEdit7 = T("_");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "threads " << row.threads << ", report throws at "
+                                      << row.report_throws_at << ", stop after " << row.stop_after);
+    FaultyFileSystem files(entries, Fault::kNoThreads, 0, 0);
+    std::atomic<bool> stop{false};
+    std::vector<std::size_t> reported;
+    std::size_t not_final = 0;
+    std::size_t on_caller_thread = 0;
+    const std::thread::id caller = std::this_thread::get_id();
+    PassHooks hooks;
+    hooks.report_apart = true;
+    hooks.stop = &stop;
+    hooks.outcome_at = [&](const Outcomes& outcomes, std::size_t i) {
+      if (row.report_throws_at != 0 && i == row.report_throws_at) {
+        throw std::runtime_error("report");
+      }
+      reported.push_back(i);
+      not_final += outcomes.Record(i).kind != OutcomeKind::kRenamed;
+      on_caller_thread += std::this_thread::get_id() == caller;
+    };
+    hooks.progress = [&](std::size_t done, std::size_t) {
+      if (done == row.stop_after) stop = true;
+    };
+    RenamePassResult result;
+    {
+      std::optional<NoThreads> no_threads;
+      if (!row.threads) no_threads.emplace();
+      result = RunRenamePass(entries, controls, T("me"), files, hooks);
+    }
+    EXPECT_EQ(WhatWasThrown(result.end.interrupted), row.report_throws_at ? "report" : "");
+    const std::size_t handled = result.end.handled;
+    if (row.report_throws_at != 0) {
+      EXPECT_GT(handled, row.report_throws_at);
+      if (!row.threads) {
+        EXPECT_EQ(handled, row.report_throws_at + 1);
+      }
+    } else {
+      EXPECT_EQ(handled, row.stop_after != 0 ? row.stop_after : entries.size());
+    }
+    EXPECT_EQ(files.calls, handled);
+    EXPECT_EQ(result.outcomes.size(), handled);
+    const std::size_t expected = row.report_throws_at != 0 ? row.report_throws_at : handled;
+    ASSERT_EQ(reported.size(), expected);
+    for (std::size_t i = 0; i < expected; ++i) ASSERT_EQ(reported[i], i);
+    EXPECT_EQ(not_final, 0u);
+    EXPECT_EQ(on_caller_thread, row.threads ? 0u : expected);
   }
 }
 

@@ -38,6 +38,11 @@ struct PassHooks {
   // Once set (a signal handler may set it), the command stops after the
   // rename in flight.
   const std::atomic<bool>* stop = nullptr;
+  // Set when the outcome hooks may be called from a thread other than the
+  // caller's: a large rename pass then reports from a thread of its own,
+  // apart from the renames, one outcome at a time, in order, and every one
+  // before it returns. The other commands report as they go.
+  bool report_apart = false;
 };
 
 // How a command that can be stopped ended.
