@@ -320,7 +320,6 @@ Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& control
     std::optional<internal::WorkerThread> planner;
     if (count <= kPart) {
       PlanNames(entries, 0, count, controls, own_executable, series, outcomes);
-      if (journaled) PrepareBlock(outcomes, 0, count, hooks, slots[0]);
       planned = count;
     } else {
       planner.emplace([&](const std::stop_token& stop) {
@@ -391,6 +390,7 @@ Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& control
           if (journaled && i % kPart == 0) {
             const std::size_t part = i / kPart;
             JournalSlot& slot = slots[part % kSlots];
+            // Not made ready by a planner: a short list, or no thread.
             if (slot.part != part)
               PrepareBlock(outcomes, i, std::min(i + kPart, ready), hooks, slot);
             const bool recorded = hooks.journal->RecordPrepared(slot.block);
