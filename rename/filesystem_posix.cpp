@@ -234,6 +234,7 @@ std::error_code ListCurrentDirectory(DirectoryListing& listing) {
     names.Reserve(items, static_cast<std::size_t>(directory.st_size) * 2);
     is_directories.reserve(items);
     identities.reserve(items);
+    if (listing.order_maker != nullptr) listing.order_maker->Expect(items);
   }
   enum class Numbers { kUnchecked, kFromRead, kFromStat } numbers = Numbers::kUnchecked;
   errno = 0;

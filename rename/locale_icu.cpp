@@ -1,17 +1,23 @@
 // Case mapping and collation on POSIX: ICU's C API, for the user's locale.
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
 #include <unicode/uloc.h>
+#include <unicode/uset.h>
+#include <unicode/utf16.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -47,26 +53,305 @@ struct CollatorCloser {
 };
 using CollatorPointer = std::unique_ptr<UCollator, CollatorCloser>;
 
-// Reopened only when the locale in the environment changes.
-UCollator* ListCollator() {
-  static std::string opened_for = "\x01";
-  static CollatorPointer collator;
+struct SetCloser {
+  void operator()(USet* set) const { uset_close(set); }
+};
+using SetPointer = std::unique_ptr<USet, SetCloser>;
+
+// The primary weights of the characters that most names are made of, as
+// one-byte ranks in the collator's order. Where every character of two names
+// has a rank, the names compare at the collator's first level as their ranks
+// compare: the ranks stand in for the sort key at a fraction of its cost,
+// and only equal ranks go to the collator. That holds only where a
+// character maps to one primary weight or to none wherever it stands: no
+// character that expands to more weights, that takes its weight from the one
+// before it, or that combines; a contraction (Czech "ch") is matched as the
+// collator matches it. A name with any other character has no ranks.
+class PrimaryRanks {
+ public:
+  // Null where the collator's order cannot be had so (digits read as
+  // numbers, too many weights).
+  static std::unique_ptr<PrimaryRanks> Make(const UCollator* collator);
+
+  // The ranks of `name` at `out` (room for name.size() bytes) and their
+  // count; false when the name has none.
+  bool Write(NativeView name, std::uint8_t* out, std::uint32_t& count) const {
+    count = 0;
+    std::size_t i = 0;
+    while (i < name.size()) {
+      char32_t c = static_cast<unsigned char>(name[i]);
+      std::size_t taken = 1;
+      if (c >= 0x80) taken = Utf8CharacterAt(name, i, c);
+      if (c >= kCovered) return false;
+      Mapping mapping = alone_[c];
+      for (const Contraction& contraction : contractions_[c]) {
+        std::size_t at = i + taken;
+        bool matches = true;
+        for (const char32_t wanted : contraction.rest) {
+          char32_t next = 0;
+          if (at < name.size()) at += Utf8CharacterAt(name, at, next);
+          if (next != wanted) {  // also where the name ends: no rest holds a NUL
+            matches = false;
+            break;
+          }
+        }
+        if (matches) {
+          mapping = contraction.mapping;
+          taken = at - i;
+          break;
+        }
+      }
+      if (mapping.kind == Kind::kNone) return false;
+      if (mapping.kind == Kind::kRank) out[count++] = mapping.rank;
+      i += taken;
+    }
+    return true;
+  }
+
+ private:
+  // Latin-1 and Latin Extended-A: few enough to look up at once.
+  static constexpr char32_t kCovered = 0x180;
+  enum class Kind : std::uint8_t { kNone, kRank, kIgnorable };
+  struct Mapping {
+    Kind kind = Kind::kNone;
+    std::uint8_t rank = 0;
+  };
+  struct Contraction {
+    std::u32string rest;  // after the first character
+    Mapping mapping;
+  };
+  std::array<Mapping, kCovered> alone_{};
+  // By first character, the longest first.
+  std::array<std::vector<Contraction>, kCovered> contractions_;
+};
+
+std::vector<std::uint8_t> SortKeyOf(const UCollator* collator, std::u16string_view text) {
+  std::vector<std::uint8_t> key(64);
+  for (;;) {
+    const int32_t needed = ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()),
+                                           key.data(), static_cast<int32_t>(key.size()));
+    if (needed <= 0) return {};
+    const bool fits = static_cast<std::size_t>(needed) <= key.size();
+    key.resize(static_cast<std::size_t>(needed));
+    if (fits) return key;
+  }
+}
+
+std::unique_ptr<PrimaryRanks> PrimaryRanks::Make(const UCollator* collator) {
+  UErrorCode status = U_ZERO_ERROR;
+  if (ucol_getAttribute(collator, UCOL_NUMERIC_COLLATION, &status) != UCOL_OFF ||
+      U_FAILURE(status)) {
+    return nullptr;
+  }
+  CollatorPointer first_level(ucol_clone(collator, &status));
+  if (U_FAILURE(status) || !first_level) return nullptr;
+  ucol_setStrength(first_level.get(), UCOL_PRIMARY);
+  const std::vector<std::uint8_t> nothing = SortKeyOf(collator, u"");
+
+  struct Found {
+    Kind kind = Kind::kNone;
+    std::uint32_t weight = 0;  // left-aligned, as the collator compares them
+  };
+  bool failed = false;
+  const auto find = [&](std::u16string_view text) -> Found {
+    if (SortKeyOf(collator, text) == nothing) return {Kind::kIgnorable, 0};
+    // Exactly one element with a primary weight; the second half of a long
+    // weight comes as a continuation.
+    UErrorCode code = U_ZERO_ERROR;
+    UCollationElements* elements =
+        ucol_openElements(collator, text.data(), static_cast<int32_t>(text.size()), &code);
+    if (U_FAILURE(code)) {
+      failed = true;
+      return {};
+    }
+    int primaries = 0;
+    for (int32_t element = ucol_next(elements, &code); element != UCOL_NULLORDER && U_SUCCESS(code);
+         element = ucol_next(elements, &code)) {
+      const auto bits = static_cast<std::uint32_t>(element);
+      if ((bits & 0xC0) != 0xC0 && (bits >> 16) != 0) ++primaries;
+    }
+    ucol_closeElements(elements);
+    if (U_FAILURE(code)) failed = true;
+    if (primaries != 1) return {};
+    // Its bytes in the sort key (reordered as the collator orders scripts);
+    // 0, 1 and 2 end a level.
+    std::uint32_t weight = 0;
+    int bytes = 0;
+    for (const std::uint8_t byte : SortKeyOf(first_level.get(), text)) {
+      if (byte <= 2) break;
+      if (++bytes > 4) return {};
+      weight |= static_cast<std::uint32_t>(byte) << (32 - 8 * bytes);
+    }
+    if (bytes == 0) return {};
+    return {Kind::kRank, weight};
+  };
+
+  std::array<Found, kCovered> alone;
+  for (char32_t c = 0; c < kCovered; ++c) {
+    const auto code_point = static_cast<UChar32>(c);
+    if (u_getCombiningClass(code_point) != 0 ||
+        u_getIntPropertyValue(code_point, UCHAR_LEAD_CANONICAL_COMBINING_CLASS) != 0) {
+      continue;
+    }
+    const auto unit = static_cast<char16_t>(c);
+    alone[c] = find(std::u16string_view(&unit, 1));
+  }
+
+  SetPointer contractions(uset_openEmpty());
+  SetPointer with_prefixes(uset_openEmpty());
+  ucol_getContractionsAndExpansions(collator, contractions.get(), nullptr, false, &status);
+  ucol_getContractionsAndExpansions(collator, with_prefixes.get(), nullptr, true, &status);
+  if (U_FAILURE(status)) return nullptr;
+  const auto strings_of = [&](const USet* set, std::vector<std::u16string>& strings) {
+    for (int32_t item = 0; item < uset_getItemCount(set); ++item) {
+      UChar32 start = 0, end = 0;
+      char16_t buffer[64];
+      UErrorCode code = U_ZERO_ERROR;
+      const int32_t length = uset_getItem(set, item, &start, &end, buffer, 64, &code);
+      if (U_FAILURE(code)) return false;
+      if (length > 0) strings.emplace_back(buffer, static_cast<std::size_t>(length));
+    }
+    return true;
+  };
+  std::vector<std::u16string> contraction_strings, context_strings;
+  if (!strings_of(contractions.get(), contraction_strings) ||
+      !strings_of(with_prefixes.get(), context_strings)) {
+    return nullptr;
+  }
+  const auto code_points = [](const std::u16string& text) {
+    std::u32string result;
+    for (int32_t i = 0; i < static_cast<int32_t>(text.size());) {
+      UChar32 c = 0;
+      U16_NEXT(text.data(), i, static_cast<int32_t>(text.size()), c);
+      result.push_back(static_cast<char32_t>(c));
+    }
+    return result;
+  };
+  // A character whose weight depends on the ones before it (the middle dot
+  // after "l") has no rank; it ends each string of its contexts.
+  std::array<bool, kCovered> in_context{};
+  for (const std::u16string& text : context_strings) {
+    if (uset_containsString(contractions.get(), text.data(), static_cast<int32_t>(text.size()))) {
+      continue;
+    }
+    const char32_t last = code_points(text).back();
+    if (last < kCovered) in_context[last] = true;
+  }
+
+  auto ranks = std::make_unique<PrimaryRanks>();
+  std::vector<std::uint32_t> weights;
+  std::array<std::vector<std::pair<std::u32string, Found>>, kCovered> found_contractions;
+  for (const std::u16string& text : contraction_strings) {
+    const std::u32string points = code_points(text);
+    const char32_t first = points.front();
+    if (points.size() < 2 || first >= kCovered || in_context[first]) continue;
+    found_contractions[first].emplace_back(points.substr(1), find(text));
+  }
+  for (char32_t c = 0; c < kCovered; ++c) {
+    if (in_context[c]) alone[c] = {};
+    if (alone[c].kind == Kind::kRank) weights.push_back(alone[c].weight);
+    for (const auto& [rest, found] : found_contractions[c]) {
+      if (found.kind == Kind::kRank) weights.push_back(found.weight);
+    }
+  }
+  if (failed) return nullptr;
+  std::sort(weights.begin(), weights.end());
+  weights.erase(std::unique(weights.begin(), weights.end()), weights.end());
+  if (weights.size() > 255) return nullptr;
+  const auto mapping_of = [&](const Found& found) {
+    Mapping mapping{found.kind, 0};
+    if (found.kind == Kind::kRank) {
+      mapping.rank = static_cast<std::uint8_t>(
+          std::lower_bound(weights.begin(), weights.end(), found.weight) - weights.begin() + 1);
+    }
+    return mapping;
+  };
+  for (char32_t c = 0; c < kCovered; ++c) {
+    ranks->alone_[c] = mapping_of(alone[c]);
+    auto& list = found_contractions[c];
+    std::sort(list.begin(), list.end(),
+              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [rest, found] : list)
+      ranks->contractions_[c].push_back({rest, mapping_of(found)});
+  }
+  return ranks;
+}
+
+// The collator of the list order, reopened only when the locale in the
+// environment changes, and its ranks: made once they are asked for, or on a
+// thread of their own (with a collator of its own) while a large directory
+// is read.
+struct ListCollation {
+  std::string opened_for = "\x01";
+  CollatorPointer collator;
+  bool ranks_made = false;
+  std::unique_ptr<PrimaryRanks> ranks;
+  CollatorPointer apart_collator;
+  std::unique_ptr<PrimaryRanks> made_apart;
+  std::unique_ptr<internal::WorkerThread> making;  // joined before its collator goes
+
+  void JoinMaking() {
+    if (!making) return;
+    making->Join();
+    making.reset();
+    apart_collator.reset();
+    ranks = std::move(made_apart);
+    ranks_made = true;
+  }
+  ~ListCollation() {
+    if (making) making->Join();
+  }
+};
+
+ListCollation& CurrentListCollation() {
+  static ListCollation current;
   const std::string locale = UserCollationLocale();
-  if (locale != opened_for || !collator) {
+  if (locale != current.opened_for || !current.collator) {
+    current.JoinMaking();
     UErrorCode status = U_ZERO_ERROR;
-    collator.reset(ucol_open(locale.c_str(), &status));
+    current.collator.reset(ucol_open(locale.c_str(), &status));
     if (U_FAILURE(status)) {
       status = U_ZERO_ERROR;
-      collator.reset(ucol_open("", &status));
+      current.collator.reset(ucol_open("", &status));
     }
-    if (collator) {
+    if (current.collator) {
       // Secondary strength: letter case does not count, accents do.
-      ucol_setStrength(collator.get(), UCOL_SECONDARY);
+      ucol_setStrength(current.collator.get(), UCOL_SECONDARY);
     }
-    opened_for = locale;
+    current.opened_for = locale;
+    current.ranks_made = false;
+    current.ranks.reset();
   }
-  return collator.get();
+  return current;
 }
+
+void StartMakingRanks(ListCollation& current) {
+  if (current.ranks_made || current.making || !current.collator) return;
+  UErrorCode status = U_ZERO_ERROR;
+  current.apart_collator.reset(ucol_clone(current.collator.get(), &status));
+  if (U_FAILURE(status) || !current.apart_collator) {
+    current.apart_collator.reset();
+    return;
+  }
+  current.making = std::make_unique<internal::WorkerThread>(
+      [&current, collator = current.apart_collator.get()](const std::stop_token&) {
+        current.made_apart = PrimaryRanks::Make(collator);
+      });
+}
+
+// The ranks of a list collation; null where it has none.
+const PrimaryRanks* RanksOf(ListCollation& current) {
+  current.JoinMaking();
+  if (!current.ranks_made && current.collator) {
+    current.ranks = PrimaryRanks::Make(current.collator.get());
+    current.ranks_made = true;
+  }
+  return current.ranks.get();
+}
+
+// Lists shorter than this are sorted by the collator's keys: making the
+// ranks costs about as much as sorting them.
+constexpr std::size_t kRanksFrom = 4096;
 
 }  // namespace
 
@@ -113,11 +398,21 @@ class KeyArena {
   std::uint8_t* end_ = nullptr;
 };
 
-// Collator order, then code point order for names the collator cannot tell
-// apart, then the index for the same bytes twice: a total order. name_of
-// gives a name from its index.
+// The order of two names by the collator alone (<0, 0, >0).
+int CollatorOrder(const UCollator* collator, NativeView a, NativeView b) {
+  std::u16string a_units(a.size(), u'\0'), b_units(b.size(), u'\0');
+  a_units.resize(Utf8ToUtf16(a, a_units.data()));
+  b_units.resize(Utf8ToUtf16(b, b_units.data()));
+  return ucol_strcoll(collator, a_units.data(), static_cast<int32_t>(a_units.size()),
+                      b_units.data(), static_cast<int32_t>(b_units.size()));
+}
+
+// Key order, then code point order for names the collator cannot tell
+// apart, then the index for the same bytes twice: a total order. Where the
+// keys are ranks, equal ones go to `ties` (a collator of this thread) first.
+// name_of gives a name from its index.
 template <typename NameOf>
-bool KeyLess(const NameOf& name_of, const SortKey& a, const SortKey& b) {
+bool KeyLess(const NameOf& name_of, const UCollator* ties, const SortKey& a, const SortKey& b) {
   if (a.prefix != b.prefix) return a.prefix < b.prefix;
   const auto same = std::min<std::size_t>({8, a.length, b.length});
   const std::size_t shorter = std::min(a.length, b.length);
@@ -125,13 +420,16 @@ bool KeyLess(const NameOf& name_of, const SortKey& a, const SortKey& b) {
     return c < 0;
   }
   if (a.length != b.length) return a.length < b.length;
+  if (ties != nullptr) {
+    if (const int c = CollatorOrder(ties, name_of(a.index), name_of(b.index)); c != 0) return c < 0;
+  }
   if (const int c = CompareFromUtf8(name_of(a.index), name_of(b.index)); c != 0) return c < 0;
   return a.index < b.index;
 }
 
-auto ListLess(const NativeNames& names) {
-  return [&names](const SortKey& a, const SortKey& b) {
-    return KeyLess([&names](std::uint32_t i) { return names.Native(i); }, a, b);
+auto ListLess(const NativeNames& names, const UCollator* ties) {
+  return [&names, ties](const SortKey& a, const SortKey& b) {
+    return KeyLess([&names](std::uint32_t i) { return names.Native(i); }, ties, a, b);
   };
 }
 
@@ -145,6 +443,12 @@ void GiveBackFreedMemory() {
 }
 
 using internal::ThreadsWanted;
+
+SortKey KeyAt(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t index) {
+  std::uint64_t prefix = 0;
+  for (std::uint32_t b = 0; b < 8; ++b) prefix = (prefix << 8) | (b < length ? bytes[b] : 0);
+  return {prefix, bytes, length, index};
+}
 
 // Writes at out the sort key of each name that `next` gives (a NativeView
 // and the name's index; count of them), their bytes into `arena`.
@@ -168,12 +472,24 @@ void MakeSortKeys(const UCollator* collator, std::size_t count, const Next& next
     }
     // The key ends in a zero byte, which is left out.
     const std::uint32_t key_length = needed > 0 ? static_cast<std::uint32_t>(needed) - 1 : 0;
-    const std::uint8_t* bytes = arena.Free();
-    std::uint64_t prefix = 0;
-    for (std::uint32_t b = 0; b < 8; ++b) prefix = (prefix << 8) | (b < key_length ? bytes[b] : 0);
-    out[k] = {prefix, bytes, key_length, index};
+    out[k] = KeyAt(arena.Free(), key_length, index);
     arena.Use(key_length);
   }
+}
+
+// The same with ranks for keys; false as soon as a name has none.
+template <typename Next>
+bool MakeRankKeys(const PrimaryRanks& ranks, std::size_t count, const Next& next, KeyArena& arena,
+                  SortKey* out) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto [name, index] = next(k);
+    if (arena.Room() < name.size()) arena.NewBlock(name.size());
+    std::uint32_t length = 0;
+    if (!ranks.Write(name, arena.Free(), length)) return false;
+    out[k] = KeyAt(arena.Free(), length, index);
+    arena.Use(length);
+  }
+  return true;
 }
 
 struct Run {
@@ -222,11 +538,14 @@ void MergeInto(std::vector<Run> runs, const Less& less, std::uint32_t* out) {
 // those of the range before in the order, and each range is merged into its
 // own place at once. The splitters are quantiles of the quantiles of all
 // runs, so that the ranges stay even also when the directory gave its names
-// already in order.
-template <typename Less>
-void MergeRuns(std::vector<Run> runs, const Less& less, std::vector<std::uint32_t>& order) {
+// already in order. less_with(ties) gives the order for one thread; with
+// ties (ranks for keys), each thread has its own collator.
+template <typename LessWith>
+void MergeRuns(std::vector<Run> runs, const UCollator* ties, const LessWith& less_with,
+               std::vector<std::uint32_t>& order) {
   std::erase_if(runs, [](const Run& run) { return run.begin == run.end; });
   if (runs.empty()) return;
+  const auto less = less_with(ties);
   const std::size_t ranges = std::min<std::size_t>(runs.size(), ThreadsWanted());
   std::vector<SortKey> quantiles;
   for (const Run& run : runs) {
@@ -250,21 +569,35 @@ void MergeRuns(std::vector<Run> runs, const Less& less, std::vector<std::uint32_
     }
   }
   for (std::size_t r = 0; r < ranges; ++r) outputs[r + 1] += outputs[r];
-  std::vector<std::unique_ptr<internal::WorkerThread>> workers;
+  std::vector<CollatorPointer> clones;
+  std::vector<std::size_t> here = {0};                           // the ranges merged on this thread
+  std::vector<std::unique_ptr<internal::WorkerThread>> workers;  // joined before the clones go
   for (std::size_t r = 1; r < ranges; ++r) {
+    const UCollator* own = nullptr;
+    if (ties != nullptr) {
+      UErrorCode status = U_ZERO_ERROR;
+      CollatorPointer clone(ucol_clone(ties, &status));
+      if (U_FAILURE(status) || !clone) {
+        here.push_back(r);
+        continue;
+      }
+      own = clone.get();
+      clones.push_back(std::move(clone));
+    }
     workers.push_back(std::make_unique<internal::WorkerThread>(
-        [&pieces, &less, &order, &outputs, r](const std::stop_token&) {
-          MergeInto(pieces[r], less, order.data() + outputs[r]);
+        [&pieces, &less_with, &order, &outputs, r, own](const std::stop_token&) {
+          MergeInto(pieces[r], less_with(own), order.data() + outputs[r]);
         }));
   }
-  MergeInto(pieces[0], less, order.data());
+  for (const std::size_t r : here) MergeInto(pieces[r], less, order.data() + outputs[r]);
   for (const auto& worker : workers) worker->Join();
 }
 
 }  // namespace
 
 void SortInListOrder(const NativeNames& names, std::vector<std::uint32_t>& order) {
-  UCollator* collator = ListCollator();
+  ListCollation& collation = CurrentListCollation();
+  UCollator* collator = collation.collator.get();
   if (collator == nullptr) {
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
       const int c = CompareFromUtf8(names.Native(a), names.Native(b));
@@ -277,62 +610,86 @@ void SortInListOrder(const NativeNames& names, std::vector<std::uint32_t>& order
   // cheaper than comparing with the collator n log n times. A large
   // directory makes and sorts its keys in parts on a few threads, each with
   // its own collator, and the sorted parts are merged; the threads are
-  // joined before anything else happens, also when one throws.
+  // joined before anything else happens, also when one throws. Ranks serve
+  // for keys where every name has them; else the collator makes them all.
   const std::size_t count = order.size();
   const auto keys = std::make_unique_for_overwrite<SortKey[]>(count);
-  const auto less = ListLess(names);
   constexpr std::size_t kNamesPerThread = 8192;
   const std::size_t threads = std::clamp<std::size_t>(
       ThreadsWanted(), 1, std::max<std::size_t>(count / kNamesPerThread, 1));
   const std::size_t chunk = (count + threads - 1) / threads;
-  std::vector<KeyArena> arenas(threads + 1);
-  std::vector<Run> runs;
-  const auto sort_part = [&](const UCollator* part_collator, std::size_t begin, std::size_t end,
-                             KeyArena& arena) {
-    MakeSortKeys(
-        part_collator, end - begin,
-        [&](std::size_t k) { return std::pair(names.Native(order[begin + k]), order[begin + k]); },
-        arena, keys.get() + begin);
-    std::sort(keys.get() + begin, keys.get() + end, less);
+  const auto sort = [&](const PrimaryRanks* ranks) {
+    std::atomic<bool> without_ranks = false;
+    std::vector<KeyArena> arenas(threads + 1);
+    std::vector<Run> runs;
+    const auto sort_part = [&](const UCollator* part_collator, std::size_t begin, std::size_t end,
+                               KeyArena& arena) {
+      const auto next = [&](std::size_t k) {
+        return std::pair(names.Native(order[begin + k]), order[begin + k]);
+      };
+      if (ranks == nullptr) {
+        MakeSortKeys(part_collator, end - begin, next, arena, keys.get() + begin);
+      } else if (!MakeRankKeys(*ranks, end - begin, next, arena, keys.get() + begin)) {
+        without_ranks = true;
+        return;
+      }
+      std::sort(keys.get() + begin, keys.get() + end,
+                ListLess(names, ranks != nullptr ? part_collator : nullptr));
+    };
+    std::vector<CollatorPointer> clones;
+    std::vector<std::unique_ptr<internal::WorkerThread>> workers;  // joined before the clones go
+    std::size_t taken = std::min(chunk, count);
+    for (std::size_t t = 1; t < threads && taken < count; ++t) {
+      UErrorCode status = U_ZERO_ERROR;
+      CollatorPointer clone(ucol_clone(collator, &status));
+      if (U_FAILURE(status) || !clone) break;
+      const std::size_t begin = taken, end = std::min(taken + chunk, count);
+      taken = end;
+      const UCollator* own_collator = clone.get();
+      clones.push_back(std::move(clone));
+      runs.push_back({keys.get() + begin, keys.get() + end});
+      workers.push_back(std::make_unique<internal::WorkerThread>(
+          [&sort_part, own_collator, begin, end, &arena = arenas[t]](const std::stop_token&) {
+            sort_part(own_collator, begin, end, arena);
+          }));
+    }
+    // The first part here, and what no worker could take (a clone failed).
+    sort_part(collator, 0, std::min(chunk, count), arenas[0]);
+    runs.push_back({keys.get(), keys.get() + std::min(chunk, count)});
+    if (taken < count) {
+      sort_part(collator, taken, count, arenas[threads]);
+      runs.push_back({keys.get() + taken, keys.get() + count});
+    }
+    for (const auto& worker : workers) worker->Join();
+    if (without_ranks) return false;
+    MergeRuns(
+        runs, ranks != nullptr ? collator : nullptr,
+        [&names](const UCollator* ties) { return ListLess(names, ties); }, order);
+    if (threads > 1) {
+      workers.clear();
+      arenas.clear();
+      GiveBackFreedMemory();
+    }
+    return true;
   };
-  std::vector<CollatorPointer> clones;
-  std::vector<std::unique_ptr<internal::WorkerThread>> workers;  // joined before the clones go
-  std::size_t taken = std::min(chunk, count);
-  for (std::size_t t = 1; t < threads && taken < count; ++t) {
-    UErrorCode status = U_ZERO_ERROR;
-    CollatorPointer clone(ucol_clone(collator, &status));
-    if (U_FAILURE(status) || !clone) break;
-    const std::size_t begin = taken, end = std::min(taken + chunk, count);
-    taken = end;
-    const UCollator* own_collator = clone.get();
-    clones.push_back(std::move(clone));
-    runs.push_back({keys.get() + begin, keys.get() + end});
-    workers.push_back(std::make_unique<internal::WorkerThread>(
-        [&sort_part, own_collator, begin, end, &arena = arenas[t]](const std::stop_token&) {
-          sort_part(own_collator, begin, end, arena);
-        }));
-  }
-  // The first part here, and what no worker could take (a clone failed).
-  sort_part(collator, 0, std::min(chunk, count), arenas[0]);
-  runs.push_back({keys.get(), keys.get() + std::min(chunk, count)});
-  if (taken < count) {
-    sort_part(collator, taken, count, arenas[threads]);
-    runs.push_back({keys.get() + taken, keys.get() + count});
-  }
-  for (const auto& worker : workers) worker->Join();
-  MergeRuns(runs, less, order);
-  if (threads > 1) {
-    workers.clear();
-    arenas.clear();
-    GiveBackFreedMemory();
-  }
+  const PrimaryRanks* ranks = count >= kRanksFrom ? RanksOf(collation) : nullptr;
+  if (ranks == nullptr || !sort(ranks)) sort(nullptr);
+}
+
+bool HasListOrderRanks(NativeView name) {
+  const PrimaryRanks* ranks = RanksOf(CurrentListCollation());
+  std::vector<std::uint8_t> out(name.size());
+  std::uint32_t count = 0;
+  return ranks != nullptr && ranks->Write(name, out.data(), count);
 }
 
 // Names come in batches; each batch gets its keys, sorted, on a thread of its
 // own, in one of a few lanes: a lane's next batch starts once its batch
 // before has been joined, so that no more threads than lanes run and each
 // lane's blocks of key bytes are filled in turn. The sorted batches are
-// merged at the end.
+// merged at the end. The batches have ranks for keys until a name without
+// them comes; from then on the collator makes the keys, and at the end
+// also those of the batches before.
 struct ListOrderMaker::State {
   static constexpr std::size_t kBatch = 16384;
   // Below this many names the threads would slow the read more than they
@@ -351,22 +708,24 @@ struct ListOrderMaker::State {
   struct Keys {
     std::unique_ptr<SortKey[]> keys;
     std::size_t count;
+    bool ranked = false;
   };
   bool started = false;
+  ListCollation* collation = nullptr;
   UCollator* collator = nullptr;
+  const PrimaryRanks* ranks = nullptr;
+  std::atomic<bool> without_ranks = false;  // a name had none
   std::uint32_t added = 0;
   Batch batch;
   std::vector<Batch> waiting;  // until there are enough of them
   bool threads = false;
   std::vector<Lane> lanes;
-  std::vector<Keys> sorted;  // one per batch
+  std::deque<Keys> sorted;  // one per batch; each stays where it is
   std::size_t next_lane = 0;
   // One per lane, joined before the lanes and the keys go.
   std::vector<std::unique_ptr<internal::WorkerThread>> workers;
 
-  // Starts the keys of `next`, and leaves it empty for the names after it.
-  void Launch(Batch& next) {
-    if (next.ends.empty()) return;
+  Lane& NextLane() {
     if (lanes.empty()) {
       lanes.resize(ThreadsWanted());
       workers.resize(lanes.size());
@@ -383,36 +742,78 @@ struct ListOrderMaker::State {
       lane.collator.reset(ucol_clone(collator, &status));
       if (U_FAILURE(status)) lane.collator.reset();
     }
+    return lane;
+  }
+
+  // On the lane's thread, or here where the lane has no collator of its own
+  // (the collator itself serves only this thread).
+  void Start(Lane& lane, std::function<void(const UCollator*)> work) {
+    if (lane.collator) {
+      const UCollator* own = lane.collator.get();
+      workers[static_cast<std::size_t>(&lane - lanes.data())] =
+          std::make_unique<internal::WorkerThread>(
+              [work = std::move(work), own](const std::stop_token&) { work(own); });
+    } else {
+      work(collator);
+    }
+  }
+
+  // Starts the keys of `next`, and leaves it empty for the names after it.
+  void Launch(Batch& next) {
+    if (next.ends.empty()) return;
+    Lane& lane = NextLane();
     std::swap(lane.names, next);
     next.bytes.clear();
     next.ends.clear();
     next.first = added;
     const std::size_t count = lane.names.ends.size();
     sorted.push_back({std::make_unique_for_overwrite<SortKey[]>(count), count});
-    SortKey* out = sorted.back().keys.get();
-    const UCollator* lane_collator = lane.collator ? lane.collator.get() : collator;
-    const auto make = [&names = lane.names, lane_collator, &arena = lane.arena, out, count] {
-      MakeSortKeys(
-          lane_collator, count,
-          [&names](std::size_t k) {
-            const std::uint32_t begin = k == 0 ? 0 : names.ends[k - 1];
-            return std::pair(NativeView(names.bytes).substr(begin, names.ends[k] - begin),
-                             names.first + static_cast<std::uint32_t>(k));
-          },
-          arena, out);
+    Keys& keys = sorted.back();
+    Start(lane, [this, &names = lane.names, &arena = lane.arena, &keys](const UCollator* own) {
+      SortKey* out = keys.keys.get();
+      const auto next = [&names](std::size_t k) {
+        const std::uint32_t begin = k == 0 ? 0 : names.ends[k - 1];
+        return std::pair(NativeView(names.bytes).substr(begin, names.ends[k] - begin),
+                         names.first + static_cast<std::uint32_t>(k));
+      };
+      keys.ranked =
+          ranks != nullptr && !without_ranks && MakeRankKeys(*ranks, keys.count, next, arena, out);
+      if (!keys.ranked) {
+        if (ranks != nullptr) without_ranks = true;
+        MakeSortKeys(own, keys.count, next, arena, out);
+      }
       const auto name_of = [&names](std::uint32_t index) {
         const std::uint32_t k = index - names.first;
         const std::uint32_t begin = k == 0 ? 0 : names.ends[k - 1];
         return NativeView(names.bytes).substr(begin, names.ends[k] - begin);
       };
-      std::sort(out, out + count,
-                [&](const SortKey& a, const SortKey& b) { return KeyLess(name_of, a, b); });
-    };
-    if (lane.collator) {
-      workers[l] =
-          std::make_unique<internal::WorkerThread>([make](const std::stop_token&) { make(); });
-    } else {
-      make();  // the collator itself serves only this thread
+      const UCollator* ties = keys.ranked ? own : nullptr;
+      std::sort(out, out + keys.count,
+                [&](const SortKey& a, const SortKey& b) { return KeyLess(name_of, ties, a, b); });
+    });
+  }
+
+  // The batches that got ranks, given the collator's keys after all, from
+  // the names themselves, in the lanes again (each lane's arena only grows).
+  void WithoutRanks(const NativeNames& names) {
+    for (Keys& keys : sorted) {
+      if (!keys.ranked) continue;
+      Lane& lane = NextLane();
+      Start(lane, [&names, &keys, &arena = lane.arena](const UCollator* own) {
+        SortKey* out = keys.keys.get();
+        // Each key's index is read before the key is written over.
+        MakeSortKeys(
+            own, keys.count,
+            [&names, out](std::size_t k) {
+              return std::pair(names.Native(out[k].index), out[k].index);
+            },
+            arena, out);
+        std::sort(out, out + keys.count, ListLess(names, nullptr));
+      });
+      keys.ranked = false;
+    }
+    for (const auto& worker : workers) {
+      if (worker) worker->Join();
     }
   }
 };
@@ -420,11 +821,16 @@ struct ListOrderMaker::State {
 ListOrderMaker::ListOrderMaker() : state_(std::make_unique<State>()) {}
 ListOrderMaker::~ListOrderMaker() = default;
 
+void ListOrderMaker::Expect(std::size_t names) {
+  if (names >= kRanksFrom) StartMakingRanks(CurrentListCollation());
+}
+
 void ListOrderMaker::Add(NativeView name) {
   State& state = *state_;
   if (!state.started) {
     state.started = true;
-    state.collator = ListCollator();
+    state.collation = &CurrentListCollation();
+    state.collator = state.collation->collator.get();
   }
   ++state.added;
   if (state.collator == nullptr) return;
@@ -445,6 +851,7 @@ void ListOrderMaker::Add(NativeView name) {
   state.waiting.push_back(std::exchange(state.batch, State::Batch{{}, {}, state.added}));
   if (state.waiting.size() == State::kBatchesBeforeThreads) {
     state.threads = true;
+    state.ranks = RanksOf(*state.collation);
     for (State::Batch& waiting : state.waiting) state.Launch(waiting);
     state.waiting.clear();
   }
@@ -465,6 +872,7 @@ void ListOrderMaker::Sort(const NativeNames& names, std::vector<std::uint32_t>& 
   for (const auto& worker : state->workers) {
     if (worker) worker->Join();
   }
+  if (state->without_ranks) state->WithoutRanks(names);
   std::vector<bool> listed;
   if (order.size() != names.size()) {
     listed.assign(names.size(), false);
@@ -480,7 +888,10 @@ void ListOrderMaker::Sort(const NativeNames& names, std::vector<std::uint32_t>& 
     }
     runs.push_back({begin, end});
   }
-  MergeRuns(runs, ListLess(names), order);
+  const bool ranked = !state->without_ranks && state->ranks != nullptr;
+  MergeRuns(
+      runs, ranked ? state->collator : nullptr,
+      [&names](const UCollator* ties) { return ListLess(names, ties); }, order);
   state.reset();
   GiveBackFreedMemory();
 }

@@ -109,9 +109,12 @@ char32_t UpperChar(char32_t c) { return UpperTable().Map(c); }
 char32_t LowerChar(char32_t c) { return LowerTable().Map(c); }
 
 // The keys are made at the end here: nothing to do while names are read.
+bool HasListOrderRanks(NativeView) { return false; }
+
 struct ListOrderMaker::State {};
 ListOrderMaker::ListOrderMaker() = default;
 ListOrderMaker::~ListOrderMaker() = default;
+void ListOrderMaker::Expect(std::size_t) {}
 void ListOrderMaker::Add(NativeView) {}
 void ListOrderMaker::Sort(const NativeNames& names, std::vector<std::uint32_t>& order) {
   SortInListOrder(names, order);

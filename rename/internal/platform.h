@@ -34,6 +34,9 @@ void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* compan
 // The same order for names held natively: `order` holds indices into `names`
 // and is sorted by the names they stand for.
 void SortInListOrder(const NativeNames& names, std::vector<std::uint32_t>& order);
+// Whether the order of a large list can rank `name` by the primary weights
+// of its characters, without the collator's sort key.
+bool HasListOrderRanks(NativeView name);
 // The same order, its sort keys made on other threads while the names are
 // still being read: the reader adds each name as it comes.
 class ListOrderMaker {
@@ -43,6 +46,9 @@ class ListOrderMaker {
   ListOrderMaker(const ListOrderMaker&) = delete;
   ListOrderMaker& operator=(const ListOrderMaker&) = delete;
 
+  // A guess of how many names will come, before the first: a large list
+  // gets what its order needs made meanwhile.
+  void Expect(std::size_t names);
   // The name of the next index, from 0 on.
   void Add(NativeView name);
   // As SortInListOrder(names, order), where `names` are the names added.

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "internal/journal_store.h"
@@ -272,25 +274,98 @@ TEST(SortInListOrder, LargeListInTheOrderOfEachPair) {
   EXPECT_EQ(again, sorted);
 }
 
-// The order made while names are read is the order made after: for a
-// directory large enough for threads, with every name, with names left out
-// and with an order it cannot take; and for a small one. One maker serves
-// every case in turn.
-TEST(SortInListOrder, MadeWhileReadingAsAfter) {
-  const char* const forms[] = {"my holiday photo %d.jpg", "My Holiday Photo %d.JPG",
-                               "p\xc3\xad\xc5\x88 %d", "caf\x80 %d", "IMG_%04d.JPG"};
-  std::vector<Text> texts;
-  for (int i = 0; i < 30000; ++i) {
-    for (const char* form : forms) {
-      char name[64];
-      std::snprintf(name, sizeof name, form, (i * 7919) % 30000);
-      texts.push_back(T(name));
+// Large lists rank the characters of most names by their primary weights
+// instead of making the collator's sort keys; the order must be the
+// collator's all the same, in the locales whose rules touch the letters
+// ranked: contractions ("ch", "dzs", "gy"), letters after "z" ("å", "ø"),
+// accents that count, case that does not, ignorable control characters.
+TEST(SortInListOrder, RanksGiveTheCollatorsOrder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the system's own order on Windows has no ranks";
+#else
+  const char* const pieces[] = {
+      "a",        "A",  "\xc3\xa1", "\xc3\xa0", "ch",       "Ch", "CH",   "c",        "h",
+      "\xc4\x8d", "dz", "dzs",      "gy",       "cs",       "sz", "aa",   "\xc3\xa5", "\xc3\xb8",
+      "y",        "i",  "\xc3\xbc", "\xc5\x82", "\xc4\xb1", "l",  "L",    "\xc2\xb7", " ",
+      "-",        "_",  ".",        "0",        "9",        "10", "\x01", "z",        "Z"};
+  std::mt19937 random(7);
+  std::vector<Text> names;
+  for (int i = 0; i < 20000; ++i) {
+    std::string name;
+    const int length = 1 + static_cast<int>(random() % 6);
+    for (int k = 0; k < length; ++k) name += pieces[random() % std::size(pieces)];
+    names.push_back(T(name));
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  const char* const saved = std::getenv("LC_ALL");
+  const std::string pinned = saved != nullptr ? saved : "";
+  for (const char* locale : {"cs_CZ.UTF-8", "C.UTF-8", "da_DK.UTF-8", "hu_HU.UTF-8", "sk_SK.UTF-8",
+                             "de_DE.UTF-8", "pl_PL.UTF-8", "lt_LT.UTF-8"}) {
+    setenv("LC_ALL", locale, 1);
+    // Only a list whose every name has ranks is sorted by them: some of
+    // these names have none (the middle dot takes its weight from the letter
+    // before it; Hungarian "ccs" is "cs" twice).
+    std::vector<Text> sorted;
+    std::copy_if(names.begin(), names.end(), std::back_inserter(sorted),
+                 [](const Text& name) { return platform::HasListOrderRanks(ToUtf8(name)); });
+    ASSERT_GT(sorted.size(), names.size() * 3 / 4) << locale;
+    std::shuffle(sorted.begin(), sorted.end(), random);
+    platform::SortInListOrder(sorted);
+    for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+      std::vector<Text> pair = {sorted[i + 1], sorted[i]};
+      platform::SortInListOrder(pair);
+      ASSERT_EQ(pair[0], sorted[i]) << locale << ": " << i;
     }
   }
+  setenv("LC_ALL", pinned.c_str(), 1);
+#endif
+}
+
+// The order made while names are read is the order made after: for a
+// directory large enough for threads, with every name, with names left out
+// and with an order it cannot take; for a small one; and whether the keys
+// are ranks throughout, collator keys throughout (a name without ranks in
+// the first batch), or both (one without ranks only at the end). One maker
+// serves every case in turn.
+TEST(SortInListOrder, MadeWhileReadingAsAfter) {
+  const auto texts_of = [](const std::vector<const char*>& forms, const char* last) {
+    std::vector<Text> texts;
+    for (int i = 0; i < 30000; ++i) {
+      for (const char* form : forms) {
+        char name[64];
+        std::snprintf(name, sizeof name, form, (i * 7919) % 30000);
+        texts.push_back(T(name));
+      }
+    }
+    if (last != nullptr) texts.push_back(T(last));
+    return texts;
+  };
+  const std::vector<const char*> ranked_forms = {"my holiday photo %d.jpg",
+                                                 "My Holiday Photo %d.JPG",
+                                                 "p\xc3\xad\xc5\x88 %d",
+                                                 "IMG_%04d.JPG",
+                                                 "chata %d",
+                                                 "p\xc3\xa0 %d",
+                                                 "p\xc3\xa1 %d"};
+  std::vector<const char*> forms = ranked_forms;
+  forms[4] = "caf\x80 %d";
+  const std::vector<Text> texts = texts_of(forms, nullptr);
   const NativeNames large(texts);
+  const NativeNames ranked(texts_of(ranked_forms, nullptr));
+  const NativeNames ranked_but_last(texts_of(ranked_forms, "caf\x80"));
+#ifndef _WIN32
+  ASSERT_TRUE(platform::HasListOrderRanks(ranked.Native(4)));
+  ASSERT_FALSE(platform::HasListOrderRanks(large.Native(4)));
+#endif
   const NativeNames small(std::vector<Text>(texts.begin(), texts.begin() + 1000));
-  std::vector<std::uint32_t> all(large.size()), some, reversed;
-  std::iota(all.begin(), all.end(), 0);
+  const auto every = [](const NativeNames& names) {
+    std::vector<std::uint32_t> all(names.size());
+    std::iota(all.begin(), all.end(), 0);
+    return all;
+  };
+  const std::vector<std::uint32_t> all = every(large);
+  std::vector<std::uint32_t> some, reversed;
   std::copy_if(all.begin(), all.end(), std::back_inserter(some),
                [](std::uint32_t i) { return i % 3 != 0; });
   reversed.assign(all.rbegin(), all.rend());
@@ -303,7 +378,10 @@ TEST(SortInListOrder, MadeWhileReadingAsAfter) {
       {"every name", large, all},
       {"every third left out", large, some},
       {"not in increasing order", large, reversed},
-      {"small", small, std::vector<std::uint32_t>(all.begin(), all.begin() + 1000)},
+      {"small", small, every(small)},
+      {"ranks throughout", ranked, every(ranked)},
+      {"ranks throughout, every third left out", ranked, some},
+      {"ranks but for the last name", ranked_but_last, every(ranked_but_last)},
   };
   platform::ListOrderMaker maker;
   for (const Case& c : cases) {
