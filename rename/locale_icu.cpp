@@ -152,25 +152,23 @@ std::unique_ptr<PrimaryRanks> PrimaryRanks::Make(const UCollator* collator) {
     Kind kind = Kind::kNone;
     std::uint32_t weight = 0;  // left-aligned, as the collator compares them
   };
+  // One iterator for every text: opening one costs more than its use.
+  const std::unique_ptr<UCollationElements, decltype(&ucol_closeElements)> elements(
+      ucol_openElements(collator, u"", 0, &status), &ucol_closeElements);
+  if (U_FAILURE(status) || !elements) return nullptr;
   bool failed = false;
   const auto find = [&](std::u16string_view text) -> Found {
     if (SortKeyOf(collator, text) == nothing) return {Kind::kIgnorable, 0};
     // Exactly one element with a primary weight; the second half of a long
     // weight comes as a continuation.
     UErrorCode code = U_ZERO_ERROR;
-    UCollationElements* elements =
-        ucol_openElements(collator, text.data(), static_cast<int32_t>(text.size()), &code);
-    if (U_FAILURE(code)) {
-      failed = true;
-      return {};
-    }
+    ucol_setText(elements.get(), text.data(), static_cast<int32_t>(text.size()), &code);
     int primaries = 0;
-    for (int32_t element = ucol_next(elements, &code); element != UCOL_NULLORDER && U_SUCCESS(code);
-         element = ucol_next(elements, &code)) {
+    for (int32_t element = ucol_next(elements.get(), &code);
+         element != UCOL_NULLORDER && U_SUCCESS(code); element = ucol_next(elements.get(), &code)) {
       const auto bits = static_cast<std::uint32_t>(element);
       if ((bits & 0xC0) != 0xC0 && (bits >> 16) != 0) ++primaries;
     }
-    ucol_closeElements(elements);
     if (U_FAILURE(code)) failed = true;
     if (primaries != 1) return {};
     // Its bytes in the sort key (reordered as the collator orders scripts);

@@ -1,6 +1,11 @@
 #include "rename/native_names.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <utility>
+
+#include "internal/worker_thread.h"
 
 namespace tramsel {
 
@@ -59,12 +64,39 @@ std::vector<Text> NativeNames::Texts() const {
 }
 
 NativeNames NativeNames::Select(const std::vector<std::uint32_t>& indices) const {
-  std::size_t units = 0;
-  for (const std::uint32_t index : indices) units += storage_->spans.at(index) & kLengthMask;
-  Builder selected;
-  selected.Reserve(indices.size(), units);
-  for (const std::uint32_t index : indices) selected.Append(Native(index));
-  return selected.Build();
+  // Where each name goes, in one pass; then the names, each a read from
+  // somewhere else in memory: a long list on a few threads at once.
+  std::vector<std::uint64_t> spans(indices.size());
+  std::uint64_t units = 0;
+  for (std::size_t k = 0; k < indices.size(); ++k) {
+    const std::uint64_t length = storage_->spans.at(indices[k]) & kLengthMask;
+    spans[k] = (units << kLengthBits) | length;
+    units += length;
+  }
+  auto selected = std::make_shared<NativeString>(static_cast<std::size_t>(units), '\0');
+  const auto copy = [&](std::size_t begin, std::size_t end) {
+    char* to = selected->data();
+    const char* from = storage_->units->data();
+    for (std::size_t k = begin; k < end; ++k) {
+      const std::uint64_t span = storage_->spans[indices[k]];
+      std::memcpy(to + (spans[k] >> kLengthBits), from + (span >> kLengthBits),
+                  static_cast<std::size_t>(span & kLengthMask));
+    }
+  };
+  constexpr std::size_t kNamesPerThread = 32768;
+  const std::size_t parts =
+      std::clamp<std::size_t>(indices.size() / kNamesPerThread, 1, internal::ThreadsWanted());
+  const std::size_t part = (indices.size() + parts - 1) / parts;
+  std::vector<std::unique_ptr<internal::WorkerThread>> workers;
+  for (std::size_t p = 1; p < parts; ++p) {
+    const std::size_t begin = p * part, end = std::min(indices.size(), begin + part);
+    workers.push_back(std::make_unique<internal::WorkerThread>(
+        [&copy, begin, end](const std::stop_token&) { copy(begin, end); }));
+  }
+  copy(0, std::min(indices.size(), part));
+  for (const auto& worker : workers) worker->Join();
+  return NativeNames(
+      std::make_shared<const Storage>(Storage{std::move(selected), std::move(spans)}));
 }
 
 NativeNames::Builder::Builder() : units_(std::make_shared<NativeString>()) {}

@@ -1,5 +1,9 @@
 #include "internal/worker_thread.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <cstddef>
 #include <mutex>
@@ -18,6 +22,26 @@ namespace {
 std::jthread StartThread(std::function<void(std::stop_token)> work) {
   return std::jthread(std::move(work));
 }
+
+#ifdef __linux__
+// A new thread often starts on the processor of the thread that started it,
+// and the two then share it until the scheduler moves one: for the first
+// tens of milliseconds, which a thread of its own is there to save. The new
+// thread keeps off that processor.
+int CurrentProcessor() { return sched_getcpu(); }
+void KeepOff(int processor) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (processor < 0 || processor >= CPU_SETSIZE) return;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(processor, &allowed))
+    return;
+  CPU_CLR(processor, &allowed);
+  if (CPU_COUNT(&allowed) > 0) sched_setaffinity(0, sizeof allowed, &allowed);
+}
+#else
+int CurrentProcessor() { return -1; }
+void KeepOff(int) {}
+#endif
 
 std::mutex starter_mutex;
 ThreadStarter& Starter() {
@@ -41,7 +65,10 @@ ThreadStarter SetThreadStarter(ThreadStarter starter) {
 WorkerThread::WorkerThread(std::function<void(const std::stop_token&)> work)
     : work_(std::move(work)) {
   // The work keeps its exception for Join: none may leave a thread.
-  auto guarded = [this](const std::stop_token& stop) {
+  // Only a thread of its own moves: run here, the work leaves this one be.
+  auto guarded = [this, caller = std::this_thread::get_id(),
+                  processor = CurrentProcessor()](const std::stop_token& stop) {
+    if (std::this_thread::get_id() != caller) KeepOff(processor);
     try {
       work_(stop);
     } catch (...) {

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <numeric>
+#include <random>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -217,6 +223,32 @@ TEST(NativeNames, Utf16AndOrderStraightFromTheBytes) {
       EXPECT_EQ(c < 0 ? -1 : (c > 0 ? 1 : 0), expected) << name << " / " << other;
     }
   }
+}
+
+// Long enough to be copied on several threads: each name lands at its
+// place, also a name chosen twice (two patterns of a mask) or empty.
+TEST(NativeNames, SelectKeepsEachChosenNameAtItsPlace) {
+  std::vector<Text> texts;
+  for (int i = 0; i < 100000; ++i) {
+    texts.push_back(
+        FromUtf8(kOddNames[i % std::size(kOddNames)] + std::to_string(i % 7 == 0 ? 0 : i)));
+  }
+  texts.emplace_back();
+  const NativeNames names(texts);
+  std::vector<std::uint32_t> chosen(names.size());
+  std::iota(chosen.begin(), chosen.end(), 0);
+  std::shuffle(chosen.begin(), chosen.end(), std::mt19937(3));
+  chosen.resize(90000);
+  chosen.insert(chosen.begin() + 50000, chosen[100]);
+  for (const auto& which :
+       {chosen, std::vector<std::uint32_t>(chosen.begin(), chosen.begin() + 10)}) {
+    const NativeNames selected = names.Select(which);
+    ASSERT_EQ(selected.size(), which.size());
+    for (std::size_t k = 0; k < which.size(); ++k) {
+      ASSERT_EQ(selected.Native(k), names.Native(which[k])) << k;
+    }
+  }
+  EXPECT_THROW(names.Select({static_cast<std::uint32_t>(names.size())}), std::out_of_range);
 }
 
 TEST(NativeNames, CountCodePoints) {
