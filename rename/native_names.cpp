@@ -1,7 +1,6 @@
 #include "rename/native_names.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -75,12 +74,12 @@ NativeNames NativeNames::Select(const std::vector<std::uint32_t>& indices) const
   }
   auto selected = std::make_shared<NativeString>(static_cast<std::size_t>(units), '\0');
   const auto copy = [&](std::size_t begin, std::size_t end) {
-    char* to = selected->data();
-    const char* from = storage_->units->data();
+    auto* to = selected->data();
+    const auto* from = storage_->units->data();
     for (std::size_t k = begin; k < end; ++k) {
       const std::uint64_t span = storage_->spans[indices[k]];
-      std::memcpy(to + (spans[k] >> kLengthBits), from + (span >> kLengthBits),
-                  static_cast<std::size_t>(span & kLengthMask));
+      std::copy_n(from + (span >> kLengthBits), static_cast<std::size_t>(span & kLengthMask),
+                  to + (spans[k] >> kLengthBits));
     }
   };
   constexpr std::size_t kNamesPerThread = 32768;
