@@ -290,7 +290,11 @@ struct ListCollation {
 
   void JoinMaking() {
     if (!making) return;
-    making->Join();
+    try {
+      making->Join();
+    } catch (...) {
+      made_apart.reset();  // no ranks then: the collator's keys serve
+    }
     making.reset();
     apart_collator.reset();
     ranks = std::move(made_apart);
