@@ -4,7 +4,6 @@
 #include <unicode/ucoleitr.h>
 #include <unicode/uloc.h>
 #include <unicode/uset.h>
-#include <unicode/utf16.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -216,15 +215,6 @@ std::unique_ptr<PrimaryRanks> PrimaryRanks::Make(const UCollator* collator) {
       !strings_of(with_prefixes.get(), context_strings)) {
     return nullptr;
   }
-  const auto code_points = [](const std::u16string& text) {
-    std::u32string result;
-    for (int32_t i = 0; i < static_cast<int32_t>(text.size());) {
-      UChar32 c = 0;
-      U16_NEXT(text.data(), i, static_cast<int32_t>(text.size()), c);
-      result.push_back(static_cast<char32_t>(c));
-    }
-    return result;
-  };
   // A character whose weight depends on the ones before it (the middle dot
   // after "l") has no rank; it ends each string of its contexts.
   std::array<bool, kCovered> in_context{};
@@ -232,7 +222,7 @@ std::unique_ptr<PrimaryRanks> PrimaryRanks::Make(const UCollator* collator) {
     if (uset_containsString(contractions.get(), text.data(), static_cast<int32_t>(text.size()))) {
       continue;
     }
-    const char32_t last = code_points(text).back();
+    const char32_t last = FromUtf16(text).back();
     if (last < kCovered) in_context[last] = true;
   }
 
@@ -240,7 +230,7 @@ std::unique_ptr<PrimaryRanks> PrimaryRanks::Make(const UCollator* collator) {
   std::vector<std::uint32_t> weights;
   std::array<std::vector<std::pair<std::u32string, Found>>, kCovered> found_contractions;
   for (const std::u16string& text : contraction_strings) {
-    const std::u32string points = code_points(text);
+    const Text points = FromUtf16(text);
     const char32_t first = points.front();
     if (points.size() < 2 || first >= kCovered || in_context[first]) continue;
     found_contractions[first].emplace_back(points.substr(1), find(text));

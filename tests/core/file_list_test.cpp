@@ -204,6 +204,20 @@ TEST(MatchesPattern, WildcardsIgnoreCase) {
 namespace tramsel {
 namespace {
 
+// Whether each two neighbours, sorted on their own, keep their order: a
+// list sorted in parts and merged must give the order of every pair.
+::testing::AssertionResult InTheOrderOfEachPair(const std::vector<Text>& sorted) {
+  for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+    std::vector<Text> pair = {sorted[i + 1], sorted[i]};
+    platform::SortInListOrder(pair);
+    if (pair[0] != sorted[i]) {
+      return ::testing::AssertionFailure() << "out of order at " << i << ": " << ToUtf8(sorted[i])
+                                           << " before " << ToUtf8(sorted[i + 1]);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Big enough that the sort keys are made in several parts: a part left out
 // or mixed up would put names out of place.
 TEST(SortInListOrder, LargeListIgnoresCaseAndBreaksTiesByCodePoint) {
@@ -264,11 +278,7 @@ TEST(SortInListOrder, LargeListInTheOrderOfEachPair) {
   std::vector<Text> got = sorted;
   std::sort(got.begin(), got.end());
   ASSERT_EQ(got, expected);  // every name once
-  for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
-    std::vector<Text> pair = {sorted[i + 1], sorted[i]};
-    platform::SortInListOrder(pair);
-    ASSERT_EQ(pair[0], sorted[i]) << i;
-  }
+  ASSERT_TRUE(InTheOrderOfEachPair(sorted));
   std::vector<Text> again = sorted;
   platform::SortInListOrder(again);
   EXPECT_EQ(again, sorted);
@@ -312,11 +322,7 @@ TEST(SortInListOrder, RanksGiveTheCollatorsOrder) {
     ASSERT_GT(sorted.size(), names.size() * 3 / 4) << locale;
     std::shuffle(sorted.begin(), sorted.end(), random);
     platform::SortInListOrder(sorted);
-    for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
-      std::vector<Text> pair = {sorted[i + 1], sorted[i]};
-      platform::SortInListOrder(pair);
-      ASSERT_EQ(pair[0], sorted[i]) << locale << ": " << i;
-    }
+    ASSERT_TRUE(InTheOrderOfEachPair(sorted)) << locale;
   }
   setenv("LC_ALL", pinned.c_str(), 1);
 #endif
