@@ -1,8 +1,6 @@
 #include "rename/rename_pass.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -13,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "internal/apart_reporter.h"
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
 #include "internal/worker_thread.h"
@@ -196,79 +195,6 @@ void PrepareBlock(const Outcomes& outcomes, std::size_t begin, std::size_t end,
   slot.part = begin / kPart;
 }
 
-// Reports the outcomes made final, in order, from a thread of its own, so
-// that the renaming thread only says how far they go. Where no thread can
-// be had it is not Running, and the renaming thread reports as it goes.
-class ApartReporter {
- public:
-  ApartReporter(const PassHooks& hooks, const Outcomes& outcomes)
-      : hooks_(hooks), outcomes_(outcomes) {
-    thread_.emplace([this](const std::stop_token& stop) {
-      if (stop.stop_possible()) ReportUntilDone();
-    });
-    if (!thread_->OnThreadOfItsOwn()) thread_.reset();
-  }
-  ApartReporter(const ApartReporter&) = delete;
-  ApartReporter& operator=(const ApartReporter&) = delete;
-  ~ApartReporter() {
-    if (!thread_) return;
-    SetDone();
-    thread_.reset();
-  }
-
-  bool Running() const { return thread_.has_value(); }
-  // The outcomes before `count` are final.
-  void Final(std::size_t count) { final_.store(count, std::memory_order_release); }
-  // A report threw: the renames should stop, and Finish hands it on.
-  bool Failed() const { return failed_.load(std::memory_order_relaxed); }
-  // Reports what is final and not reported yet, and joins.
-  void Finish() {
-    if (!thread_) return;
-    SetDone();
-    thread_->Join();
-  }
-
- private:
-  // Often enough that the report keeps up with its 100 ms writes.
-  static constexpr std::chrono::milliseconds kInterval{5};
-
-  void SetDone() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
-    wake_.notify_all();
-  }
-
-  void ReportUntilDone() {
-    try {
-      std::size_t reported = 0;
-      for (bool done = false; !done;) {
-        {
-          std::unique_lock<std::mutex> lock(mutex_);
-          wake_.wait_for(lock, kInterval, [this] { return done_; });
-          done = done_;
-        }
-        // Once done is seen, every Final has been made.
-        const std::size_t ready = final_.load(std::memory_order_acquire);
-        for (; reported < ready; ++reported) ReportOutcome(hooks_, outcomes_, reported);
-      }
-    } catch (...) {
-      failed_.store(true, std::memory_order_relaxed);
-      throw;
-    }
-  }
-
-  const PassHooks& hooks_;
-  const Outcomes& outcomes_;
-  std::atomic<std::size_t> final_{0};
-  std::atomic<bool> failed_{false};
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool done_ = false;                             // guarded by mutex_
-  std::optional<internal::WorkerThread> thread_;  // last: it uses the others
-};
-
 }  // namespace
 
 Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& controls,
@@ -353,8 +279,8 @@ Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& control
         }
       });
     }
-    std::optional<ApartReporter> reporter;
-    if (hooks.report_apart && count > kPart && (hooks.outcome_at || hooks.outcome)) {
+    std::optional<internal::ApartReporter> reporter;
+    if (internal::WantsReportApart(hooks, count)) {
       reporter.emplace(hooks, outcomes);
       if (!reporter->Running()) reporter.reset();
     }

@@ -287,22 +287,28 @@ TEST(FaultTest, JournaledPassRecordsEachPartBeforeItAndEndsWherever) {
 }
 
 // A report taken apart from the renames: every outcome, final, in order,
-// before the pass returns, however it ends; a report that throws stops the
-// renames soon after and reaches the caller.
+// before the command returns, however it ends; a report that throws stops
+// the renames soon after and reaches the caller. The same for a pass and a
+// rename by date.
 TEST(FaultTest, ReportApartHasEveryOutcomeFinalAndInOrder) {
   struct Row {
+    bool by_date;
     bool threads;
     std::size_t report_throws_at;  // the entry whose report throws; 0: none
     std::size_t stop_after;        // entries, then the stop flag; 0: never
   };
   const Row rows[] = {
-      {true, 0, 0}, {false, 0, 0}, {true, 0, 7000}, {true, 5000, 0}, {false, 5000, 0},
+      {false, true, 0, 0},    {false, false, 0, 0},    {false, true, 0, 7000},
+      {false, true, 5000, 0}, {false, false, 5000, 0}, {true, true, 0, 0},
+      {true, false, 0, 0},    {true, true, 0, 7000},   {true, true, 5000, 0},
+      {true, false, 5000, 0},
   };
   const std::vector<Text> entries = Entries(20000, 20000);
   ControlValues controls;
   controls.LabeledEdit7 = T("_");
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << "threads " << row.threads << ", report throws at "
+    SCOPED_TRACE(::testing::Message() << (row.by_date ? "by date" : "pass") << ", threads "
+                                      << row.threads << ", report throws at "
                                       << row.report_throws_at << ", stop after " << row.stop_after);
     FaultyFileSystem files(entries, Fault::kNoThreads, 0, 0);
     std::atomic<bool> stop{false};
@@ -324,14 +330,23 @@ TEST(FaultTest, ReportApartHasEveryOutcomeFinalAndInOrder) {
     hooks.progress = [&](std::size_t done, std::size_t) {
       if (done == row.stop_after) stop = true;
     };
-    RenamePassResult result;
+    PassEnd end;
+    std::size_t outcome_count = 0;
     {
       std::optional<NoThreads> no_threads;
       if (!row.threads) no_threads.emplace();
-      result = RunRenamePass(entries, controls, T("me"), files, hooks);
+      if (row.by_date) {
+        const RenameByDateResult result = RunRenameByDate(entries, T("N"), T("me"), files, hooks);
+        end = result.end;
+        outcome_count = result.outcomes.size();
+      } else {
+        const RenamePassResult result = RunRenamePass(entries, controls, T("me"), files, hooks);
+        end = result.end;
+        outcome_count = result.outcomes.size();
+      }
     }
-    EXPECT_EQ(WhatWasThrown(result.end.interrupted), row.report_throws_at ? "report" : "");
-    const std::size_t handled = result.end.handled;
+    EXPECT_EQ(WhatWasThrown(end.interrupted), row.report_throws_at ? "report" : "");
+    const std::size_t handled = end.handled;
     if (row.report_throws_at != 0) {
       EXPECT_GT(handled, row.report_throws_at);
       if (!row.threads) {
@@ -341,7 +356,7 @@ TEST(FaultTest, ReportApartHasEveryOutcomeFinalAndInOrder) {
       EXPECT_EQ(handled, row.stop_after != 0 ? row.stop_after : entries.size());
     }
     EXPECT_EQ(files.calls, handled);
-    EXPECT_EQ(result.outcomes.size(), handled);
+    EXPECT_EQ(outcome_count, handled);
     const std::size_t expected = row.report_throws_at != 0 ? row.report_throws_at : handled;
     ASSERT_EQ(reported.size(), expected);
     for (std::size_t i = 0; i < expected; ++i) ASSERT_EQ(reported[i], i);

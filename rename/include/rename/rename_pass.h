@@ -39,9 +39,9 @@ struct PassHooks {
   // rename in flight.
   const std::atomic<bool>* stop = nullptr;
   // Set when the outcome hooks may be called from a thread other than the
-  // caller's: a large rename pass then reports from a thread of its own,
-  // apart from the renames, one outcome at a time, in order, and every one
-  // before it returns. The other commands report as they go.
+  // caller's: a large rename pass or rename by date then reports from a
+  // thread of its own, apart from the renames, one outcome at a time, in
+  // order, and every one before it returns. An undo reports as it goes.
   bool report_apart = false;
 };
 
