@@ -1,11 +1,11 @@
 #include "internal/apart_reporter.h"
 
-#include "internal/rename_walk.h"
-
 namespace tramsel::internal {
 
-ApartReporter::ApartReporter(const PassHooks& hooks, const Outcomes& outcomes)
+ApartReporter::ApartReporter(const PassHooks& hooks, const Outcomes& outcomes, std::size_t count)
     : hooks_(hooks), outcomes_(outcomes) {
+  constexpr std::size_t kLongerThan = 1024;
+  if (!hooks.report_apart || count <= kLongerThan || !(hooks.outcome_at || hooks.outcome)) return;
   thread_.emplace([this](const std::stop_token& stop) {
     if (stop.stop_possible()) ReportUntilDone();
   });

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -123,11 +122,7 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
     NewName += ThreeLetterExtension(dated[k]);
     NameNewOrRefuse(outcomes, k, k / kPart, std::move(NewName), native);
   };
-  std::optional<internal::ApartReporter> reporter;
-  if (internal::WantsReportApart(hooks, N)) {
-    reporter.emplace(hooks, outcomes);
-    if (!reporter->Running()) reporter.reset();
-  }
+  internal::ApartReporter reporter(hooks, outcomes, N);
   // Part by part: the names, then the journal, then the renames.
   std::vector<PlannedRename> block;
   std::vector<FileIdentity> part_identities;
@@ -144,7 +139,7 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
         result.end.stopped = true;
         break;
       }
-      if (reporter && reporter->Failed()) break;  // Finish hands on why
+      if (reporter.Failed()) break;  // Finish hands on why
       if (hooks.journal != nullptr && k % kPart == 0) {
         block.clear();
         for (std::size_t j = k; j < std::min(k + kPart, N); ++j) {
@@ -166,11 +161,7 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
       if (record.kind == OutcomeKind::kPlanned) CarryOutRename(outcomes, k, files);
       if (record.kind == OutcomeKind::kFailed) ++result.failed;
       result.end.handled = k + 1;
-      if (reporter) {
-        reporter->Final(k + 1);
-      } else {
-        ReportOutcome(hooks, outcomes, k);
-      }
+      reporter.Report(k);
       if (hooks.progress) hooks.progress(k + 1, N);
     }
   };
@@ -183,9 +174,8 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
   };
   try {
     walk();
-    if (reporter) reporter->Finish();
+    reporter.Finish();
   } catch (...) {
-    reporter.reset();  // stopped and joined before the outcomes go
     note_kinds();
     throw;
   }

@@ -279,11 +279,7 @@ Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& control
         }
       });
     }
-    std::optional<internal::ApartReporter> reporter;
-    if (internal::WantsReportApart(hooks, count)) {
-      reporter.emplace(hooks, outcomes);
-      if (!reporter->Running()) reporter.reset();
-    }
+    internal::ApartReporter reporter(hooks, outcomes, count);
     // However the walk ends, a planner waiting for a slot must learn of it.
     struct EndOfWalk {
       std::mutex& mutex;
@@ -312,7 +308,7 @@ Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& control
             end.stopped = true;
             break;
           }
-          if (reporter && reporter->Failed()) break;  // Finish hands on why
+          if (reporter.Failed()) break;  // Finish hands on why
           if (journaled && i % kPart == 0) {
             const std::size_t part = i / kPart;
             JournalSlot& slot = slots[part % kSlots];
@@ -340,19 +336,15 @@ Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& control
           }
           if (record.kind == OutcomeKind::kPlanned) CarryOutRename(outcomes, i, files);
           handled = i + 1;
-          if (reporter) {
-            reporter->Final(handled);
-          } else {
-            ReportOutcome(hooks, outcomes, i);
-          }
+          reporter.Report(i);
           if (hooks.progress) hooks.progress(i + 1, count);
         }
       }
-      if (reporter) reporter->Finish();
+      reporter.Finish();
       if (planner) planner->Join();
     } catch (...) {
-      // Both stopped and joined before their outcomes go.
-      reporter.reset();
+      // Both stopped and joined before their outcomes go: the planner here,
+      // the reporter as its scope ends.
       planner.reset();
       throw;
     }

@@ -9,26 +9,35 @@
 #include <mutex>
 #include <optional>
 
+#include "internal/rename_walk.h"
 #include "internal/worker_thread.h"
 #include "rename/outcome.h"
 #include "rename/rename_pass.h"
 
 namespace tramsel::internal {
 
-// Reports the outcomes made final, in order, so that the renaming thread
-// only says how far they go. Where no thread can be had it is not Running,
-// and the renaming thread reports as it goes.
+// Reports the outcomes made final, in order. For a command long enough to
+// gain from it, and whose hooks allow it, a thread of its own reports, and
+// the renaming thread only says how far they go; otherwise, or where no
+// thread can be had, the renaming thread reports each as it comes.
 class ApartReporter {
  public:
-  ApartReporter(const PassHooks& hooks, const Outcomes& outcomes);
+  // For a command of `count` outcomes.
+  ApartReporter(const PassHooks& hooks, const Outcomes& outcomes, std::size_t count);
   ApartReporter(const ApartReporter&) = delete;
   ApartReporter& operator=(const ApartReporter&) = delete;
   ~ApartReporter();
 
-  bool Running() const { return thread_.has_value(); }
-  // The outcomes before `count` are final.
-  void Final(std::size_t count) { final_.store(count, std::memory_order_release); }
-  // A report threw: the renames should stop, and Finish hands it on.
+  // Outcome i, and every one before it, is final.
+  void Report(std::size_t i) {
+    if (thread_) {
+      final_.store(i + 1, std::memory_order_release);
+    } else {
+      ReportOutcome(hooks_, outcomes_, i);
+    }
+  }
+  // A report threw on the thread: the renames should stop, and Finish
+  // hands it on.
   bool Failed() const { return failed_.load(std::memory_order_relaxed); }
   // Reports what is final and not reported yet, and joins.
   void Finish();
@@ -49,12 +58,5 @@ class ApartReporter {
   bool done_ = false;                   // guarded by mutex_
   std::optional<WorkerThread> thread_;  // last: it uses the others
 };
-
-// Whether a command of `count` outcomes reports apart: its hooks allow it,
-// and it is long enough to gain from a thread.
-inline bool WantsReportApart(const PassHooks& hooks, std::size_t count) {
-  constexpr std::size_t kLongerThan = 1024;
-  return hooks.report_apart && count > kLongerThan && (hooks.outcome_at || hooks.outcome);
-}
 
 }  // namespace tramsel::internal
