@@ -23,7 +23,7 @@
 #include "rename/file_system.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
-#include "system_error_text.h"
+#include "texts/system_error_text.h"
 #include "ui_Unit1.h"
 #include "version_record.h"
 #include "virtual_key.h"

@@ -19,7 +19,7 @@
 #include "rename/environment.h"
 #include "rename/text.h"
 #include "rename/version.h"
-#include "system_error_text.h"
+#include "texts/system_error_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "rename/file_list.h"
-#include "system_error_text.h"
+#include "texts/system_error_text.h"
 
 namespace tramsel {
 

@@ -5,7 +5,7 @@
 #include "console.h"
 #include "options.h"
 #include "report.h"
-#include "system_error_text.h"
+#include "texts/system_error_text.h"
 
 namespace tramsel::cli {
 

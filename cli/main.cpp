@@ -27,7 +27,7 @@
 #include "rename/undo.h"
 #include "rename/version.h"
 #include "report.h"
-#include "system_error_text.h"
+#include "texts/system_error_text.h"
 
 namespace tramsel::cli {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "system_error_text.h"
+#include "texts/system_error_text.h"
 
 namespace tramsel::cli {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Czech words for the errors that renames and directory reads give. The
 // window and tramsel-cli both show them; the core only hands on the codes.
 #pragma once

@@ -1,4 +1,5 @@
-#include "system_error_text.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "texts/system_error_text.h"
 
 #include <cerrno>
 #include <iterator>
