@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,6 +16,9 @@
 #include "edit_fields.h"
 #include "file_list_box.h"
 #include "form_widgets.h"
+#include "list_menu.h"
+#include "long_work.h"
+#include "message_box.h"
 #include "pass_journal.h"
 #include "qt_text.h"
 #include "rename/environment.h"
@@ -31,6 +33,7 @@
 using tramsel::ControlValues;
 using tramsel::FromQString;
 using tramsel::ReadResult;
+using tramsel::ShowMessage;
 using tramsel::Text;
 using tramsel::ToQString;
 
@@ -59,19 +62,6 @@ QString ReadFailureText(const tramsel::FileList& list) {
     return QStringLiteral("Obsah adresáře „%1“ nelze vypsat: %2.").arg(directory, reason);
   }
   return QStringLiteral("Do adresáře „%1“ nelze přejít: %2.").arg(directory, reason);
-}
-
-// A message box with the application title and one OK button. Qt makes a
-// box as narrow as its text, and a window manager then shortens even the
-// caption "Tramsel": the box keeps room for it beside the title-bar buttons.
-void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
-  QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
-  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    grid->addItem(
-        new QSpacerItem(TForm1::kMessageBoxWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-        grid->rowCount(), 0, 1, grid->columnCount());
-  }
-  box.exec();
 }
 
 }  // namespace
@@ -185,7 +175,10 @@ QPoint CentredPanelPosition(QSize window_outer_size, QSize panel_size) {
           window_outer_size.height() / 2 - panel_size.height() / 2};
 }
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::TForm1>()),
+      long_work_(new tramsel::LongWork(this)) {
   // The layout's fixed places need the widths of "MS Sans Serif", which only
   // Windows has; DejaVu Sans Condensed comes within a few pixels of them.
   static const bool substituted = [] {
@@ -249,6 +242,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   connect(ui_->dle_vzniku, &QPushButton::clicked, this,
           [this] { dle_vznikuClick(ui_->dle_vzniku); });
   connect(ui_->NameS, &tramsel::Edit::Clicked, this, [this] { NameSClick(ui_->NameS); });
+  list_menu_ = new tramsel::ListMenu(ui_->FileListBox1, this);
   // Keys are seen before the control that they go to (eventFilter).
   qApp->installEventFilter(this);
 
@@ -403,18 +397,23 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   if (list.List().Count() == 0) return;
 
   ControlValues values = ReadControlValues();
-  tramsel::DiskFileSystem disk;
   // Journaled like a pass of tramsel-cli, which can take it back.
-  const std::unique_ptr<tramsel::JournalWriter> journal = tramsel::OpenWindowJournal(
+  const tramsel::WindowJournal journal = tramsel::OpenWindowJournal(
       list.List(), tramsel::RenamePassHeader({}, {}, values, list.List().Mask()));
+  if (journal.writer == nullptr && !RenameWithoutJournal(journal.problem)) return;
+  tramsel::DiskFileSystem disk;
+  tramsel::FileSystem& files = file_system_ != nullptr ? *file_system_ : disk;
+  const Text own_exe_name = tramsel::OwnExecutableName();
   tramsel::PassHooks hooks;
   hooks.identities = &list.List().Identities();
-  hooks.journal = journal.get();
-  // What each file came to is not shown: a refused rename leaves the file.
-  const tramsel::RenamePassResult result = tramsel::RunRenamePass(
-      list.List().Names(), values, tramsel::OwnExecutableName(), disk, hooks);
-  tramsel::FinishWindowJournal(journal.get(), result.outcomes, result.end,
-                               list.List().Names().size());
+  hooks.journal = journal.writer.get();
+  long_work_->Attach(hooks);
+  tramsel::RenamePassResult result;
+  long_work_->Run([&] {
+    result = tramsel::RunRenamePass(list.List().Names(), values, own_exe_name, files, hooks);
+  });
+  const std::size_t total = list.List().Names().size();
+  tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end, total);
   if (result.series_reset) WriteControlValues(values);
   if (result.warning) {
     ui_->Panel1->show();
@@ -432,7 +431,20 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   ui_->CoNahradit->clear();
   ui_->CimNahradit->clear();
   ui_->CoPredFrontBack->clear();
-  if (result.end.interrupted) ShowFailure(this, result.end.interrupted);
+  if (result.end.interrupted) {
+    ShowFailure(this, result.end.interrupted);
+  } else if (result.end.stopped) {
+    ShowMessage(this, QMessageBox::Information,
+                tramsel::LongWork::StoppedText(
+                    result.end.handled, total,
+                    journal.writer != nullptr && journal.writer->Recorded() > 0));
+  }
+}
+
+bool TForm1::RenameWithoutJournal(const QString& problem) {
+  return tramsel::AskYesNo(this,
+                           problem + QStringLiteral("\n\nPřejmenovat přesto, bez záznamu a bez "
+                                                    "možnosti vrátit přepis zpět?"));
 }
 
 void TForm1::FileListBox1Click(QObject* /*Sender*/) {
@@ -513,22 +525,34 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   ui_->ListBox1->clear();
   const Text own_exe_name = tramsel::OwnExecutableName();
   tramsel::DiskFileSystem disk;
+  tramsel::FileSystem& files = file_system_ != nullptr ? *file_system_ : disk;
   const Text NameS = FromQString(ui_->NameS->text());
-  std::unique_ptr<tramsel::JournalWriter> journal;
+  tramsel::WindowJournal journal;
   if (list.List().Count() != 0) {
     journal = tramsel::OpenWindowJournal(
         list.List(), tramsel::RenameByDateHeader({}, {}, NameS, list.List().Mask()));
+    if (journal.writer == nullptr && !RenameWithoutJournal(journal.problem)) return;
   }
   tramsel::PassHooks hooks;
   hooks.identities = &list.List().Identities();
-  hooks.journal = journal.get();
-  const tramsel::RenameByDateResult result =
-      tramsel::RunRenameByDate(list.List().Names(), NameS, own_exe_name, disk, hooks);
-  tramsel::FinishWindowJournal(journal.get(), result.outcomes, result.end,
+  hooks.journal = journal.writer.get();
+  long_work_->Attach(hooks);
+  tramsel::RenameByDateResult result;
+  long_work_->Run([&] {
+    result = tramsel::RunRenameByDate(list.List().Names(), NameS, own_exe_name, files, hooks);
+  });
+  tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end,
                                list.List().Names().size());
   if (!ReadSucceeded(list.Update())) return;
   if (result.end.interrupted) {
     ShowFailure(this, result.end.interrupted);
+    return;
+  }
+  if (result.end.stopped) {
+    ShowMessage(this, QMessageBox::Information,
+                tramsel::LongWork::StoppedText(
+                    result.end.handled, static_cast<std::size_t>(result.numbered),
+                    journal.writer != nullptr && journal.writer->Recorded() > 0));
     return;
   }
 

@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 
+#include "message_box.h"
 #include "rename/controls.h"
 #include "rename/file_list.h"
 
@@ -18,6 +19,12 @@ class TForm1;
 }
 
 class QPushButton;
+
+namespace tramsel {
+class FileSystem;
+class ListMenu;
+class LongWork;
+}  // namespace tramsel
 
 // Where FormCreate puts the warning panel: the middle of the window's outer
 // size (frame and caption included), less half the panel's size.
@@ -35,7 +42,7 @@ class TForm1 : public QWidget {
   static constexpr int kClientHeight = 630;
   // The narrowest message box: the caption in a title font up to twice the
   // window's, beside a window manager's title-bar buttons.
-  static constexpr int kMessageBoxWidth = 280;
+  static constexpr int kMessageBoxWidth = tramsel::kMessageBoxWidth;
 
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
@@ -45,6 +52,11 @@ class TForm1 : public QWidget {
   // The default button that Enter presses when no button has the focus;
   // nullptr when there is none.
   QPushButton* DefaultButton() const;
+  // The list's context menu; its commands' keys work in the whole window.
+  tramsel::ListMenu& ListMenu() const { return *list_menu_; }
+  // For tests: the file system both rename commands rename in, instead of
+  // the disk; null for the disk.
+  void UseFileSystem(tramsel::FileSystem* files) { file_system_ = files; }
 
   // The event handlers, in the order in which the form declares them.
   void Button1Click(QObject* Sender);
@@ -71,10 +83,15 @@ class TForm1 : public QWidget {
   bool ReadSucceeded(tramsel::ReadResult result);
   bool HandleKeyPress(QWidget* receiver, QKeyEvent* key);
   void CentreOnScreen();
+  // When the journal cannot be written: asks whether to rename without it.
+  bool RenameWithoutJournal(const QString& problem);
 
   std::unique_ptr<Ui::TForm1> ui_;
   bool shown_ = false;
   bool recentred_ = false;
   QSize centred_outer_size_;
   bool redelivering_key_ = false;
+  tramsel::LongWork* long_work_;  // owned by this window
+  tramsel::ListMenu* list_menu_;  // owned by the list
+  tramsel::FileSystem* file_system_ = nullptr;
 };

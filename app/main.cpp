@@ -15,6 +15,7 @@
 
 #include "Unit1.h"
 #include "qt_text.h"
+#include "qt_translation.h"
 #include "rename/controls.h"
 #include "rename/environment.h"
 #include "rename/text.h"
@@ -116,6 +117,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QString::fromUtf8(tramsel::kApplicationTitle));
   QApplication::setApplicationVersion(QString::fromUtf8(tramsel::kVersion));
   QGuiApplication::setDesktopFileName(QStringLiteral("tramsel"));
+  tramsel::InstallQtCzechTranslation(application);
 
   // QApplication has taken its own options (-platform, ...) out of argv.
   int first = 1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "qt_text.h"
 #include "rename/file_list.h"
 #include "texts/system_error_text.h"
 
@@ -16,22 +17,24 @@ std::string Quoted(const Text& path) { return "„" + ToUtf8(path) + "“"; }
 
 }  // namespace
 
-std::unique_ptr<JournalWriter> OpenWindowJournal(const FileList& list, JournalHeader header) {
+WindowJournal OpenWindowJournal(const FileList& list, JournalHeader header) {
+  WindowJournal journal;
   header.directory = list.Directory();
   if (const std::error_code error = CurrentDirectoryIdentity(header.directory_identity)) {
-    PrintLine("záznam pro vrácení nelze zapsat: adresář " + Quoted(list.Directory()) +
-              " nelze určit (" + SystemErrorText(error) + "); přejmenovává se bez záznamu");
-    return nullptr;
+    journal.problem = QString::fromStdString("Záznam pro vrácení nelze zapsat: adresář " +
+                                             Quoted(list.Directory()) + " nelze určit (" +
+                                             SystemErrorText(error) + ").");
+    return journal;
   }
-  std::unique_ptr<JournalWriter> journal;
-  const JournalWriter::OpenResult opened = JournalWriter::Open(std::move(header), journal);
+  const JournalWriter::OpenResult opened = JournalWriter::Open(std::move(header), journal.writer);
   if (opened.ok()) return journal;
+  journal.writer.reset();
   const std::string reason = opened.problem == JournalWriter::Problem::kInsideDirectory
                                  ? "je to přejmenovávaný adresář"
                                  : SystemErrorText(opened.code);
-  PrintLine("záznam pro vrácení nelze zapsat do " + Quoted(opened.path) + " (" + reason +
-            "); přejmenovává se bez záznamu, průchod nepůjde vrátit");
-  return nullptr;
+  journal.problem = QString::fromStdString("Záznam pro vrácení nelze zapsat do " +
+                                           Quoted(opened.path) + " (" + reason + ").");
+  return journal;
 }
 
 void FinishWindowJournal(JournalWriter* journal, const Outcomes& outcomes, const PassEnd& end,

@@ -1,8 +1,8 @@
-// The journal of a pass made in the window. The window shows no message of
-// its own about it: when the journal cannot be written, one line goes to
-// standard error and the pass goes on without it.
+// The journal of a pass made in the window. When it cannot be written, the
+// window asks before it renames without one.
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -14,11 +14,16 @@ namespace tramsel {
 
 class FileList;
 
-// For a pass over `list`, whose directory is the current one. Null when it
-// cannot be written (the line is written then).
-std::unique_ptr<JournalWriter> OpenWindowJournal(const FileList& list, JournalHeader header);
+struct WindowJournal {
+  std::unique_ptr<JournalWriter> writer;  // null when it cannot be written
+  QString problem;                        // then: where, and why, in Czech
+};
 
-// Writes how the pass ended.
+// For a pass over `list`, whose directory is the current one.
+WindowJournal OpenWindowJournal(const FileList& list, JournalHeader header);
+
+// Writes how the pass ended; a failure goes to standard error, the renames
+// are done.
 void FinishWindowJournal(JournalWriter* journal, const Outcomes& outcomes, const PassEnd& end,
                          std::size_t total);
 

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "list_menu.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+#include <utility>
+
+namespace tramsel {
+
+ListMenu::ListMenu(QWidget* list, QWidget* window)
+    : QObject(list), list_(list), window_(window), menu_(new QMenu(list)) {
+  menu_->setObjectName(list->objectName() + QStringLiteral("Menu"));
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (menu_->isEmpty()) return;
+    // A list view reports the place in its viewport.
+    const auto* area = qobject_cast<QAbstractScrollArea*>(list_);
+    const QWidget* origin = area != nullptr ? area->viewport() : list_;
+    menu_->popup(origin->mapToGlobal(at));
+  });
+}
+
+ListMenu::~ListMenu() = default;
+
+QAction* ListMenu::Add(const QString& text, const QKeySequence& key,
+                       std::function<void()> command) {
+  QAction* action = menu_->addAction(text);
+  action->setShortcut(key);
+  action->setShortcutContext(Qt::WindowShortcut);
+  // Shown in the menu, and working while the menu is closed.
+  window_->addAction(action);
+  connect(action, &QAction::triggered, this, [command = std::move(command)] { command(); });
+  return action;
+}
+
+}  // namespace tramsel

@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Long work in the window: a pass stopped from its progress dialog ends
+// journaled as stopped and is taken back whole; short work shows no dialog;
+// without a journal the window asks first, and "Ne" renames nothing.
+#include <QProgressDialog>
+#include <condition_variable>
+#include <mutex>
+
+#include "file_list_box.h"
+#include "form_fixture.h"
+#include "long_work.h"
+#include "qt_text.h"
+#include "rename/file_system.h"
+#include "rename/journal.h"
+#include "rename/undo.h"
+
+using tramsel::testing::FormFixture;
+using tramsel::testing::MessageBoxAnswerer;
+
+namespace {
+
+// The disk, whose rename number `wait_at` (counted from 1) waits, once it
+// has been asked for, until the test releases it.
+class WaitingFileSystem final : public tramsel::FileSystem {
+ public:
+  explicit WaitingFileSystem(int wait_at) : wait_at_(wait_at) {}
+
+  tramsel::RenameResult Rename(const tramsel::Text& old_name,
+                               const tramsel::Text& new_name) override {
+    return disk_.Rename(old_name, new_name);
+  }
+  std::int32_t LastWriteDosDateTime(const tramsel::Text& name) override {
+    return disk_.LastWriteDosDateTime(name);
+  }
+  std::error_code Identity(const tramsel::Text& name, tramsel::FileIdentity& identity) override {
+    return disk_.Identity(name, identity);
+  }
+  tramsel::RenameResult RenameNative(tramsel::NativeView old_name,
+                                     tramsel::NativeView new_name) override {
+    std::unique_lock lock(mutex_);
+    if (++asked_ == wait_at_) {
+      waiting_ = true;
+      changed_.wait(lock, [this] { return released_; });
+    }
+    lock.unlock();
+    return disk_.RenameNative(old_name, new_name);
+  }
+  std::int32_t LastWriteNative(tramsel::NativeView name) override {
+    return disk_.LastWriteNative(name);
+  }
+
+  bool Waiting() {
+    const std::lock_guard lock(mutex_);
+    return waiting_;
+  }
+  void Release() {
+    const std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  tramsel::DiskFileSystem disk_;
+  const int wait_at_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int asked_ = 0;
+  bool waiting_ = false;
+  bool released_ = false;
+};
+
+QProgressDialog* VisibleProgressDialog() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QProgressDialog*>(window);
+    if (dialog != nullptr && dialog->isVisible()) return dialog;
+  }
+  return nullptr;
+}
+
+QStringList ListedNames(const tramsel::FileListBox& list) {
+  QStringList names;
+  for (int row = 0; row < list.model()->rowCount(); ++row) {
+    names.append(list.model()->index(row, 0).data().toString());
+  }
+  return names;
+}
+
+// The journals of the listed directory, newest first.
+std::vector<tramsel::JournalEntry> JournalsHere(tramsel::JournalShelf& shelf) {
+  tramsel::FileIdentity here;
+  if (tramsel::CurrentDirectoryIdentity(here)) return {};
+  if (tramsel::ReadJournalFolder(shelf)) return {};
+  std::vector<tramsel::JournalEntry> entries;
+  for (const tramsel::JournalEntry* entry :
+       tramsel::EntriesOf(shelf, here, tramsel::FromQString(QDir::currentPath()))) {
+    entries.push_back(*entry);
+  }
+  return entries;
+}
+
+}  // namespace
+
+class ProgressTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void stoppedPassIsTakenBackWhole();
+  void shortPassShowsNoDialog();
+  void noJournalAsksFirst_data();
+  void noJournalAsksFirst();
+};
+
+void ProgressTest::stoppedPassIsTakenBackWhole() {
+  FormFixture fixture;
+  const QStringList before = {"a1.txt", "a2.txt", "a3.txt", "a4.txt", "a5.txt", "a6.txt"};
+  for (const QString& name : before) fixture.MakeFile(name);
+  TForm1& form = fixture.Open();
+  const auto& ui = fixture.Ui();
+  ui.CoNahradit->setText("a");
+  ui.CimNahradit->setText("b");
+  WaitingFileSystem files(4);
+  form.UseFileSystem(&files);
+
+  // The fourth rename waits; "Zastavit" is pressed while it does.
+  bool dialog_seen = false;
+  QString dialog_text;
+  QTimer stopper;
+  connect(&stopper, &QTimer::timeout, [&] {
+    QProgressDialog* dialog = VisibleProgressDialog();
+    if (dialog == nullptr || !files.Waiting() || dialog_seen) return;
+    dialog_seen = true;
+    dialog_text = dialog->labelText();
+    QVERIFY(dialog->isModal());
+    auto* stop = dialog->findChild<QPushButton*>();
+    QVERIFY(stop != nullptr);
+    QCOMPARE(stop->text(), QString("Zastavit"));
+    stop->click();
+    files.Release();
+  });
+  stopper.start(20);
+  MessageBoxAnswerer answerer;
+  QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  form.UseFileSystem(nullptr);
+
+  QVERIFY(dialog_seen);
+  QCOMPARE(dialog_text, QString("Přejmenovávám… 3 z 6"));
+  // The rename in flight was made, then the pass stopped.
+  const QStringList after = {"a5.txt", "a6.txt", "b1.txt", "b2.txt", "b3.txt", "b4.txt"};
+  QCOMPARE(fixture.Names(), after);
+  QCOMPARE(ListedNames(*ui.FileListBox1), after);
+  QVERIFY(ui.CoNahradit->text().isEmpty());
+  QCOMPARE(answerer.Boxes().size(), 1);
+  QCOMPARE(answerer.Boxes()[0].title, QString("Tramsel"));
+  QCOMPARE(answerer.Boxes()[0].text,
+           QString("Přepis zastaven po 4 z 6 souborů. Zpět jej vezme Ctrl+Z."));
+
+  tramsel::JournalShelf shelf;
+  const std::vector<tramsel::JournalEntry> journals = JournalsHere(shelf);
+  QCOMPARE(journals.size(), std::size_t{1});
+  QVERIFY(journals[0].finished);
+  QVERIFY(journals[0].tally.stopped);
+  QCOMPARE(journals[0].tally.renamed, std::size_t{4});
+
+  tramsel::Journal pass;
+  tramsel::JournalProblem problem;
+  QCOMPARE(tramsel::Journal::Read(journals[0].path, pass, problem), tramsel::JournalDefect::kNone);
+  tramsel::DiskFileSystem disk;
+  const tramsel::UndoResult undo = tramsel::RunUndo(pass, disk);
+  QVERIFY(!undo.end.stopped);
+  QCOMPARE(fixture.Names(), before);
+  for (const QString& name : before) QCOMPARE(fixture.Content(name), name);
+}
+
+void ProgressTest::shortPassShowsNoDialog() {
+  FormFixture fixture;
+  fixture.MakeFile("a_b.txt");
+  fixture.MakeFile("c_d.txt");
+  fixture.Open();
+  const auto& ui = fixture.Ui();
+  ui.CoNahradit->setText("_");
+  ui.CimNahradit->setText("-");
+  bool dialog_seen = false;
+  QTimer watcher;
+  connect(&watcher, &QTimer::timeout, [&] { dialog_seen |= VisibleProgressDialog() != nullptr; });
+  watcher.start(1);
+  MessageBoxAnswerer answerer;
+  QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  QCOMPARE(fixture.Names(), QStringList({"a-b.txt", "c-d.txt"}));
+  QVERIFY(!dialog_seen);
+  QVERIFY(answerer.Boxes().isEmpty());
+}
+
+void ProgressTest::noJournalAsksFirst_data() {
+  QTest::addColumn<bool>("by_date");
+  QTest::addColumn<bool>("yes");
+  QTest::addColumn<QStringList>("after");
+  QTest::newRow("pass, Ne") << false << false << QStringList({"a_b.txt", "c_d.txt"});
+  QTest::newRow("pass, Ano") << false << true << QStringList({"a-b.txt", "c-d.txt"});
+  QTest::newRow("by date, Ne") << true << false << QStringList({"a_b.txt", "c_d.txt"});
+  QTest::newRow("by date, Ano") << true << true << QStringList({"Name1.txt", "Name2.txt"});
+}
+
+void ProgressTest::noJournalAsksFirst() {
+  QFETCH(bool, by_date);
+  QFETCH(bool, yes);
+  QFETCH(QStringList, after);
+  FormFixture fixture;
+  fixture.MakeFile("a_b.txt", QDateTime(QDate(2001, 1, 1), QTime(12, 0)));
+  fixture.MakeFile("c_d.txt", QDateTime(QDate(2002, 1, 1), QTime(12, 0)));
+  // A state folder that is a file: no journal folder can be made in it.
+  QFile blocker(fixture.StatePath() + "/not-a-folder");
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("XDG_STATE_HOME", blocker.fileName().toUtf8());
+  fixture.Open();
+  const auto& ui = fixture.Ui();
+  ui.CoNahradit->setText("_");
+  ui.CimNahradit->setText("-");
+
+  QString question;
+  QString default_button;
+  QList<QString> later_boxes;
+  QTimer answerer;
+  connect(&answerer, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      if (box == nullptr || !box->isVisible()) continue;
+      if (box->button(QMessageBox::Ok) != nullptr) {  // "Přepis dokončen..."
+        later_boxes.append(box->text());
+        box->button(QMessageBox::Ok)->click();
+        continue;
+      }
+      question = box->text();
+      default_button = box->defaultButton() != nullptr ? box->defaultButton()->text() : QString();
+      if (yes) {
+        for (QAbstractButton* button : box->buttons()) {
+          if (button->text() == "&Ano") button->click();
+        }
+      } else {
+        QTest::keyClick(box, Qt::Key_Return);  // the default
+      }
+    }
+  });
+  answerer.start(10);
+  QTest::mouseClick(by_date ? ui.dle_vzniku : ui.Button1, Qt::LeftButton);
+
+  QVERIFY2(question.startsWith("Záznam pro vrácení nelze zapsat do „" + blocker.fileName()),
+           qPrintable(question));
+  QVERIFY2(question.endsWith("Přejmenovat přesto, bez záznamu a bez možnosti vrátit přepis zpět?"),
+           qPrintable(question));
+  QCOMPARE(default_button, QString("&Ne"));
+  QCOMPARE(fixture.Names(), after);
+  if (yes) {
+    QCOMPARE(later_boxes.size(), by_date ? 1 : 0);
+  } else {
+    // Nothing at all happened: the fields keep their texts.
+    QVERIFY(later_boxes.isEmpty());
+    QCOMPARE(ui.CoNahradit->text(), QString("_"));
+  }
+}
+
+QTEST_MAIN(ProgressTest)
+#include "progress_test.moc"
