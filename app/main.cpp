@@ -91,6 +91,7 @@ class Application final : public QApplication {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  tramsel::OpenStandardStreams();
   switch (RequestOf(argc, argv)) {
     case Request::kHelp:
       std::fputs(kUsage, stdout);

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 
 #include "version_record.h"
 
@@ -18,20 +19,32 @@ namespace {
 constexpr std::uint64_t kMaxRecordSize = 0xFFFF;
 constexpr std::uint64_t kMaxSections = 1 << 20;
 
+// stdio rather than a stream: "e" opens close-on-exec, which an ifstream
+// cannot ask for.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File OpenFile(const Text& path) { return File(std::fopen(ToUtf8(path).c_str(), "rbe")); }
+
+bool ReadBytesAt(std::FILE* in, std::uint64_t offset, void* bytes, std::size_t size) {
+  return fseeko(in, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+         std::fread(bytes, 1, size, in) == size;
+}
+
 struct Place {
   std::uint64_t offset = 0;
   std::uint64_t size = 0;
 };
 
 template <class Value>
-bool ReadAt(std::ifstream& in, std::uint64_t offset, Value& value) {
-  in.seekg(static_cast<std::streamoff>(offset));
-  in.read(reinterpret_cast<char*>(&value), sizeof value);
-  return static_cast<bool>(in);
+bool ReadAt(std::FILE* in, std::uint64_t offset, Value& value) {
+  return ReadBytesAt(in, offset, &value, sizeof value);
 }
 
 template <class Header, class SectionHeader>
-std::optional<Place> FindSection(std::ifstream& in, std::string_view name) {
+std::optional<Place> FindSection(std::FILE* in, std::string_view name) {
   Header header;
   if (!ReadAt(in, 0, header) || header.e_shoff == 0 ||
       header.e_shentsize != sizeof(SectionHeader)) {
@@ -56,9 +69,8 @@ std::optional<Place> FindSection(std::ifstream& in, std::string_view name) {
     SectionHeader section;
     if (!section_header(index, section)) return std::nullopt;
     if (section.sh_name + name.size() + 1 > names.sh_size) continue;
-    in.seekg(static_cast<std::streamoff>(names.sh_offset + section.sh_name));
-    in.read(candidate.data(), static_cast<std::streamsize>(candidate.size()));
-    if (!in) return std::nullopt;
+    if (!ReadBytesAt(in, names.sh_offset + section.sh_name, candidate.data(), candidate.size()))
+      return std::nullopt;
     if (candidate.compare(0, name.size(), name) != 0 || candidate.back() != '\0') continue;
     if (section.sh_type == SHT_NOBITS) return std::nullopt;
     return Place{section.sh_offset, section.sh_size};
@@ -66,10 +78,10 @@ std::optional<Place> FindSection(std::ifstream& in, std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<Place> FindRecord(std::ifstream& in) {
+std::optional<Place> FindRecord(std::FILE* in) {
   unsigned char ident[EI_NIDENT];
-  in.read(reinterpret_cast<char*>(ident), sizeof ident);
-  if (!in || std::memcmp(ident, ELFMAG, SELFMAG) != 0) return std::nullopt;
+  if (!ReadBytesAt(in, 0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0)
+    return std::nullopt;
   // Our own builds are native; a file of the other byte order has no record
   // that this reader could trust.
   const unsigned char native =
@@ -93,22 +105,20 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::uint32_t VersionRecordSize(const Text& executable_path) {
-  std::ifstream in(ToUtf8(executable_path), std::ios::binary);
+  const File in = OpenFile(executable_path);
   if (!in) return 0;
-  const std::optional<Place> record = FindRecord(in);
+  const std::optional<Place> record = FindRecord(in.get());
   if (!record || record->size > kMaxRecordSize) return 0;
   return static_cast<std::uint32_t>(record->size);
 }
 
 bool ReadVersionRecord(const Text& executable_path, std::vector<char>& buffer) {
-  std::ifstream in(ToUtf8(executable_path), std::ios::binary);
+  const File in = OpenFile(executable_path);
   if (!in) return false;
-  const std::optional<Place> record = FindRecord(in);
+  const std::optional<Place> record = FindRecord(in.get());
   if (!record) return false;
   std::vector<char> bytes(std::min<std::uint64_t>(record->size, buffer.size()));
-  in.seekg(static_cast<std::streamoff>(record->offset));
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!in) return false;
+  if (!ReadBytesAt(in.get(), record->offset, bytes.data(), bytes.size())) return false;
   std::copy(bytes.begin(), bytes.end(), buffer.begin());
   return true;
 }

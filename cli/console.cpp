@@ -126,8 +126,14 @@ void CatchStopSignals() {
   // A system call that the signal interrupts goes on: the rename in flight
   // completes and the report is written whole.
   action.sa_flags = SA_RESTART;
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    // One ignored when the program started stays ignored: nohup, or a
+    // background job of a shell script, asked for the command to go on.
+    struct sigaction inherited {};
+    if (sigaction(signal_number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+      continue;
     sigaction(signal_number, &action, nullptr);
+  }
   // A reader that went away (head, a closed pipe) must not end the renames
   // halfway: the write fails with EPIPE instead, and the pass goes on.
   signal(SIGPIPE, SIG_IGN);

@@ -22,7 +22,8 @@ void PrepareConsole();
 
 // From now on SIGINT, SIGTERM and SIGHUP (on Windows Ctrl+C, Ctrl+Break
 // and closing the console) do not end the process: they set the flag that
-// StopFlag gives, so that a command stops after the rename in flight.
+// StopFlag gives, so that a command stops after the rename in flight. A
+// signal that was ignored when the program started stays ignored.
 void CatchStopSignals();
 const std::atomic<bool>& StopFlag();
 // The number of the signal that set the flag (SIGINT 2, SIGTERM 15, SIGHUP

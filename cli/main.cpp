@@ -2,8 +2,10 @@
 // pass, or the history of a directory, without a window. Exit status: 0
 // every rename succeeded (or would), 1 some failed (or would), 2 bad input,
 // a directory that cannot be entered or a journal that cannot be written,
-// 3 the work stopped early (memory ran out, an internal error), 128 + the
-// signal's number when a signal stopped the command.
+// 3 the work stopped early (memory ran out, an internal error), its report
+// or the undo's mark could not be written, 128 + the signal's number when a
+// signal stopped the command.
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -66,6 +68,18 @@ std::string Quoted(const Text& text) { return "„" + EscapeForTerminal(text) + 
 
 void Write(const std::string& bytes, std::FILE* stream) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
+}
+
+// The exit status of a command whose answer is all it does: what cannot
+// be written (a full disk, a closed stream) is an error.
+int WriteAnswer(const std::string& answer) {
+  errno = 0;
+  if (std::fwrite(answer.data(), 1, answer.size(), stdout) == answer.size() &&
+      std::fflush(stdout) == 0)
+    return kExitAllRenamed;
+  PrintError("výpis nelze zapsat: " +
+             SystemErrorText(std::error_code(errno != 0 ? errno : EIO, std::generic_category())));
+  return kExitInternal;
 }
 
 // The directory of a command, entered; false (and the message printed) when
@@ -328,9 +342,7 @@ int RunHistory(const Options& options) {
     std::fprintf(stderr, "V adresáři %s není zaznamenán žádný průchod.\n",
                  Quoted(list.Directory()).c_str());
   }
-  Write(out, stdout);
-  std::fflush(stdout);
-  return kExitAllRenamed;
+  return WriteAnswer(out);
 }
 
 int RunUndoCommand(const Options& options) {
@@ -406,17 +418,24 @@ int RunUndoCommand(const Options& options) {
                    result.asked - static_cast<std::size_t>(counts.renamed), result.end.stopped});
     if (result.end.journal_failed) ReportJournalFailure(*journal);
   }
+  bool marked = true;
   if (!options.dry_run && !result.end.stopped) {
     const std::string undo_id = journal != nullptr && journal->Recorded() > 0
                                     ? journal->Header().id
                                     : std::string(kUndoWithoutJournal);
     if (const std::error_code error = MarkTakenBack(shelf, *entry, undo_id)) {
+      // The files are back; only the history does not know it.
+      marked = false;
       PrintError("záznam " + Quoted(entry->path) +
-                 " nelze označit jako vrácený: " + SystemErrorText(error));
+                 " nelze označit jako vrácený: " + SystemErrorText(error) +
+                 "; vrácené soubory zůstanou vrácené, průchod se však dál nabízí k vrácení. "
+                 "Označí jej „tramsel-cli --undo --id " +
+                 entry->header.id + "“, až bude možné do záznamu zapisovat");
     }
   }
-  return reporter.Finish(counts, result.outcomes.size(), result.end, result.total,
-                         journal != nullptr);
+  const int status =
+      reporter.Finish(counts, result.outcomes.size(), result.end, result.total, journal != nullptr);
+  return !marked && status < kExitUsage ? kExitInternal : status;
 }
 
 int Run(const std::vector<std::string>& arguments) {
@@ -429,11 +448,9 @@ int Run(const std::vector<std::string>& arguments) {
   const Options& options = parsed.options;
   switch (options.command) {
     case Command::kHelp:
-      Write(UsageText(), stdout);
-      return kExitAllRenamed;
+      return WriteAnswer(UsageText());
     case Command::kVersion:
-      std::printf("%s %s\n", kProgramName, kVersion);
-      return kExitAllRenamed;
+      return WriteAnswer(std::string(kProgramName) + " " + kVersion + "\n");
     case Command::kHistory:
       return RunHistory(options);
     case Command::kUndo:
@@ -453,6 +470,7 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace tramsel::cli
 
 int main(int argc, char** argv) {
+  tramsel::OpenStandardStreams();
   tramsel::cli::PrepareConsole();
   try {
     return tramsel::cli::Run(tramsel::cli::CommandLineArguments(argc, argv));

@@ -272,7 +272,17 @@ ParseResult ParseArguments(const std::vector<std::string>& arguments) {
         options.command = Command::kHistory;
         break;
       case OptionId::kId:
+        // An empty id would choose the newest pass, which is not what was asked.
+        if (value.empty()) {
+          result.error = "volba " + Quoted(known->name) +
+                         " potřebuje označení průchodu (vypíše je „tramsel-cli --history“)";
+          return result;
+        }
+        // Ids are written in small letters; one typed in capitals means the same.
         options.undo_id = std::string(value);
+        for (char& c : options.undo_id) {
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
         break;
       case OptionId::kNoJournal:
         options.no_journal = true;

@@ -1,8 +1,11 @@
 #include "rename/environment.h"
 
+#include "internal/journal_store.h"
 #include "internal/platform.h"
 
 namespace tramsel {
+
+void OpenStandardStreams() { platform::OpenStandardDescriptors(); }
 
 Text OwnExecutablePath() { return platform::OwnExecutablePath(); }
 

@@ -42,6 +42,19 @@ std::string HomeFolder() {
 
 }  // namespace
 
+void OpenStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // Open the wrong way round: a write to a stream that was closed still
+    // fails (EBADF), and is reported as it was.
+    const int opened = open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
 std::error_code JournalFolder(Text& folder) {
   std::string base;
   // A relative XDG_STATE_HOME is to be ignored, as the XDG rules say.
@@ -107,7 +120,8 @@ std::error_code JournalFile::OpenForAppend(const Text& path) {
   handle_ = fd;
   struct stat status {};
   if (fstat(fd, &status) != 0) return LastError();
-  if (!S_ISREG(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
+  // The check of a read: a journal that is read as the user's is marked too.
+  if (!S_ISREG(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 022) != 0) {
     Close();
     return std::make_error_code(std::errc::permission_denied);
   }

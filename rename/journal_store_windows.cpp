@@ -39,6 +39,8 @@ std::error_code IdentityOfPath(const std::wstring& path, DWORD flags, FileIdenti
 
 }  // namespace
 
+void OpenStandardDescriptors() {}
+
 std::error_code JournalFolder(Text& folder) {
   std::wstring base(32768, L'\0');
   const DWORD length =

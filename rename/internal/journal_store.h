@@ -14,6 +14,12 @@
 
 namespace tramsel::platform {
 
+// Opens descriptors 0, 1 and 2 where they are closed, before the program
+// opens anything: a journal opened as the lowest free descriptor would
+// otherwise take in the report lines. Nothing to do on Windows, where files
+// are handles.
+void OpenStandardDescriptors();
+
 // The folder of the journals, made when missing and only the user's:
 // $XDG_STATE_HOME/tramsel (else ~/.local/state/tramsel) on POSIX,
 // %LOCALAPPDATA%\Tramsel on Windows. `folder` is set also on failure when the

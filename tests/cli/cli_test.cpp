@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -949,7 +950,7 @@ TEST_F(CliUndoTest, OptionsThatUndoAndHistoryDoNotReadAreRefused) {
       {{"--undo", "--mask", "*.txt"}, "„--mask“"},    {{"--undo", "--insert", "Y"}, "„--insert“"},
       {{"--undo", "--by-date", "N"}, "„--by-date“"},  {{"--history", "--dry-run"}, "„--dry-run“"},
       {{"--history", "--undo"}, "„--undo“"},          {{"--id", "abc"}, "„--id“"},
-      {{"--undo", "--id", "ffffffff"}, "„ffffffff“"},
+      {{"--undo", "--id", "ffffffff"}, "„ffffffff“"}, {{"--undo", "--id="}, "„--id“"},
   };
   for (const UsageErrorCase& row : cases) {
     SCOPED_TRACE(row.named);
@@ -960,7 +961,131 @@ TEST_F(CliUndoTest, OptionsThatUndoAndHistoryDoNotReadAreRefused) {
   }
 }
 
+TEST_F(CliUndoTest, IdIsMatchedWithoutRegardToLetterCase) {
+  MakeFiles({"a.txt"});
+  ASSERT_EQ(Run({"--insert", "X"}).exit_code, 0);
+  std::string id = Run({"--history", "--json"}).out.substr(7, 8);
+  for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const CliRun undo = Run({"--undo", "--id", id});
+  EXPECT_EQ(undo.exit_code, 0) << undo.err;
+  EXPECT_EQ(Names(), NameList({T("a.txt")}));
+}
+
 #ifndef _WIN32
+TEST_F(CliUndoTest, AnswersThatCannotBeWrittenExit3) {
+  MakeFiles({"a.txt"});
+  ASSERT_EQ(Run({"--insert", "X"}).exit_code, 0);  // something for the history to say
+  const std::string cli = ShellQuote(TRAMSEL_CLI_PATH);
+  const fs::path err = io_ / "err";
+  const fs::path status = io_ / "status";
+  for (const char* option : {"--help", "--version", "--history"}) {
+    SCOPED_TRACE(option);
+    ASSERT_EQ(std::system((cli + " " + option + " >/dev/full 2>" + ShellQuote(err.string()) +
+                           "; echo $? >" + ShellQuote(status.string()))
+                              .c_str()),
+              0);
+    EXPECT_EQ(ReadAll(status), "3\n");
+    EXPECT_EQ(ReadAll(err), "tramsel-cli: výpis nelze zapsat: na disku není volné místo\n");
+  }
+}
+
+// A command started without one of its standard streams: no journal may
+// take the stream's place, or the lines written there would land in it and
+// the undo would refuse it as damaged.
+TEST_F(CliUndoTest, ClosedStandardStreamsLeaveEveryJournalWhole) {
+  for (int i = 0; i < 20000; ++i) MakeFile(T("f" + std::to_string(i)));
+  const std::map<Text, std::string> original = Contents();
+  const std::string cli = ShellQuote(TRAMSEL_CLI_PATH);
+  const std::string status = ShellQuote((io_ / "status").string());
+  constexpr char kQuiet[] = " >/dev/null 2>/dev/null";
+  struct Row {
+    const char* name;
+    std::string pass;  // arguments and streams
+    std::string undo;  // streams
+    const char* pass_status;
+    const char* undo_status;
+  };
+  const Row rows[] = {
+      // The report cannot be written: exit 3, as to a full disk.
+      {"pass without standard output", " --insert X >&- 2>/dev/null", kQuiet, "3\n", "0\n"},
+      // The warning of the forbidden character goes nowhere.
+      {"pass without error stream", " --insert X --before-frontback '?' 2>&- >/dev/null", kQuiet,
+       "0\n", "0\n"},
+      {"undo without standard output", std::string(" --insert X") + kQuiet, " >&- 2>/dev/null",
+       "0\n", "3\n"},
+      {"undo without error stream", std::string(" --insert X") + kQuiet, " 2>&- >/dev/null", "0\n",
+       "0\n"},
+  };
+  // The exit status, as the shell says it.
+  const auto status_of = [&](std::string command) {
+    command += "; echo $? >";
+    command += status;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return ReadAll(io_ / "status");
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(status_of(cli + row.pass), row.pass_status);
+    EXPECT_EQ(status_of(cli + " --undo" + row.undo), row.undo_status);
+    EXPECT_TRUE(Contents() == original);
+    // Every journal, the undo's too, is read as whole.
+    const CliRun history = Run({"--history"});
+    EXPECT_EQ(history.err, "");
+    EXPECT_EQ(history.exit_code, 0);
+  }
+}
+
+// A signal that was ignored when the command started (nohup, a background
+// job of a script) stays ignored: the pass runs to its end.
+TEST_F(CliUndoTest, SignalIgnoredAtTheStartStaysIgnored) {
+  constexpr int kFiles = 20000;
+  for (int i = 0; i < kFiles; ++i) MakeFile(T("f" + std::to_string(i)));
+  struct Row {
+    int signal_number;
+    const char* prefix;
+  };
+  for (const Row& row : {Row{SIGHUP, "H"}, Row{SIGINT, "I"}}) {
+    const int signal_number = row.signal_number;
+    const Text prefix = T(row.prefix);
+    SCOPED_TRACE(signal_number);
+    // Held back until the child ignores it: one that came before would end
+    // the child before it runs the command.
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, signal_number);
+    sigset_t previous;
+    ASSERT_EQ(sigprocmask(SIG_BLOCK, &held, &previous), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(signal_number, SIG_IGN);
+      sigprocmask(SIG_SETMASK, &previous, nullptr);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(TRAMSEL_CLI_PATH, TRAMSEL_CLI_PATH, "--insert", row.prefix,
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    ASSERT_GE(child, 0);
+    // Again and again until it ends, so that some come while it renames.
+    int status = 0;
+    pid_t waited = 0;
+    while ((waited = waitpid(child, &status, WNOHANG)) == 0) {
+      kill(child, signal_number);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(waited, child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const NameList names = Names();
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kFiles));
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [&](const Text& name) { return name.starts_with(prefix); }),
+              kFiles);
+  }
+}
+
 // A pass stopped at a random point: by SIGINT it reports exactly the files
 // that moved; by SIGKILL it reports nothing. Either way one --undo brings
 // the directory back, names and contents.

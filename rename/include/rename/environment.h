@@ -7,6 +7,11 @@
 
 namespace tramsel {
 
+// Called first of all by the window and tramsel-cli: the standard streams
+// that the process was started without are opened on the null device, so
+// that no file the program opens later takes their place.
+void OpenStandardStreams();
+
 // Full path of the running executable; empty when the system cannot say.
 Text OwnExecutablePath();
 // The file name of that path: the list entry that the rename commands pass
