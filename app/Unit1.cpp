@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "long_work.h"
 #include "message_box.h"
 #include "pass_journal.h"
+#include "preview_window.h"
 #include "qt_text.h"
 #include "rename/environment.h"
 #include "rename/file_system.h"
@@ -243,6 +246,8 @@ TForm1::TForm1(QWidget* parent)
           [this] { dle_vznikuClick(ui_->dle_vzniku); });
   connect(ui_->NameS, &tramsel::Edit::Clicked, this, [this] { NameSClick(ui_->NameS); });
   list_menu_ = new tramsel::ListMenu(ui_->FileListBox1, this);
+  list_menu_->Add(QStringLiteral("Náhled přejmenování…"), Qt::Key_F5, [this] { OpenPreview(); });
+  ConnectPreview();
   // Keys are seen before the control that they go to (eventFilter).
   qApp->installEventFilter(this);
 
@@ -409,8 +414,14 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   hooks.journal = journal.writer.get();
   long_work_->Attach(hooks);
   tramsel::RenamePassResult result;
+  if (preview_ != nullptr) preview_->PassStarted();
   long_work_->Run([&] {
     result = tramsel::RunRenamePass(list.List().Names(), values, own_exe_name, files, hooks);
+  });
+  // Once the fields are emptied and the list is read again, whichever way
+  // the handler ends; the changes it makes meanwhile do not count.
+  const auto show_in_preview = qScopeGuard([&] {
+    if (preview_ != nullptr) preview_->PassEnded(std::move(result.outcomes), false);
   });
   const std::size_t total = list.List().Names().size();
   tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end, total);
@@ -445,6 +456,32 @@ bool TForm1::RenameWithoutJournal(const QString& problem) {
   return tramsel::AskYesNo(this,
                            problem + QStringLiteral("\n\nPřejmenovat přesto, bez záznamu a bez "
                                                     "možnosti vrátit přepis zpět?"));
+}
+
+void TForm1::OpenPreview() {
+  if (preview_ == nullptr) {
+    preview_ = new tramsel::PreviewWindow(this, [this](bool by_date) {
+      return tramsel::PreviewInput::Of(ui_->FileListBox1->List(), ReadControlValues(),
+                                       FromQString(ui_->NameS->text()), by_date);
+    });
+  }
+  preview_->show();
+  preview_->raise();
+}
+
+void TForm1::ConnectPreview() {
+  const auto changed = [this] {
+    if (preview_ != nullptr) preview_->Changed();
+  };
+  for (const TextControl& control : TextControls(*ui_)) {
+    connect(control.widget, &QLineEdit::textChanged, this, changed);
+  }
+  connect(ui_->NameS, &QLineEdit::textChanged, this, changed);
+  for (QRadioButton* button : ui_->RadioGroup1->Buttons()) {
+    connect(button, &QRadioButton::toggled, this, changed);
+  }
+  connect(ui_->ZamenABFrontBack, &QCheckBox::toggled, this, changed);
+  connect(ui_->FileListBox1, &tramsel::FileListBox::Change, this, changed);
 }
 
 void TForm1::FileListBox1Click(QObject* /*Sender*/) {
@@ -538,11 +575,15 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   hooks.journal = journal.writer.get();
   long_work_->Attach(hooks);
   tramsel::RenameByDateResult result;
+  if (preview_ != nullptr) preview_->PassStarted();
   long_work_->Run([&] {
     result = tramsel::RunRenameByDate(list.List().Names(), NameS, own_exe_name, files, hooks);
   });
   tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end,
                                list.List().Names().size());
+  const auto show_in_preview = qScopeGuard([&] {
+    if (preview_ != nullptr) preview_->PassEnded(std::move(result.outcomes), true);
+  });
   if (!ReadSucceeded(list.Update())) return;
   if (result.end.interrupted) {
     ShowFailure(this, result.end.interrupted);

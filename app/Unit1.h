@@ -24,6 +24,7 @@ namespace tramsel {
 class FileSystem;
 class ListMenu;
 class LongWork;
+class PreviewWindow;
 }  // namespace tramsel
 
 // Where FormCreate puts the warning panel: the middle of the window's outer
@@ -54,6 +55,9 @@ class TForm1 : public QWidget {
   QPushButton* DefaultButton() const;
   // The list's context menu; its commands' keys work in the whole window.
   tramsel::ListMenu& ListMenu() const { return *list_menu_; }
+  // F5 and the list's menu: the preview beside the window, made the first
+  // time it is asked for.
+  void OpenPreview();
   // For tests: the file system both rename commands rename in, instead of
   // the disk; null for the disk.
   void UseFileSystem(tramsel::FileSystem* files) { file_system_ = files; }
@@ -85,6 +89,8 @@ class TForm1 : public QWidget {
   void CentreOnScreen();
   // When the journal cannot be written: asks whether to rename without it.
   bool RenameWithoutJournal(const QString& problem);
+  // Whatever the preview shows follows the fields, the list and the mask.
+  void ConnectPreview();
 
   std::unique_ptr<Ui::TForm1> ui_;
   bool shown_ = false;
@@ -94,4 +100,5 @@ class TForm1 : public QWidget {
   tramsel::LongWork* long_work_;  // owned by this window
   tramsel::ListMenu* list_menu_;  // owned by the list
   tramsel::FileSystem* file_system_ = nullptr;
+  tramsel::PreviewWindow* preview_ = nullptr;  // owned by this window
 };

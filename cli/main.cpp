@@ -282,8 +282,7 @@ int RunPass(const Options& options) {
   ControlValues controls = options.controls;
   if (!by_date && PassWarnsOfForbiddenCharacters(controls) && list.Count() > 0) {
     // The window's warning panel: it informs, the pass goes on.
-    std::fprintf(stderr, "V názvu souboru nesmí být žádný z těchto znaků: %s\n",
-                 kForbiddenNameCharacters);
+    std::fprintf(stderr, "%s\n", ForbiddenCharactersWarning().c_str());
   }
 
   Reporter reporter(options, false);

@@ -9,23 +9,9 @@
 
 #include "rename/outcome.h"
 #include "rename/text.h"
+#include "texts/outcome_text.h"
 
 namespace tramsel::cli {
-
-enum class Status {
-  kRenamed,
-  kUnchanged,
-  kSkipped,
-  kFailed,
-  kPlanned,   // dry run: the rename would succeed
-  kConflict,  // dry run: the rename would fail
-};
-
-Status StatusOf(const OutcomeRecord& outcome, bool dry_run);
-// The JSON word: "renamed", "unchanged", ...
-std::string_view StatusName(Status status);
-// Why the file system refused, in Czech; empty when it did not.
-std::string ErrorText(const OutcomeRecord& outcome);
 
 // A name for the terminal. Printable characters stay as they are; the rest
 // is written so that the line shows exactly which bytes the name holds:
@@ -51,20 +37,5 @@ void AppendJsonLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::
 // The same for an outcome held as texts.
 void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out);
 void AppendJsonLine(const Outcome& outcome, bool dry_run, std::string& out);
-
-struct Counts {
-  int renamed = 0;  // or planned, in a dry run
-  int unchanged = 0;
-  int failed = 0;  // or conflicts, in a dry run
-  int skipped = 0;
-};
-
-Counts CountOutcomes(const Outcomes& outcomes);
-Counts CountOutcomes(const std::vector<Outcome>& outcomes);
-// The closing line, with its newline.
-std::string Summary(const Counts& counts, bool dry_run);
-// The closing line of an undo: files renamed back, files left alone
-// (failed), and files the pass had never renamed (skipped).
-std::string UndoSummary(const Counts& counts, bool dry_run);
 
 }  // namespace tramsel::cli

@@ -1,0 +1,333 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The preview: its rows are the lines of `tramsel-cli --dry-run` with the
+// same fields, it follows typing and drops a stale result, it shows what a
+// pass did with the reasons of the refused renames, and F5, the list's menu
+// and Esc open and close it.
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QTableView>
+#include <condition_variable>
+#include <mutex>
+
+#include "async_task.h"
+#include "file_list_box.h"
+#include "form_fixture.h"
+#include "list_menu.h"
+#include "preview_window.h"
+
+using tramsel::testing::FormFixture;
+using tramsel::testing::MessageBoxAnswerer;
+using tramsel::testing::PressKey;
+using tramsel::testing::TypeText;
+
+namespace {
+
+using Fields = QList<std::pair<QString, QString>>;
+
+struct File {
+  QString name;
+  int year = 2000;  // last written on 1 January of it, at noon
+};
+
+// The preview's rows as the CLI writes its lines.
+QStringList RowsAsLines(const tramsel::PreviewModel& model) {
+  QStringList lines;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    const auto cell = [&](int column) { return model.index(row, column).data().toString(); };
+    QString line = cell(tramsel::PreviewModel::kOldName);
+    const QString new_name = cell(tramsel::PreviewModel::kNewName);
+    const QString status = cell(tramsel::PreviewModel::kStatus);
+    if (!new_name.isEmpty()) line += " -> " + new_name;
+    if (!status.isEmpty()) line += "  [" + status + "]";
+    lines.append(line);
+  }
+  return lines;
+}
+
+tramsel::PreviewWindow* OpenPreview(TForm1& form) {
+  PressKey(Qt::Key_F5);
+  auto* preview = form.findChild<tramsel::PreviewWindow*>();
+  if (preview == nullptr) return nullptr;
+  if (!QTest::qWaitFor([&] { return preview->Settled(); }, 10000)) return nullptr;
+  return preview;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<File>)
+
+class PreviewTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase();
+  void rowsAreTheCliDryRunLines_data();
+  void rowsAreTheCliDryRunLines();
+  void followsTypingAndDropsAStaleResult();
+  void aStaleResultIsDropped();
+  void showsWhatAPassDid();
+  void opensFromTheListMenuAndEscCloses();
+  void opensBesideTheWindow_data();
+  void opensBesideTheWindow();
+
+ private:
+  QTemporaryDir programs_;
+  QString cli_;
+};
+
+// tramsel-cli under this program's name, so that both pass over the same
+// own executable.
+void PreviewTest::initTestCase() {
+  cli_ = programs_.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+  QVERIFY(QFile::copy(QStringLiteral(TRAMSEL_CLI_PATH), cli_));
+  QVERIFY(QFile::setPermissions(cli_, QFile::ReadOwner | QFile::ExeOwner));
+}
+
+void PreviewTest::rowsAreTheCliDryRunLines_data() {
+  QTest::addColumn<QList<File>>("files");
+  QTest::addColumn<Fields>("fields");
+  QTest::addColumn<bool>("by_date");
+  QTest::addColumn<QStringList>("options");
+  const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+
+  QTest::newRow("conflicts") << QList<File>{{"a_1.txt"}, {"a 1.txt"}, {"b_2.txt"}, {"b-2.txt"}}
+                             << Fields{{"CoNahradit", "_"}, {"CimNahradit", " "}} << false
+                             << QStringList{"--replace", "_", "--with", " "};
+  QTest::newRow("own executable") << QList<File>{{own}, {"x.txt"}}
+                                  << Fields{{"CoNahradit", "x"}, {"CimNahradit", "y"}} << false
+                                  << QStringList{"--replace", "x", "--with", "y"};
+  QTest::newRow("name too long") << QList<File>{{"a.txt"}, {"b.txt"}}
+                                 << Fields{{"CoNahradit", "a"}, {"CimNahradit", QString(300, 'x')}}
+                                 << false
+                                 << QStringList{"--replace", "a", "--with", QString(300, 'x')};
+  QTest::newRow("series with its reset")
+      << QList<File>{{"c.txt"}, {"a.txt"}, {"b.jpg"}, {"foto2.txt"}}
+      << Fields{{"ZapisRadu", "foto"}, {"CoNahradit", "a"}, {"LabeledEdit1", "1"}} << false
+      << QStringList{"--series", "foto"};
+  QTest::newRow("warning") << QList<File>{{"x-a.txt"}, {"y.txt"}}
+                           << Fields{{"CoPredFrontBack", ":"}, {"ZamenABFrontBack", "1"}} << false
+                           << QStringList{"--before-frontback", ":", "--frontback"};
+  QTest::newRow("by date") << QList<File>{{"new.jpg", 2010},
+                                          {"old.jpg", 2008},
+                                          {"Name1.jpg", 2020},
+                                          {own, 2001}}
+                           << Fields{{"NameS", "Name"}} << true << QStringList{"--by-date", "Name"};
+}
+
+void PreviewTest::rowsAreTheCliDryRunLines() {
+  QFETCH(QList<File>, files);
+  QFETCH(Fields, fields);
+  QFETCH(bool, by_date);
+  QFETCH(QStringList, options);
+  FormFixture fixture;
+  for (const File& file : files) {
+    fixture.MakeFile(file.name, QDateTime(QDate(file.year, 1, 1), QTime(12, 0)));
+  }
+  TForm1& form = fixture.Open();
+  const auto& ui = fixture.Ui();
+  for (const auto& [name, text] : fields) {
+    if (name == "ZamenABFrontBack") {
+      ui.ZamenABFrontBack->setChecked(true);
+    } else {
+      form.findChild<QLineEdit*>(name)->setText(text);
+    }
+  }
+  tramsel::PreviewWindow* preview = OpenPreview(form);
+  QVERIFY(preview != nullptr);
+  if (by_date) {
+    preview->findChild<QCheckBox*>("ByDate")->setChecked(true);
+    QTRY_VERIFY(preview->Settled());
+  }
+
+  QProcess cli;
+  cli.start(cli_, QStringList{"--dry-run"} + options + QStringList{fixture.DirectoryPath()});
+  QVERIFY(cli.waitForFinished(20000));
+  QStringList lines = QString::fromUtf8(cli.readAllStandardOutput()).split('\n');
+  QCOMPARE(lines.takeLast(), QString());
+  const QString summary = lines.takeLast();
+  const QString errors = QString::fromUtf8(cli.readAllStandardError()).trimmed();
+
+  QCOMPARE(RowsAsLines(preview->Model()), lines);
+  QCOMPARE(preview->findChild<QLabel*>("Summary")->text(), summary);
+  const QLabel* warning = preview->findChild<QLabel*>("Warning");
+  QCOMPARE(warning->isVisible(), !errors.isEmpty());
+  if (!errors.isEmpty()) QCOMPARE(warning->text(), errors);
+  // A preview renames nothing.
+  QStringList names;
+  for (const File& file : files) names.append(file.name);
+  names.sort(Qt::CaseSensitive);
+  QCOMPARE(fixture.Names(), names);
+}
+
+void PreviewTest::followsTypingAndDropsAStaleResult() {
+  FormFixture fixture;
+  fixture.MakeFile("a_b.txt");
+  fixture.MakeFile("c.txt");
+  TForm1& form = fixture.Open();
+  tramsel::PreviewWindow* preview = OpenPreview(form);
+  QVERIFY(preview != nullptr);
+  QCOMPARE(RowsAsLines(preview->Model()),
+           QStringList({"a_b.txt  [beze změny]", "c.txt  [beze změny]"}));
+
+  QSignalSpy shown(preview, &tramsel::PreviewWindow::Shown);
+  // The preview took the focus when it opened; the user goes back to the form.
+  form.activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), &form);
+  fixture.Ui().CoNahradit->setFocus();
+  TypeText("_");
+  fixture.Ui().CimNahradit->setFocus();
+  TypeText("-");
+  QCOMPARE(fixture.Ui().CoNahradit->text(), QString("_"));
+  QCOMPARE(fixture.Ui().CimNahradit->text(), QString("-"));
+  QTRY_VERIFY(preview->Settled());
+  QCOMPARE(RowsAsLines(preview->Model()),
+           QStringList({"a_b.txt -> a-b.txt", "c.txt  [beze změny]"}));
+  // The keys came faster than the pause: one result, of the last state.
+  QCOMPARE(shown.size(), 1);
+
+  fixture.Ui().RadioGroup1->SetItemIndex(2);
+  QTRY_VERIFY(preview->Settled());
+  QCOMPARE(RowsAsLines(preview->Model()), QStringList({"a_b.txt -> A-B.TXT", "c.txt -> C.TXT"}));
+  QCOMPARE(fixture.Names(), QStringList({"a_b.txt", "c.txt"}));
+}
+
+// A piece that a newer one replaced is told to stop, and what it made
+// never reaches the user-interface thread.
+void PreviewTest::aStaleResultIsDropped() {
+  tramsel::AsyncTask task;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool first_running = false;
+  bool first_saw_stop = false;
+  QStringList delivered;
+  task.Start([&](const std::atomic<bool>& stop) -> std::function<void()> {
+    std::unique_lock lock(mutex);
+    first_running = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return stop.load(); });
+    first_saw_stop = true;
+    return [&] { delivered.append("first"); };
+  });
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return first_running; });
+  }
+  task.Start([&](const std::atomic<bool>&) -> std::function<void()> {
+    return [&] { delivered.append("second"); };
+  });
+  {
+    const std::lock_guard lock(mutex);
+    changed.notify_all();
+  }
+  QTRY_VERIFY(!task.Busy());
+  QVERIFY(first_saw_stop);
+  QCOMPARE(delivered, QStringList({"second"}));
+}
+
+void PreviewTest::showsWhatAPassDid() {
+  FormFixture fixture;
+  fixture.MakeFile("a_1.txt");
+  fixture.MakeFile("a 1.txt");
+  fixture.MakeFile("b_2.txt");
+  TForm1& form = fixture.Open();
+  const auto& ui = fixture.Ui();
+  ui.CoNahradit->setText("_");
+  ui.CimNahradit->setText(" ");
+  tramsel::PreviewWindow* preview = OpenPreview(form);
+  QVERIFY(preview != nullptr);
+  auto* problems_only = preview->findChild<QCheckBox*>("ProblemsOnly");
+  QVERIFY(!problems_only->isChecked());
+  QCOMPARE(RowsAsLines(preview->Model()).size(), 3);
+
+  MessageBoxAnswerer answerer;
+  QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  QCOMPARE(fixture.Names(), QStringList({"a 1.txt", "a_1.txt", "b 2.txt"}));
+  QVERIFY(answerer.Boxes().isEmpty());
+  // The refused rename first, with its reason; the fields the pass emptied
+  // do not replace what it did.
+  QTest::qWait(2 * tramsel::PreviewWindow::kPause.count());
+  QVERIFY(problems_only->isChecked());
+  QCOMPARE(RowsAsLines(preview->Model()),
+           QStringList({"a_1.txt -> a 1.txt  [selhalo: soubor s tímto názvem už existuje]"}));
+  QCOMPARE(preview->findChild<QLabel*>("Summary")->text(),
+           QString("Přejmenováno: 1, beze změny: 1, selhalo: 1."));
+  QVERIFY(preview->findChild<QLabel*>("Heading")->isVisible());
+  problems_only->setChecked(false);
+  QCOMPARE(RowsAsLines(preview->Model()),
+           QStringList({"a 1.txt  [beze změny]",
+                        "a_1.txt -> a 1.txt  [selhalo: soubor s tímto názvem už existuje]",
+                        "b_2.txt -> b 2.txt"}));
+
+  // The next change shows the fields as they stand again.
+  ui.CoNahradit->setText("z");
+  QTRY_VERIFY(preview->Settled() && !preview->findChild<QLabel*>("Heading")->isVisible());
+  QCOMPARE(
+      RowsAsLines(preview->Model()),
+      QStringList({"a 1.txt  [beze změny]", "a_1.txt  [beze změny]", "b 2.txt  [beze změny]"}));
+}
+
+void PreviewTest::opensFromTheListMenuAndEscCloses() {
+  FormFixture fixture;
+  fixture.MakeFile("a.txt");
+  TForm1& form = fixture.Open();
+  QVERIFY(form.findChild<tramsel::PreviewWindow*>() == nullptr);
+
+  QMenu& menu = form.ListMenu().Menu();
+  QTimer::singleShot(0, [&] {
+    const QRect first =
+        fixture.Ui().FileListBox1->visualRect(fixture.Ui().FileListBox1->model()->index(0, 0));
+    QWidget* viewport = fixture.Ui().FileListBox1->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, first.center(),
+                            viewport->mapToGlobal(first.center()));
+    QApplication::sendEvent(viewport, &event);
+  });
+  QTRY_VERIFY(menu.isVisible());
+  QStringList entries;
+  for (const QAction* action : menu.actions()) entries.append(action->text());
+  QCOMPARE(entries.first(), QString("Náhled přejmenování…"));
+  menu.actions().first()->trigger();
+  menu.close();
+
+  auto* preview = form.findChild<tramsel::PreviewWindow*>();
+  QVERIFY(preview != nullptr);
+  QTRY_VERIFY(preview->isVisible());
+  QCOMPARE(preview->windowTitle(), QString("Náhled přejmenování"));
+  QVERIFY(!preview->isModal());
+  QTRY_VERIFY(preview->Settled());
+
+  preview->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(preview));
+  PressKey(Qt::Key_Escape);
+  QTRY_VERIFY(!preview->isVisible());
+  QVERIFY(form.isVisible());
+  QCOMPARE(fixture.Names(), QStringList({"a.txt"}));
+}
+
+void PreviewTest::opensBesideTheWindow_data() {
+  QTest::addColumn<bool>("form_at_left_edge");
+  QTest::newRow("right of it") << true;
+  QTest::newRow("left of it, where the right has no room") << false;
+}
+
+void PreviewTest::opensBesideTheWindow() {
+  QFETCH(bool, form_at_left_edge);
+  FormFixture fixture;
+  TForm1& form = fixture.Open();
+  const QRect area = form.screen()->availableGeometry();
+  form.move(form_at_left_edge ? area.left() : area.right() - form.frameGeometry().width() + 1,
+            area.top());
+  form.OpenPreview();
+  auto* preview = form.findChild<tramsel::PreviewWindow*>();
+  QTRY_VERIFY(preview->isVisible());
+  const QRect outer = form.frameGeometry();
+  const QRect beside = preview->frameGeometry();
+  QVERIFY(!beside.intersects(outer));
+  QVERIFY(area.contains(beside));
+  QCOMPARE(beside.top(), outer.top());
+  QCOMPARE(beside.left() > outer.left(), form_at_left_edge);
+}
+
+QTEST_MAIN(PreviewTest)
+#include "preview_test.moc"
