@@ -123,7 +123,8 @@ std::size_t PreviewModel::OutcomeAt(int row) const {
 
 QVariant PreviewModel::data(const QModelIndex& index, int role) const {
   if (!result_ || !index.isValid()) return {};
-  if (role != Qt::DisplayRole && role != Qt::ForegroundRole) return {};
+  // A name or a reason too long for its column shows whole as a tooltip.
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole) return {};
   const std::size_t i = OutcomeAt(index.row());
   const Outcomes& outcomes = result_->outcomes;
   const OutcomeRecord& record = outcomes.Record(i);

@@ -58,8 +58,6 @@ PreviewWindow::PreviewWindow(QWidget* form, std::function<PreviewInput(bool by_d
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table_->horizontalHeader()->setStretchLastSection(true);
-  table_->setColumnWidth(PreviewModel::kOldName, 180);
-  table_->setColumnWidth(PreviewModel::kNewName, 180);
 
   auto* choices = new QHBoxLayout;
   choices->addWidget(problems_only_);
@@ -150,6 +148,15 @@ void PreviewWindow::showEvent(QShowEvent* event) {
   }
   pause_->stop();
   Compute();
+}
+
+// The names share two thirds of the width, the status has the rest; the
+// user may move the borders afterwards.
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int names = table_->viewport()->width() / 3;
+  table_->setColumnWidth(PreviewModel::kOldName, names);
+  table_->setColumnWidth(PreviewModel::kNewName, names);
 }
 
 void PreviewWindow::hideEvent(QHideEvent* event) {

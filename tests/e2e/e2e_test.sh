@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a real X session: type into its fields with real key
 # presses along the tab order, press Enter, find the files renamed on disk,
-# close the window with Alt+F4 and get exit status 0.
+# close the window with Alt+F4 and get exit status 0; then F5's preview
+# beside it, a pass with a conflict and Esc in the preview.
 #   e2e_test.sh PATH_TO_TRAMSEL
 set -euo pipefail
 program=$1
@@ -101,4 +102,47 @@ status=0
 wait "$app" || status=$?
 app=
 ((status == 0)) || fail "exit status $status: $(cat "$work/stderr")"
-echo "1 passed, 0 failed"
+
+# The preview: F5 opens it beside the window without taking the focus, so
+# Enter still presses "Přepiš názvy"; the rename that it shows as a conflict
+# is refused, and no box comes after the pass.
+conflict="$work/conflict"
+mkdir "$conflict"
+for name in a_1.txt 'a 1.txt' b_2.txt; do printf '%s' "$name" >"$conflict/$name"; done
+"$program" "$conflict" >"$work/stdout" 2>"$work/stderr" &
+app=$!
+window=$(x_session_find_window "verze:") || fail "the window did not appear"
+x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]" ||
+  fail "the window did not get the focus"
+# From Button1 along the tab order to "Co nahradit:", "_" there and a blank
+# into "Čím nahradit:".
+xdotool key --delay 80 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool type --delay 120 _
+xdotool key --delay 80 Tab space F5
+preview=$(x_session_find_window "Náhled přejmenování") || fail "F5 showed no preview"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+main_right=$((X + WIDTH))
+eval "$(xdotool getwindowgeometry --shell "$preview")"
+((X >= main_right)) || fail "the preview is not right of the window: $X < $main_right"
+[[ "$(xdotool getactivewindow)" == "$window" ]] || fail "the preview took the focus"
+sleep 0.5  # the preview's pause and its dry run
+xdotool key Return
+expected=$'a 1.txt\na_1.txt\nb 2.txt'
+x_session_wait 100 sh -c "[ \"\$(cd '$conflict' && LC_ALL=C ls -1)\" = '$expected' ]" ||
+  fail "files on disk: $(cd "$conflict" && LC_ALL=C ls -1 | tr '\n' '|')"
+[[ "$(cat "$conflict/a 1.txt")" == 'a 1.txt' ]] || fail "a refused rename moved a file"
+sleep 0.3
+boxes=$({ xdotool search --onlyvisible --name '^Tramsel$' 2>/dev/null || true; } | wc -l)
+((boxes == 0)) || fail "a box came after the pass"
+# Esc in the preview closes it; the window stays.
+xdotool windowactivate --sync "$preview"
+xdotool key Escape
+x_session_wait 50 sh -c "! xdotool search --onlyvisible --name 'Náhled přejmenování' >/dev/null" ||
+  fail "Esc did not close the preview"
+xdotool windowactivate --sync "$window"
+xdotool key alt+F4
+status=0
+wait "$app" || status=$?
+app=
+((status == 0)) || fail "exit status $status: $(cat "$work/stderr")"
+echo "2 passed, 0 failed"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Takes the README's picture of the window, frame included, under Xvfb with
-# openbox, listing a directory of sample names.
-#   screenshot.sh PATH_TO_TRAMSEL OUTPUT.png
+# openbox, listing a directory of sample names; with a third name, also the
+# picture of the window with its preview beside it (F5), for a replacement
+# of "_" that runs into a taken name.
+#   screenshot.sh PATH_TO_TRAMSEL OUTPUT.png [PREVIEW.png]
 set -euo pipefail
 program=$1
 output=$2
+preview_output=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
 x_session_require import
@@ -21,7 +24,8 @@ trap cleanup EXIT
 files="$work/Fotky z dovolené"
 mkdir "$files"
 for name in IMG_0001.JPG IMG_0002.JPG IMG_0003.JPG "my holiday photo 12.jpg" \
-            "pláž u moře.jpg" track-1.mp3 track-2.mp3 README; do
+            "pláž u moře.jpg" track-1.mp3 track-2.mp3 README \
+            my_holiday_photo_12.jpg moje_fotka.jpg; do
   : >"$files/$name"
 done
 
@@ -32,6 +36,23 @@ window=$(x_session_find_window "verze:")
 x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]"
 sleep 0.5  # the first paint
 import -window "$window" -frame "$output"
+if [[ -n $preview_output ]]; then
+  # Along the tab order from Button1 to "Co nahradit:", "_" there and a
+  # blank into "Čím nahradit:", then F5.
+  xdotool key --delay 80 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+  xdotool type --delay 120 _
+  xdotool key --delay 80 Tab space F5
+  preview=$(x_session_find_window "Náhled přejmenování")
+  sleep 1  # the pause, the dry run and the paint
+  import -window root -crop "$(xdotool getdisplaygeometry | tr ' ' x)+0+0" "$work/screen.png"
+  # The two windows side by side, cut out of the screen.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  left=$((X - 8)) top=$((Y - 40))
+  eval "$(xdotool getwindowgeometry --shell "$preview")"
+  right=$((X + WIDTH + 8)) bottom=$((Y + HEIGHT + 8))
+  convert "$work/screen.png" -crop "$((right - left))x$((bottom - top))+$((left < 0 ? 0 : left))+$((top < 0 ? 0 : top))" +repage "$preview_output"
+  echo "wrote $preview_output"
+fi
 xdotool key alt+F4
 wait "$app"
 app=
