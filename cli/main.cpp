@@ -147,17 +147,9 @@ struct Reporter {
     hooks.progress = [this](std::size_t done, std::size_t total) {
       progress_line.Update(done, total);
     };
-    hooks.outcome = [this](const Outcome& outcome) {
-      if (options.json) {
-        AppendJsonLine(outcome, options.dry_run, output.Buffer());
-      } else {
-        AppendOutcomeLine(outcome, options.dry_run, output.Buffer());
-      }
-      output.Commit();
-    };
-    // A pass's outcomes are printed from the names as the file system has
-    // them, without being decoded.
-    hooks.outcome_at = [this](const Outcomes& outcomes, std::size_t i) {
+    // The outcomes are printed from the names as the file system has them,
+    // without being decoded.
+    hooks.outcome = [this](const Outcomes& outcomes, std::size_t i) {
       if (options.json) {
         AppendJsonLine(outcomes, i, options.dry_run, output.Buffer());
       } else {
@@ -165,9 +157,9 @@ struct Reporter {
       }
       output.Commit();
     };
+    // The lines touch only `output`, which nothing else uses until Finish,
+    // so they may be made on a thread of the command's own.
     hooks.stop = &StopFlag();
-    // The lines touch only `output`, which nothing else uses until Finish.
-    hooks.report_apart = true;
     return hooks;
   }
 

@@ -156,14 +156,6 @@ void AppendJsonObject(const OutcomeRecord& outcome, bool dry_run, const OldName&
   out += "}\n";
 }
 
-OutcomeRecord RecordOf(const Outcome& outcome) {
-  OutcomeRecord record;
-  record.kind = outcome.kind;
-  record.refusal = outcome.refusal;
-  record.SetSystemError(outcome.system_error);
-  return record;
-}
-
 }  // namespace
 
 void AppendOutcomeLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::string& out) {
@@ -176,18 +168,6 @@ void AppendJsonLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::
   AppendJsonObject(
       outcomes.Record(i), dry_run, [&] { AppendJson(outcomes.OldName(i), out); },
       [&] { AppendJson(outcomes.NewName(i), out); }, out);
-}
-
-void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out) {
-  AppendLine(
-      RecordOf(outcome), dry_run, [&] { AppendTerminal(outcome.old_name, out); },
-      [&] { AppendTerminal(outcome.new_name, out); }, out);
-}
-
-void AppendJsonLine(const Outcome& outcome, bool dry_run, std::string& out) {
-  AppendJsonObject(
-      RecordOf(outcome), dry_run, [&] { AppendJson(outcome.old_name, out); },
-      [&] { AppendJson(outcome.new_name, out); }, out);
 }
 
 }  // namespace tramsel::cli

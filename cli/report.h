@@ -34,8 +34,5 @@ std::string JsonString(const Text& text);
 void AppendOutcomeLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::string& out);
 // One JSON object, with its newline.
 void AppendJsonLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::string& out);
-// The same for an outcome held as texts.
-void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out);
-void AppendJsonLine(const Outcome& outcome, bool dry_run, std::string& out);
 
 }  // namespace tramsel::cli

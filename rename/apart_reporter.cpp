@@ -5,7 +5,7 @@ namespace tramsel::internal {
 ApartReporter::ApartReporter(const PassHooks& hooks, const Outcomes& outcomes, std::size_t count)
     : hooks_(hooks), outcomes_(outcomes) {
   constexpr std::size_t kLongerThan = 1024;
-  if (!hooks.report_apart || count <= kLongerThan || !(hooks.outcome_at || hooks.outcome)) return;
+  if (count <= kLongerThan || !hooks.outcome) return;
   thread_.emplace([this](const std::stop_token& stop) {
     if (stop.stop_possible()) ReportUntilDone();
   });

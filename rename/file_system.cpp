@@ -14,14 +14,6 @@
 
 namespace tramsel {
 
-RenameResult FileSystem::RenameNative(NativeView old_name, NativeView new_name) {
-  return Rename(FromNative(old_name), FromNative(new_name));
-}
-
-std::int32_t FileSystem::LastWriteNative(NativeView name) {
-  return LastWriteDosDateTime(FromNative(name));
-}
-
 void FileSystem::LastWritesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
                                   std::vector<std::int32_t>& dates) {
   dates.resize(which.size());
@@ -40,14 +32,6 @@ void DiskFileSystem::LastWritesNative(const NativeNames& names,
                                       const std::vector<std::uint32_t>& which,
                                       std::vector<std::int32_t>& dates) {
   platform::LastWritesDosDateTime(names, which, dates);
-}
-
-RenameResult DiskFileSystem::Rename(const Text& old_name, const Text& new_name) {
-  return platform::RenameNoReplace(old_name, new_name);
-}
-
-std::int32_t DiskFileSystem::LastWriteDosDateTime(const Text& name) {
-  return platform::LastWriteDosDateTime(name);
 }
 
 std::error_code DiskFileSystem::Identity(const Text& name, FileIdentity& identity) {
@@ -110,14 +94,6 @@ SimulatedFileSystem::~SimulatedFileSystem() = default;
 
 // The same questions in the same order as the disk: the name first, then the
 // source, then the target.
-RenameResult SimulatedFileSystem::Rename(const Text& old_name, const Text& new_name) {
-  if (!platform::IsAcceptableNewName(new_name)) {
-    return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
-  }
-  if (old_name == new_name) return {};
-  return RenameExisting(ToNative(old_name), ToNative(new_name));
-}
-
 RenameResult SimulatedFileSystem::RenameNative(NativeView old_name, NativeView new_name) {
   if (!platform::IsAcceptableNewName(new_name)) {
     return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
@@ -182,10 +158,6 @@ std::error_code SimulatedFileSystem::IdentityUnderKey(const Text& name, std::str
   }
   if (!Keys().Contains(key)) return std::make_error_code(std::errc::no_such_file_or_directory);
   return platform::IdentityOf(name, identity);
-}
-
-std::int32_t SimulatedFileSystem::LastWriteDosDateTime(const Text& name) {
-  return platform::LastWriteDosDateTime(name);
 }
 
 std::int32_t SimulatedFileSystem::LastWriteNative(NativeView name) {

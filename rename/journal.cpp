@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "internal/journal_blocks.h"
 #include "internal/journal_store.h"
 #include "internal/platform.h"
 #include "internal/worker_thread.h"
@@ -662,6 +663,18 @@ struct JournalWriter::State {
 
 JournalWriter::JournalWriter() : state_(std::make_unique<State>()) {}
 
+namespace {
+
+// The writer that Open makes: the walk has its blocks' lines made ahead.
+class PreparingJournalWriter final : public JournalWriter, public internal::BlockPreparer {
+ public:
+  // The block's lines, made without the writer's state.
+  void Prepare(internal::PreparedBlock& block) const override;
+  bool RecordPrepared(const internal::PreparedBlock& block) override;
+};
+
+}  // namespace
+
 JournalWriter::~JournalWriter() = default;
 
 JournalWriter::OpenResult JournalWriter::Open(JournalHeader header,
@@ -680,7 +693,7 @@ JournalWriter::OpenResult JournalWriter::Open(JournalHeader header,
     return {Problem::kInsideDirectory, std::make_error_code(std::errc::invalid_argument), folder};
   }
 
-  std::unique_ptr<JournalWriter> made(new JournalWriter());
+  std::unique_ptr<JournalWriter> made = std::make_unique<PreparingJournalWriter>();
   const auto now = std::chrono::system_clock::now();
   header.time = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
   std::error_code error;
@@ -750,13 +763,13 @@ bool JournalWriter::Record(const std::vector<PlannedRename>& block) {
   return WriteLines(out, records);
 }
 
-void JournalWriter::Prepare(PreparedBlock& block) const {
+void PreparingJournalWriter::Prepare(internal::PreparedBlock& block) const {
   block.lines.clear();
   block.records = AppendRecordLines(block.renames, block.lines);
   block.has_lines = true;
 }
 
-bool JournalWriter::RecordPrepared(const PreparedBlock& block) {
+bool PreparingJournalWriter::RecordPrepared(const internal::PreparedBlock& block) {
   if (!block.has_lines) return Record(block.renames);
   if (block.renames.empty()) return true;
   return WriteLines(block.lines, block.records);

@@ -14,8 +14,6 @@ namespace tramsel {
 
 namespace {
 
-constexpr std::size_t kPart = 1024;
-
 struct DateLine {
   // The packed date-time as an unsigned number is in time order: 2044 and
   // later come last, a file without a date (0) first.
@@ -60,134 +58,142 @@ void AppendZeroPadded(std::size_t number, std::size_t width, NativeString& out) 
   out.append(digits.begin(), digits.end());
 }
 
-// kind_of_entry: what became of each entry, by its index in `entries`.
-void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& OwnExeName,
-                     FileSystem& files, const PassHooks& hooks, RenameByDateResult& result,
-                     std::vector<OutcomeKind>& kind_of_entry) {
-  const NativeString own_executable = ToNative(OwnExeName);
+// The entries to number, in the order of their last-write times; the own
+// executable goes to `passed_over`. Every date is read before the first
+// rename.
+std::vector<DateLine> DateLines(const NativeNames& entries, const NativeString& own_executable,
+                                FileSystem& files, std::vector<std::uint32_t>& passed_over) {
   std::vector<DateLine> lines;
   lines.reserve(entries.size());
-  std::vector<std::uint32_t> passed_over;
   std::vector<std::uint32_t> dated_entries;
   dated_entries.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto entry = static_cast<std::uint32_t>(i);
     (entries.Native(i) == own_executable ? passed_over : dated_entries).push_back(entry);
   }
-  // Every date is read before the first rename.
   std::vector<std::int32_t> dates;
   files.LastWritesNative(entries, dated_entries, dates);
   for (std::size_t k = 0; k < dated_entries.size(); ++k) {
     const std::int32_t date = dates[k] == -1 ? 0 : dates[k];
     lines.push_back({static_cast<std::uint32_t>(date), dated_entries[k]});
   }
-  dated_entries = {};
-  dates = {};
   // The entries come in list order, and a stable sort keeps it among files
   // of one two-second step.
   std::stable_sort(lines.begin(), lines.end(),
                    [](const DateLine& a, const DateLine& b) { return a.date < b.date; });
+  return lines;
+}
 
-  const std::size_t N = lines.size();
-  const auto width = static_cast<std::uint8_t>(Length(NumberToText(static_cast<std::int64_t>(N))));
-  // The names copied in the order of the walk (the numbered ones, then those
-  // passed over): the order by date jumps through the list, and a million
-  // names do not fit the caches. Outcome k refers to name k of the copy.
+// The names copied in the order of the walk (the numbered ones, then those
+// passed over): the order by date jumps through the list, and a million
+// names do not fit the caches. Outcome k refers to name k of the copy.
+NativeNames InWalkOrder(const NativeNames& entries, const std::vector<DateLine>& lines,
+                        const std::vector<std::uint32_t>& passed_over) {
   std::vector<std::uint32_t> walk_order;
   walk_order.reserve(entries.size());
   for (const DateLine& line : lines) walk_order.push_back(line.entry);
   walk_order.insert(walk_order.end(), passed_over.begin(), passed_over.end());
-  const NativeNames dated = entries.Select(walk_order);
-  walk_order = {};
-  Outcomes& outcomes = result.outcomes;
-  outcomes = Outcomes(dated);
-  outcomes.Prepare(entries.size(), (N + kPart - 1) / kPart);
-  // Made in the file system's form: the conversion keeps each character on
-  // its own, so the parts convert one by one. The text is made only for a
-  // name that must be decoded or refused.
-  const NativeString name_native = ToNative(NameS);
-  NativeString native;
-  const auto plan = [&](std::size_t k) {
-    outcomes.Record(k).entry = static_cast<std::uint32_t>(k);
-    native = name_native;
-    AppendZeroPadded(k + 1, width, native);
+  return entries.Select(walk_order);
+}
+
+// The numbered files' new names, part by part. Made in the file system's
+// form: the conversion keeps each character on its own, so the parts
+// convert one by one. The text is made only for a name that must be
+// decoded or refused.
+class DatePlan final : public internal::WalkedCommand {
+ public:
+  DatePlan(const NativeNames& dated, const std::vector<DateLine>& lines, const Text& NameS,
+           const std::vector<FileIdentity>* identities, Outcomes& outcomes,
+           RenameByDateResult& result)
+      : dated_(dated),
+        lines_(lines),
+        NameS_(NameS),
+        name_native_(ToNative(NameS)),
+        width_(Length(NumberToText(static_cast<std::int64_t>(lines.size())))),
+        identities_(identities),
+        outcomes_(outcomes),
+        result_(result) {}
+
+  void Plan(std::size_t begin, std::size_t end) override {
+    for (std::size_t k = begin; k < end; ++k) PlanOne(k);
+    part_begin_ = begin;
+    if (identities_ != nullptr)
+      GatherIdentities(lines_, begin, end, *identities_, identities_of_part_);
+  }
+
+  FileIdentity IdentityOf(std::size_t k) const override {
+    return identities_ != nullptr ? identities_of_part_[k - part_begin_] : FileIdentity{};
+  }
+
+  // One file listed twice has one date: its entries follow each other.
+  void Settle(std::size_t k) override {
+    OutcomeRecord& record = internal::OutcomesFiller::Record(outcomes_, k);
+    if (record.kind != OutcomeKind::kFailed && internal::FollowsItsFileAway(outcomes_, k)) {
+      internal::RefuseAsGone(record);
+    }
+  }
+
+  void Handled(std::size_t k) override {
+    if (outcomes_.Record(k).kind == OutcomeKind::kFailed) ++result_.failed;
+  }
+
+ private:
+  void PlanOne(std::size_t k) {
+    internal::OutcomesFiller::Record(outcomes_, k).entry = static_cast<std::uint32_t>(k);
+    native_ = name_native_;
+    AppendZeroPadded(k + 1, static_cast<std::size_t>(width_), native_);
     // A file that already bears its number keeps it without asking the
     // disk; that is no refusal.
-    if (AppendThreeLetterExtension(dated.Native(k), native) &&
-        NameNewIfItFits(outcomes, k, k / kPart, native)) {
+    if (AppendThreeLetterExtension(dated_.Native(k), native_) &&
+        internal::NameNewIfItFits(outcomes_, k, native_)) {
       return;
     }
-    Text NewName = NameS;
-    NewName += PadWithZeros(NumberToText(static_cast<std::int64_t>(k + 1)), width);
-    NewName += ThreeLetterExtension(dated[k]);
-    NameNewOrRefuse(outcomes, k, k / kPart, std::move(NewName), native);
-  };
-  internal::ApartReporter reporter(hooks, outcomes, N);
-  // Part by part: the names, then the journal, then the renames.
-  std::vector<PlannedRename> block;
-  std::vector<FileIdentity> part_identities;
-  const auto walk = [&] {
-    for (std::size_t k = 0; k < N; ++k) {
-      if (k % kPart == 0) {
-        const std::size_t part_end = std::min(k + kPart, N);
-        for (std::size_t j = k; j < part_end; ++j) plan(j);
-        if (hooks.identities != nullptr) {
-          GatherIdentities(lines, k, part_end, *hooks.identities, part_identities);
-        }
-      }
-      if (StopRequested(hooks)) {
-        result.end.stopped = true;
-        break;
-      }
-      if (reporter.Failed()) break;  // Finish hands on why
-      if (hooks.journal != nullptr && k % kPart == 0) {
-        block.clear();
-        for (std::size_t j = k; j < std::min(k + kPart, N); ++j) {
-          if (outcomes.Record(j).kind != OutcomeKind::kPlanned) continue;
-          block.push_back({outcomes.OldName(j), outcomes.NewName(j),
-                           hooks.identities != nullptr ? part_identities[j - k] : FileIdentity{}});
-        }
-        if (!hooks.journal->Record(block)) {
-          result.end.stopped = result.end.journal_failed = true;
-          break;
-        }
-      }
-      OutcomeRecord& record = outcomes.Record(k);
-      // One file listed twice has one date: its entries follow each other.
-      if (k > 0 && record.kind != OutcomeKind::kFailed && MovedAway(outcomes.Record(k - 1)) &&
-          dated.Native(k) == dated.Native(k - 1)) {
-        RefuseAsGone(record);
-      }
-      if (record.kind == OutcomeKind::kPlanned) CarryOutRename(outcomes, k, files);
-      if (record.kind == OutcomeKind::kFailed) ++result.failed;
-      result.end.handled = k + 1;
-      reporter.Report(k);
-      if (hooks.progress) hooks.progress(k + 1, N);
-    }
-  };
+    Text NewName = NameS_;
+    NewName += PadWithZeros(NumberToText(static_cast<std::int64_t>(k + 1)), width_);
+    NewName += ThreeLetterExtension(dated_[k]);
+    internal::NameNewOrRefuse(outcomes_, k, std::move(NewName), native_);
+  }
+
+  const NativeNames& dated_;
+  const std::vector<DateLine>& lines_;
+  const Text& NameS_;
+  const NativeString name_native_;
+  const std::int64_t width_;
+  const std::vector<FileIdentity>* identities_;
+  Outcomes& outcomes_;
+  RenameByDateResult& result_;
+  std::size_t part_begin_ = 0;
+  std::vector<FileIdentity> identities_of_part_;
+  NativeString native_;
+};
+
+// kind_of_entry: what became of each entry, by its index in `entries`.
+void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& OwnExeName,
+                     FileSystem& files, const PassHooks& hooks, RenameByDateResult& result,
+                     std::vector<OutcomeKind>& kind_of_entry) {
+  std::vector<std::uint32_t> passed_over;
+  const std::vector<DateLine> lines = DateLines(entries, ToNative(OwnExeName), files, passed_over);
+  const std::size_t N = lines.size();
+  const NativeNames dated = InWalkOrder(entries, lines, passed_over);
+  Outcomes& outcomes = result.outcomes;
+  outcomes = Outcomes(dated);
+  internal::PrepareOutcomes(outcomes, entries.size());
+  DatePlan plan(dated, lines, NameS, hooks.identities, outcomes, result);
+  internal::Walk(outcomes, N, plan, /*plan_ahead=*/false, files, hooks, result.end);
   // What became of each entry handled, once the walk has ended, however it
   // ended: in the walk, each store far away would wait on memory.
-  const auto note_kinds = [&] {
-    for (std::size_t k = 0; k < std::min(result.end.handled, N); ++k) {
-      kind_of_entry[lines[k].entry] = outcomes.Record(k).kind;
-    }
-  };
-  try {
-    walk();
-    reporter.Finish();
-  } catch (...) {
-    note_kinds();
-    throw;
+  for (std::size_t k = 0; k < std::min(result.end.handled, N); ++k) {
+    kind_of_entry[lines[k].entry] = outcomes.Record(k).kind;
   }
-  note_kinds();
+  if (result.end.interrupted) return;
   result.numbered = static_cast<int>(N);
   if (result.end.stopped) return;
 
   for (std::size_t j = 0; j < passed_over.size(); ++j) {
-    OutcomeRecord& record = outcomes.Record(N + j);
+    OutcomeRecord& record = internal::OutcomesFiller::Record(outcomes, N + j);
     record.entry = static_cast<std::uint32_t>(N + j);
     record.kind = OutcomeKind::kSkipped;
-    ReportOutcome(hooks, outcomes, N + j);
+    internal::ReportOutcome(hooks, outcomes, N + j);
   }
   result.end.handled = entries.size();
 }
@@ -227,7 +233,7 @@ RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS
   }
   // When stopped, the outcomes are those of the numbered files handled.
   if (result.end.stopped || result.end.interrupted) {
-    result.outcomes.Truncate(std::min(result.end.handled, result.outcomes.size()));
+    internal::OutcomesFiller::Truncate(result.outcomes, result.end.handled);
   }
   // Equal entries stand next to each other in list order.
   for (std::size_t i = 0; i < kind_of_entry.size();) {

@@ -1,6 +1,9 @@
 #include "rename/undo.h"
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
+#include <vector>
 
 #include "internal/rename_walk.h"
 
@@ -10,17 +13,14 @@ namespace {
 
 // What the undo will do with one rename of the pass: kPlanned when the file
 // under the new name is the file the pass renamed.
-Outcome Decide(const JournalRecord& record, FileSystem& files) {
-  Outcome outcome;
-  outcome.old_name = record.new_name;
-  outcome.new_name = record.old_name;
+void Decide(const JournalRecord& record, FileSystem& files, OutcomeRecord& outcome) {
   // Every entry of one directory is on the directory's device, so the file
   // number alone tells files apart (a remount may renumber devices).
   FileIdentity now;
   const std::error_code missing = files.Identity(record.new_name, now);
   if (!missing && record.identity.Known() && now.file == record.identity.file) {
     outcome.kind = OutcomeKind::kPlanned;
-    return outcome;
+    return;
   }
   FileIdentity before;
   if (record.identity.Known() && !files.Identity(record.old_name, before) &&
@@ -30,9 +30,56 @@ Outcome Decide(const JournalRecord& record, FileSystem& files) {
   } else {
     outcome.kind = OutcomeKind::kFailed;
     outcome.refusal = missing ? Refusal::kSourceMissing : Refusal::kNotTheSameFile;
-    outcome.system_error = missing;
+    outcome.SetSystemError(missing);
   }
-  return outcome;
+}
+
+// The pass's renames from its last, each from the name the pass gave to the
+// name the file had. Within a part the decisions can be made first, since
+// each file is renamed once.
+class UndoPlan final : public internal::WalkedCommand {
+ public:
+  UndoPlan(const Journal& pass, std::size_t total, FileSystem& files, Outcomes& outcomes,
+           UndoResult& result)
+      : pass_(pass), total_(total), files_(files), outcomes_(outcomes), result_(result) {}
+
+  void Plan(std::size_t begin, std::size_t end) override {
+    records_.clear();
+    for (std::size_t j = begin; j < end; ++j) {
+      records_.push_back(pass_.RecordAt(total_ - 1 - j));
+      OutcomeRecord& outcome = internal::OutcomesFiller::Record(outcomes_, j);
+      outcome.entry = static_cast<std::uint32_t>(j);
+      Decide(records_.back(), files_, outcome);
+      internal::SetNewName(outcomes_, j, ToNative(records_.back().old_name));
+    }
+    part_begin_ = begin;
+  }
+
+  FileIdentity IdentityOf(std::size_t j) const override {
+    return records_[j - part_begin_].identity;
+  }
+
+  void Settle(std::size_t j) override {
+    if (outcomes_.Record(j).kind == OutcomeKind::kPlanned) ++result_.asked;
+  }
+
+ private:
+  const Journal& pass_;
+  const std::size_t total_;
+  FileSystem& files_;
+  Outcomes& outcomes_;
+  UndoResult& result_;
+  std::vector<JournalRecord> records_;
+  std::size_t part_begin_ = 0;
+};
+
+// The names the pass gave, from its last rename: the undo's old names.
+NativeNames NamesGiven(const Journal& pass, std::size_t total) {
+  NativeNames::Builder names;
+  for (std::size_t j = 0; j < total; ++j) {
+    names.Append(ToNative(pass.RecordAt(total - 1 - j).new_name));
+  }
+  return names.Build();
 }
 
 }  // namespace
@@ -46,51 +93,16 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
   const JournalEntry& entry = pass.Entry();
   if (entry.finished) total = std::min(total, entry.tally.renamed + entry.tally.failed);
   result.total = total;
-  result.outcomes.reserve(total);
   // Like a pass, the undo records each part of its plan before renaming,
   // and only the renames it will ask for: its own undo must not take a file
-  // the pass never renamed for one that this undo renamed. Within a part the
-  // decisions can be made first, since each file is renamed once.
-  constexpr std::size_t kPart = 1024;
-  std::vector<JournalRecord> records;
-  std::vector<Outcome> decided;
-  std::vector<PlannedRename> block;
-  std::size_t k = 0;
-  for (; k < total; ++k) {
-    if (StopRequested(hooks)) {
-      result.end.stopped = true;
-      break;
-    }
-    if (k % kPart == 0) {
-      records.clear();
-      decided.clear();
-      for (std::size_t j = k; j < std::min(k + kPart, total); ++j) {
-        records.push_back(pass.RecordAt(total - 1 - j));
-        decided.push_back(Decide(records.back(), files));
-      }
-      if (hooks.journal != nullptr) {
-        block.clear();
-        for (std::size_t j = 0; j < records.size(); ++j) {
-          if (decided[j].kind != OutcomeKind::kPlanned) continue;
-          block.push_back(
-              {{}, {}, records[j].identity, &records[j].new_name, &records[j].old_name});
-        }
-        if (!hooks.journal->Record(block)) {
-          result.end.stopped = result.end.journal_failed = true;
-          break;
-        }
-      }
-    }
-    Outcome& outcome = decided[k % kPart];
-    if (outcome.kind == OutcomeKind::kPlanned) {
-      CarryOutRename(outcome, files);
-      ++result.asked;
-    }
-    if (hooks.outcome) hooks.outcome(outcome);
-    if (hooks.progress) hooks.progress(k + 1, total);
-    result.outcomes.push_back(std::move(outcome));
-  }
-  result.end.handled = k;
+  // the pass never renamed for one that this undo renamed.
+  Outcomes outcomes(NamesGiven(pass, total));
+  internal::PrepareOutcomes(outcomes, total);
+  UndoPlan plan(pass, total, files, outcomes, result);
+  internal::Walk(outcomes, total, plan, /*plan_ahead=*/false, files, hooks, result.end);
+  if (result.end.interrupted) std::rethrow_exception(result.end.interrupted);
+  internal::OutcomesFiller::Truncate(outcomes, result.end.handled);
+  result.outcomes = outcomes;
   return result;
 }
 

@@ -1,5 +1,5 @@
 // The outcomes of a large command, reported from a thread of its own while
-// the renames go on (PassHooks::report_apart).
+// the renames go on (PassHooks::outcome).
 #pragma once
 
 #include <atomic>
@@ -9,15 +9,19 @@
 #include <mutex>
 #include <optional>
 
-#include "internal/rename_walk.h"
 #include "internal/worker_thread.h"
 #include "rename/outcome.h"
 #include "rename/rename_pass.h"
 
 namespace tramsel::internal {
 
+// Hands outcome i to the hook that wants it.
+inline void ReportOutcome(const PassHooks& hooks, const Outcomes& outcomes, std::size_t i) {
+  if (hooks.outcome) hooks.outcome(outcomes, i);
+}
+
 // Reports the outcomes made final, in order. For a command long enough to
-// gain from it, and whose hooks allow it, a thread of its own reports, and
+// gain from it, and that has an outcome hook, a thread of its own reports, and
 // the renaming thread only says how far they go; otherwise, or where no
 // thread can be had, the renaming thread reports each as it comes.
 class ApartReporter {

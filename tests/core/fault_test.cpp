@@ -19,8 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "internal/journal_blocks.h"
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
+#include "internal/text_file_system.h"
 #include "internal/worker_thread.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
@@ -74,7 +76,7 @@ enum class Fault {
 };
 
 // Answers like a directory of the entries; counts the renames asked for.
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public internal::TextFileSystem {
  public:
   FaultyFileSystem(const std::vector<Text>& names, Fault fault, std::size_t at, int error)
       : simulated_(names), fault_(fault), at_(at), error_(error) {}
@@ -84,7 +86,7 @@ class FaultyFileSystem final : public FileSystem {
       return {Refusal::kOther, {error_, std::generic_category()}};
     }
     if (call == at_ && fault_ == Fault::kRenameThrows) throw std::runtime_error("disk gone");
-    return simulated_.Rename(old_name, new_name);
+    return internal::RenameText(simulated_, old_name, new_name);
   }
   std::int32_t LastWriteDosDateTime(const Text&) override { return 0; }
 
@@ -208,16 +210,16 @@ INSTANTIATE_TEST_SUITE_P(
 // part, made ready (on whatever thread the pass chose) from the names of
 // that part, and handed over before any of its renames. Its `fail_at`-th
 // block fails.
-class PartCheckingJournal final : public RenameJournal {
+class PartCheckingJournal final : public RenameJournal, public internal::BlockPreparer {
  public:
   PartCheckingJournal(const std::vector<Text>& entries, const FaultyFileSystem& files, int fail_at)
       : entries_(entries), files_(files), fail_at_(fail_at) {}
   bool Record(const std::vector<PlannedRename>& block) override {
-    PreparedBlock prepared{block, {}, 0, false};
+    internal::PreparedBlock prepared{block, {}, 0, false};
     Prepare(prepared);
     return RecordPrepared(prepared);
   }
-  void Prepare(PreparedBlock& block) const override {
+  void Prepare(internal::PreparedBlock& block) const override {
     block.lines.clear();
     for (const PlannedRename& planned : block.renames) {
       block.lines += ToUtf8(FromNative(planned.old_name)) + '\n';
@@ -225,7 +227,7 @@ class PartCheckingJournal final : public RenameJournal {
     block.records = block.renames.size();
     block.has_lines = true;
   }
-  bool RecordPrepared(const PreparedBlock& block) override {
+  bool RecordPrepared(const internal::PreparedBlock& block) override {
     const std::size_t first = static_cast<std::size_t>(blocks) * 1024;
     std::string expected;
     for (std::size_t i = first; i < std::min(first + 1024, entries_.size()); ++i) {
@@ -317,9 +319,8 @@ TEST(FaultTest, ReportApartHasEveryOutcomeFinalAndInOrder) {
     std::size_t on_caller_thread = 0;
     const std::thread::id caller = std::this_thread::get_id();
     PassHooks hooks;
-    hooks.report_apart = true;
     hooks.stop = &stop;
-    hooks.outcome_at = [&](const Outcomes& outcomes, std::size_t i) {
+    hooks.outcome = [&](const Outcomes& outcomes, std::size_t i) {
       if (row.report_throws_at != 0 && i == row.report_throws_at) {
         throw std::runtime_error("report");
       }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "internal/rename_walk.h"
+#include "internal/text_file_system.h"
 #include "rename/file_system.h"
 #include "rename/rename_pass.h"
 #include "support/test_support.h"
@@ -15,6 +16,8 @@
 namespace tramsel {
 
 namespace {
+
+using internal::WalkRenamePass;
 
 class SimulatedFileSystemTest : public testing::TempDirTest {
  protected:
@@ -84,8 +87,8 @@ TEST_F(SimulatedFileSystemTest, EveryAnswerAsOnDisk) {
 
   for (const RenameCall& call : calls) {
     const std::string label = ToUtf8(call.from) + " -> " + ToUtf8(call.to);
-    const RenameResult predicted = simulated->Rename(call.from, call.to);
-    const RenameResult real = disk.Rename(call.from, call.to);
+    const RenameResult predicted = internal::RenameText(*simulated, call.from, call.to);
+    const RenameResult real = internal::RenameText(disk, call.from, call.to);
     EXPECT_EQ(real.refusal, call.expected) << label;
     EXPECT_EQ(predicted.refusal, real.refusal) << label;
     // Compared as conditions: a platform may report its own error numbers.
@@ -143,11 +146,11 @@ TEST_F(SimulatedFileSystemTest, WholePassPredicted) {
 
 TEST(SimulatedFileSystemNamesTest, ListedNamesOnly) {
   SimulatedFileSystem simulated({T("one"), T("two")});
-  EXPECT_EQ(simulated.Rename(T("one"), T("two")).refusal, Refusal::kTargetExists);
-  EXPECT_TRUE(simulated.Rename(T("one"), T("three")).ok());
-  EXPECT_EQ(simulated.Rename(T("one"), T("four")).refusal, Refusal::kSourceMissing);
-  EXPECT_EQ(simulated.Rename(T("two"), T("three")).refusal, Refusal::kTargetExists);
-  EXPECT_TRUE(simulated.Rename(T("two"), T("one")).ok());
+  EXPECT_EQ(internal::RenameText(simulated, T("one"), T("two")).refusal, Refusal::kTargetExists);
+  EXPECT_TRUE(internal::RenameText(simulated, T("one"), T("three")).ok());
+  EXPECT_EQ(internal::RenameText(simulated, T("one"), T("four")).refusal, Refusal::kSourceMissing);
+  EXPECT_EQ(internal::RenameText(simulated, T("two"), T("three")).refusal, Refusal::kTargetExists);
+  EXPECT_TRUE(internal::RenameText(simulated, T("two"), T("one")).ok());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/rename_walk.h"
 #include "support/test_support.h"
 
 namespace tramsel {
@@ -17,13 +18,13 @@ TEST(OutcomesTest, NewNamesComeBackAsSet) {
   std::vector<Text> old_names;
   for (std::size_t i = 0; i < lengths.size(); ++i) old_names.push_back(T("old"));
   Outcomes outcomes{NativeNames(old_names)};
-  outcomes.Prepare(lengths.size() + 1, 2);
+  internal::OutcomesFiller::Prepare(outcomes, lengths.size() + 1, 2);
   std::vector<NativeString> set;
   for (std::size_t i = 0; i < lengths.size(); ++i) {
     NativeString name;
     for (std::size_t k = 0; k < lengths[i]; ++k) name += static_cast<NativeChar>('a' + k % 26);
     if (!name.empty()) name.back() = static_cast<NativeChar>(0xFF);  // the long-length mark
-    outcomes.SetNewName(i, i % 2, name);
+    internal::OutcomesFiller::SetNewName(outcomes, i, i % 2, name);
     set.push_back(name);
   }
   for (std::size_t i = 0; i < lengths.size(); ++i) {

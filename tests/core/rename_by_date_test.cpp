@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/text_file_system.h"
 #include "support/test_support.h"
 
 namespace tramsel {
@@ -35,12 +36,12 @@ std::vector<Text> NewNames(const RenameByDateResult& result) {
 }
 
 // A directory of `names` whose dates are given by the test; -1 for none.
-class DatedFileSystem final : public FileSystem {
+class DatedFileSystem final : public internal::TextFileSystem {
  public:
   DatedFileSystem(const std::vector<Text>& names, std::map<Text, std::int32_t> dates)
       : simulated_(names), dates_(std::move(dates)) {}
   RenameResult Rename(const Text& old_name, const Text& new_name) override {
-    return simulated_.Rename(old_name, new_name);
+    return internal::RenameText(simulated_, old_name, new_name);
   }
   std::int32_t LastWriteDosDateTime(const Text& name) override {
     const auto found = dates_.find(name);

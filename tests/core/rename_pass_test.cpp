@@ -11,19 +11,22 @@
 #include <vector>
 
 #include "internal/rename_walk.h"
+#include "internal/text_file_system.h"
 #include "support/test_support.h"
 
 namespace tramsel {
 
 namespace {
 
+using internal::WalkRenamePass;
+
 // Answers like a directory holding `names` and writes down every question.
-class RecordingFileSystem final : public FileSystem {
+class RecordingFileSystem final : public internal::TextFileSystem {
  public:
   explicit RecordingFileSystem(const std::vector<Text>& names) : simulated_(names) {}
   RenameResult Rename(const Text& old_name, const Text& new_name) override {
     calls.emplace_back(old_name, new_name);
-    return simulated_.Rename(old_name, new_name);
+    return internal::RenameText(simulated_, old_name, new_name);
   }
   std::int32_t LastWriteDosDateTime(const Text&) override { return 0; }
 

@@ -25,13 +25,6 @@ class WaitingFileSystem final : public tramsel::FileSystem {
  public:
   explicit WaitingFileSystem(int wait_at) : wait_at_(wait_at) {}
 
-  tramsel::RenameResult Rename(const tramsel::Text& old_name,
-                               const tramsel::Text& new_name) override {
-    return disk_.Rename(old_name, new_name);
-  }
-  std::int32_t LastWriteDosDateTime(const tramsel::Text& name) override {
-    return disk_.LastWriteDosDateTime(name);
-  }
   std::error_code Identity(const tramsel::Text& name, tramsel::FileIdentity& identity) override {
     return disk_.Identity(name, identity);
   }

@@ -10,6 +10,7 @@
 
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
+#include "internal/text_file_system.h"
 #include "rename/file_list.h"
 #include "rename/file_system.h"
 #include "rename/rename_pass.h"
@@ -77,8 +78,8 @@ TEST_F(WindowsRenameTest, NamesDifferingInCaseOnlyCollide) {
   DiskFileSystem disk;
   for (FileSystem* files :
        {static_cast<FileSystem*>(&simulated), static_cast<FileSystem*>(&disk)}) {
-    EXPECT_TRUE(files->Rename(T("a.jpg"), T("photo.JPG")).ok());
-    const RenameResult second = files->Rename(T("b.jpg"), T("PHOTO.jpg"));
+    EXPECT_TRUE(internal::RenameText(*files, T("a.jpg"), T("photo.JPG")).ok());
+    const RenameResult second = internal::RenameText(*files, T("b.jpg"), T("PHOTO.jpg"));
     EXPECT_EQ(second.refusal, Refusal::kTargetExists);
     EXPECT_TRUE(second.system_error);
   }
@@ -119,7 +120,7 @@ TEST_F(WindowsRenameTest, RenamePassUpperCasesInPlace) {
   controls.RadioGroup1 = 2;
   DiskFileSystem disk;
   const std::vector<Outcome> outcomes =
-      WalkRenamePass({T("a.jpg"), T("čb.txt")}, controls, T("windows_tests.exe"), disk);
+      internal::WalkRenamePass({T("a.jpg"), T("čb.txt")}, controls, T("windows_tests.exe"), disk);
   ASSERT_EQ(outcomes.size(), 2u);
   for (const Outcome& outcome : outcomes) {
     EXPECT_EQ(outcome.kind, OutcomeKind::kRenamed) << ToUtf8(outcome.old_name);
@@ -144,7 +145,7 @@ TEST_F(WindowsRenameTest, NamesThatCouldLeaveTheFileAreRefused) {
   for (const Text& name : refused) {
     EXPECT_EQ(RenameNoReplace(T("a.txt"), name).refusal, Refusal::kUnacceptableName)
         << ToUtf8(name);
-    EXPECT_EQ(simulated.Rename(T("a.txt"), name).refusal, Refusal::kUnacceptableName)
+    EXPECT_EQ(internal::RenameText(simulated, T("a.txt"), name).refusal, Refusal::kUnacceptableName)
         << ToUtf8(name);
   }
   EXPECT_EQ(Names(), (NameList{T("a.txt"), T("sub")}));

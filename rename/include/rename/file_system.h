@@ -43,9 +43,15 @@ struct RenameResult {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Names are bare names relative to the listed (current) directory.
-  virtual RenameResult Rename(const Text& old_name, const Text& new_name) = 0;
-  virtual std::int32_t LastWriteDosDateTime(const Text& name) = 0;
+  // Names are bare names relative to the listed (current) directory, as the
+  // file system holds them.
+  virtual RenameResult RenameNative(NativeView old_name, NativeView new_name) = 0;
+  virtual std::int32_t LastWriteNative(NativeView name) = 0;
+  // The dates of the names at `which` (indices into `names`) into `dates`,
+  // as LastWriteNative gives them: one after another, unless a file system
+  // reads them side by side.
+  virtual void LastWritesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
+                                std::vector<std::int32_t>& dates);
   // Which file bears the name now; an error when none does (or the file
   // system cannot tell, as this default).
   virtual std::error_code Identity(const Text& name, FileIdentity& identity) {
@@ -53,23 +59,11 @@ class FileSystem {
     identity = {};
     return std::make_error_code(std::errc::function_not_supported);
   }
-  // The same for names as the file system holds them, which the rename
-  // commands call. Unless a file system answers them itself, the names are
-  // decoded and handed to the forms above.
-  virtual RenameResult RenameNative(NativeView old_name, NativeView new_name);
-  virtual std::int32_t LastWriteNative(NativeView name);
-  // The dates of the names at `which` (indices into `names`) into `dates`,
-  // as LastWriteNative gives them: one after another, unless a file system
-  // reads them side by side.
-  virtual void LastWritesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
-                                std::vector<std::int32_t>& dates);
 };
 
 // The current directory on disk.
 class DiskFileSystem final : public FileSystem {
  public:
-  RenameResult Rename(const Text& old_name, const Text& new_name) override;
-  std::int32_t LastWriteDosDateTime(const Text& name) override;
   std::error_code Identity(const Text& name, FileIdentity& identity) override;
   RenameResult RenameNative(NativeView old_name, NativeView new_name) override;
   std::int32_t LastWriteNative(NativeView name) override;
@@ -91,8 +85,6 @@ class SimulatedFileSystem final : public FileSystem {
   SimulatedFileSystem(const NativeNames& names, const NativeNames& more_names);
   ~SimulatedFileSystem() override;
 
-  RenameResult Rename(const Text& old_name, const Text& new_name) override;
-  std::int32_t LastWriteDosDateTime(const Text& name) override;
   // From disk for a name the simulation has not moved.
   std::error_code Identity(const Text& name, FileIdentity& identity) override;
   RenameResult RenameNative(NativeView old_name, NativeView new_name) override;

@@ -38,22 +38,13 @@ struct JournalHeader {
 };
 
 // The names as the file system holds them, byte for byte; or, where the
-// caller has them as texts only (an undo, from a journal), as texts.
+// caller has them as texts only, as texts.
 struct PlannedRename {
   NativeView old_name;
   NativeView new_name;
   FileIdentity identity;
   const Text* old_text = nullptr;  // when set, written instead of old_name
   const Text* new_text = nullptr;
-};
-
-// A block of planned renames made ready for the journal away from the
-// thread that renames: what Record would write, or else the renames.
-struct PreparedBlock {
-  std::vector<PlannedRename> renames;
-  std::string lines;
-  std::size_t records = 0;  // in `lines`
-  bool has_lines = false;
 };
 
 // Where a pass hands each block of its planned renames before it asks the
@@ -64,12 +55,6 @@ class RenameJournal {
   // False when the block could not be recorded: none of its renames may be
   // asked for then.
   virtual bool Record(const std::vector<PlannedRename>& block) = 0;
-  // May run on another thread while Record or RecordPrepared runs, so it
-  // touches nothing of the journal's own. By default the renames are kept
-  // as they are, for RecordPrepared to hand to Record.
-  virtual void Prepare(PreparedBlock& block) const { block.has_lines = false; }
-  // Record of a block that went through Prepare.
-  virtual bool RecordPrepared(const PreparedBlock& block) { return Record(block.renames); }
 };
 
 // How a pass ended, for its journal.
@@ -84,7 +69,9 @@ struct PassTally {
 // The newest this many journals are kept.
 inline constexpr std::size_t kJournalsKept = 100;
 
-class JournalWriter final : public RenameJournal {
+// Its blocks' lines can be made away from the renaming thread: Open makes
+// one that does (internal/journal_blocks.h).
+class JournalWriter : public RenameJournal {
  public:
   enum class Problem {
     kNone,
@@ -105,9 +92,6 @@ class JournalWriter final : public RenameJournal {
   ~JournalWriter() override;
 
   bool Record(const std::vector<PlannedRename>& block) override;
-  // The block's lines, made without the writer's state.
-  void Prepare(PreparedBlock& block) const override;
-  bool RecordPrepared(const PreparedBlock& block) override;
   // Writes how the pass ended and puts the file on disk. A journal that
   // recorded no rename is removed: there is nothing to take back.
   std::error_code Finish(const PassTally& tally);
@@ -118,10 +102,12 @@ class JournalWriter final : public RenameJournal {
   // Why the last Record failed.
   std::error_code LastError() const { return error_; }
 
- private:
-  struct State;
+ protected:
   JournalWriter();
   bool WriteLines(std::string_view lines, std::size_t records);
+
+ private:
+  struct State;
   JournalHeader header_;
   Text path_;
   std::size_t recorded_ = 0;

@@ -14,6 +14,10 @@
 
 namespace tramsel {
 
+namespace internal {
+struct OutcomesFiller;
+}
+
 enum class OutcomeKind : std::uint8_t {
   kPlanned,    // a new name is made; the file system has not answered yet
   kRenamed,    // the file system made the rename
@@ -62,7 +66,6 @@ class Outcomes {
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
   const OutcomeRecord& Record(std::size_t i) const { return records_[i]; }
-  OutcomeRecord& Record(std::size_t i) { return records_[i]; }
   NativeView OldName(std::size_t i) const { return entries_.Native(records_[i].entry); }
   NativeView NewName(std::size_t i) const {
     const OutcomeRecord& record = records_[i];
@@ -102,15 +105,12 @@ class Outcomes {
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
 
-  // For the commands that fill them: `count` records and `chunks` buffers
-  // for new names, all made at once, so that one thread can fill a chunk
-  // while another reads the records before it.
+ private:
+  // The commands fill them (internal/rename_walk.h).
+  friend struct internal::OutcomesFiller;
   void Prepare(std::size_t count, std::size_t chunks);
   void SetNewName(std::size_t i, std::size_t chunk, NativeView name);
-  // Keeps the first `count` records (a command that stopped early).
-  void Truncate(std::size_t count) { records_.resize(count); }
 
- private:
   // The largest length one unit holds on every platform.
   static constexpr std::size_t kLongName = 0xFF;
   static std::size_t UnitValue(NativeChar unit) {

@@ -25,12 +25,11 @@ using Progress = std::function<void(std::size_t done, std::size_t total)>;
 // What a caller may hook into a rename command; every hook is optional.
 struct PassHooks {
   Progress progress;
-  // Each outcome once it is final, in the order of the result.
-  std::function<void(const Outcome&)> outcome;
-  // The same without decoding the names: outcome i of the command's
-  // outcomes. A rename pass and a rename by date call this one when it is
-  // set, instead of `outcome`.
-  std::function<void(const Outcomes&, std::size_t)> outcome_at;
+  // Each outcome once it is final: outcome i of the command's outcomes, in
+  // their order, every one before the command returns. A long command calls
+  // it from a thread of its own, one outcome at a time, while the renames go
+  // on.
+  std::function<void(const Outcomes&, std::size_t)> outcome;
   // One identity per entry (FileList::Identities), for the journal.
   const std::vector<FileIdentity>* identities = nullptr;
   // Gets each block of planned renames before any of them is asked for.
@@ -38,11 +37,6 @@ struct PassHooks {
   // Once set (a signal handler may set it), the command stops after the
   // rename in flight.
   const std::atomic<bool>* stop = nullptr;
-  // Set when the outcome hooks may be called from a thread other than the
-  // caller's: a large rename pass or rename by date then reports from a
-  // thread of its own, apart from the renames, one outcome at a time, in
-  // order, and every one before it returns. An undo reports as it goes.
-  bool report_apart = false;
 };
 
 // How a command that can be stopped ended.
