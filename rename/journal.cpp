@@ -539,7 +539,12 @@ JournalDefect Journal::Read(const Text& path, Journal& journal, JournalProblem& 
 std::error_code ReadJournalFolder(JournalShelf& shelf) {
   shelf.entries.clear();
   shelf.problems.clear();
-  if (const std::error_code error = platform::JournalFolder(shelf.folder)) return error;
+  // Reading makes and changes nothing: where there is no folder yet, no
+  // pass was recorded.
+  if (const std::error_code error =
+          platform::JournalFolder(shelf.folder, platform::FolderUse::kRead)) {
+    return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+  }
   std::vector<Text> names;
   if (const std::error_code error = platform::ListJournalFolder(shelf.folder, names)) return error;
   names.erase(std::remove_if(names.begin(), names.end(),
@@ -681,7 +686,7 @@ JournalWriter::OpenResult JournalWriter::Open(JournalHeader header,
                                               std::unique_ptr<JournalWriter>& writer) {
   OpenResult result;
   Text folder;
-  if (const std::error_code error = platform::JournalFolder(folder)) {
+  if (const std::error_code error = platform::JournalFolder(folder, platform::FolderUse::kWrite)) {
     return {Problem::kFolder, error, folder};
   }
   // A journal in the listed directory would be listed and renamed itself.

@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,90 @@ std::string HomeFolder() {
   return {};
 }
 
+constexpr char kFolderName[] = "tramsel";
+
+// The state home holds the journal folder. It is the user's to set up, a
+// link included: only the journal folder itself is never followed.
+std::error_code StateHome(std::string& base) {
+  // A relative XDG_STATE_HOME is to be ignored, as the XDG rules say.
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
+    base = state;
+  } else {
+    base = HomeFolder();
+    if (base.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
+    base += "/.local/state";
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return {};
+}
+
+// Opens `name` in the folder `base` as the journal folder and checks it on
+// the open descriptor, so that nothing can be swapped in between; with
+// kWrite it is made when missing and its mode set through the descriptor.
+// In a state home that others can write into, anyone could have put a
+// link or a folder of theirs there.
+std::error_code OpenJournalFolderAt(const std::string& base, const char* name, FolderUse use,
+                                    int& fd) {
+  const int base_fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (base_fd < 0) return LastError();
+  const ClosedAtEnd base_closer{base_fd};
+  if (use == FolderUse::kWrite && mkdirat(base_fd, name, 0700) != 0 && errno != EEXIST)
+    return LastError();
+  const int folder = openat(base_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) {
+    const std::error_code error = LastError();
+    struct stat item {};
+    if (fstatat(base_fd, name, &item, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(item.st_mode))
+      return JournalFolderError::kLink;
+    return error;
+  }
+  struct stat status {};
+  std::error_code error;
+  if (fstat(folder, &status) != 0) {
+    error = LastError();
+  } else if (status.st_uid != geteuid()) {
+    error = JournalFolderError::kOtherOwner;
+  } else if ((status.st_mode & 022) != 0) {
+    error = JournalFolderError::kOthersCanWrite;
+  }
+  // File names can be private: nobody else may even look in.
+  if (!error && use == FolderUse::kWrite && (status.st_mode & 077) != 0 &&
+      fchmod(folder, 0700) != 0)
+    error = LastError();
+  if (error) {
+    close(folder);
+    return error;
+  }
+  fd = folder;
+  return {};
+}
+
+// The journal folder of a path made by JournalFolder (folder, or folder and
+// file name), opened and checked anew, with the file's name in it.
+struct OpenedFolder {
+  int fd = -1;
+  std::string name;
+  ~OpenedFolder() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+std::error_code OpenFolderOf(const std::string& path, bool has_file_name, OpenedFolder& opened) {
+  std::string folder = path;
+  if (has_file_name) {
+    const std::size_t slash = folder.rfind('/');
+    if (slash == std::string::npos || slash + 1 == folder.size())
+      return std::make_error_code(std::errc::invalid_argument);
+    opened.name = folder.substr(slash + 1);
+    folder.resize(slash);
+  }
+  const std::size_t slash = folder.rfind('/');
+  if (slash == std::string::npos || slash + 1 == folder.size())
+    return std::make_error_code(std::errc::invalid_argument);
+  const std::string base = slash == 0 ? std::string("/") : folder.substr(0, slash);
+  return OpenJournalFolderAt(base, folder.c_str() + slash + 1, FolderUse::kRead, opened.fd);
+}
+
 }  // namespace
 
 void OpenStandardDescriptors() {
@@ -55,27 +140,16 @@ void OpenStandardDescriptors() {
   }
 }
 
-std::error_code JournalFolder(Text& folder) {
+std::error_code JournalFolder(Text& folder, FolderUse use) {
   std::string base;
-  // A relative XDG_STATE_HOME is to be ignored, as the XDG rules say.
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-    base = state;
-  } else {
-    base = HomeFolder();
-    if (base.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
-    base += "/.local/state";
+  if (const std::error_code error = StateHome(base)) return error;
+  folder = FromUtf8(base + '/' + kFolderName);
+  if (use == FolderUse::kWrite) {
+    if (const std::error_code error = MakeFolders(base)) return error;
   }
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  const std::string path = base + "/tramsel";
-  folder = FromUtf8(path);
-  if (const std::error_code error = MakeFolders(path)) return error;
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return LastError();
-  if (!S_ISDIR(status.st_mode)) return std::make_error_code(std::errc::not_a_directory);
-  // File names can be private: a folder that others could enter or that
-  // someone else owns is not used.
-  if (status.st_uid != geteuid()) return std::make_error_code(std::errc::permission_denied);
-  if ((status.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) return LastError();
+  int fd = -1;
+  if (const std::error_code error = OpenJournalFolderAt(base, kFolderName, use, fd)) return error;
+  close(fd);
   return {};
 }
 
@@ -106,16 +180,30 @@ bool JournalFile::IsOpen() const { return handle_ >= 0; }
 
 std::error_code JournalFile::Create(const Text& path) {
   Close();
-  const int fd =
-      open(ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  OpenedFolder folder;
+  if (const std::error_code error = OpenFolderOf(ToUtf8(path), true, folder)) return error;
+  const int fd = openat(folder.fd, folder.name.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return LastError();
   handle_ = fd;
+  // Held while the pass runs: pruning leaves a locked journal alone. It
+  // comes before the first byte, and a new journal is the newest of its
+  // directory, which pruning never takes.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const std::error_code error = LastError();
+    Close();
+    unlinkat(folder.fd, folder.name.c_str(), 0);
+    return error;
+  }
   return {};
 }
 
 std::error_code JournalFile::OpenForAppend(const Text& path) {
   Close();
-  const int fd = open(ToUtf8(path).c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  OpenedFolder folder;
+  if (const std::error_code error = OpenFolderOf(ToUtf8(path), true, folder)) return error;
+  const int fd =
+      openat(folder.fd, folder.name.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return LastError();
   handle_ = fd;
   struct stat status {};
@@ -161,7 +249,10 @@ std::error_code JournalFile::Close() {
 std::error_code ReadJournalFile(const Text& path, std::string& bytes, JournalFileCheck& check) {
   bytes.clear();
   check = JournalFileCheck::kForeign;
-  const int fd = open(ToUtf8(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  OpenedFolder folder;
+  if (const std::error_code error = OpenFolderOf(ToUtf8(path), true, folder)) return error;
+  const int fd =
+      openat(folder.fd, folder.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     // A link in the journal folder was not put there by us.
     if (errno == ELOOP) return {};
@@ -190,8 +281,11 @@ std::error_code ReadJournalFile(const Text& path, std::string& bytes, JournalFil
 
 std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names) {
   names.clear();
-  DIR* dir = opendir(ToUtf8(folder).c_str());
+  OpenedFolder opened;
+  if (const std::error_code error = OpenFolderOf(ToUtf8(folder), false, opened)) return error;
+  DIR* dir = fdopendir(opened.fd);
   if (dir == nullptr) return LastError();
+  opened.fd = -1;  // closedir closes it
   errno = 0;
   while (const dirent* entry = readdir(dir)) {
     if (entry->d_name[0] != '.') names.push_back(FromUtf8(entry->d_name));
@@ -204,7 +298,22 @@ std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names) 
 }
 
 std::error_code RemoveJournalFile(const Text& path) {
-  if (unlink(ToUtf8(path).c_str()) != 0) return LastError();
+  OpenedFolder folder;
+  if (const std::error_code error = OpenFolderOf(ToUtf8(path), true, folder)) return error;
+  if (unlinkat(folder.fd, folder.name.c_str(), 0) != 0) return LastError();
+  return {};
+}
+
+std::error_code RemoveUnlockedJournalFile(const Text& path) {
+  OpenedFolder folder;
+  if (const std::error_code error = OpenFolderOf(ToUtf8(path), true, folder)) return error;
+  const int fd =
+      openat(folder.fd, folder.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return LastError();
+  const ClosedAtEnd closer{fd};
+  // The lock is kept until the name is gone: a pass cannot take it between.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return LastError();
+  if (unlinkat(folder.fd, folder.name.c_str(), 0) != 0) return LastError();
   return {};
 }
 

@@ -41,7 +41,7 @@ std::error_code IdentityOfPath(const std::wstring& path, DWORD flags, FileIdenti
 
 void OpenStandardDescriptors() {}
 
-std::error_code JournalFolder(Text& folder) {
+std::error_code JournalFolder(Text& folder, FolderUse use) {
   std::wstring base(32768, L'\0');
   const DWORD length =
       GetEnvironmentVariableW(L"LOCALAPPDATA", base.data(), static_cast<DWORD>(base.size()));
@@ -52,13 +52,22 @@ std::error_code JournalFolder(Text& folder) {
   while (!base.empty() && (base.back() == L'\\' || base.back() == L'/')) base.pop_back();
   const std::wstring path = base + L"\\Tramsel";
   folder = FromWide(path);
-  // A fresh profile may not have made its local folder yet.
-  CreateDirectoryW(base.c_str(), nullptr);
-  if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-    return LastError();
+  if (use == FolderUse::kWrite) {
+    // A fresh profile may not have made its local folder yet.
+    CreateDirectoryW(base.c_str(), nullptr);
+    if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      return LastError();
+    }
   }
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+      return std::make_error_code(std::errc::no_such_file_or_directory);
+    return Win32Error(error);
+  }
+  // A junction or a link would lead the journals elsewhere.
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return JournalFolderError::kLink;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     return std::make_error_code(std::errc::not_a_directory);
   }
@@ -196,5 +205,9 @@ std::error_code RemoveJournalFile(const Text& path) {
   if (!DeleteFileW(Wide(path).c_str())) return LastError();
   return {};
 }
+
+// A running pass holds its journal open without FILE_SHARE_DELETE: the
+// system itself refuses to remove it then.
+std::error_code RemoveUnlockedJournalFile(const Text& path) { return RemoveJournalFile(path); }
 
 }  // namespace tramsel::platform

@@ -2,7 +2,9 @@
 #include "texts/system_error_text.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace tramsel {
 
@@ -35,6 +37,31 @@ constexpr ErrorWords kErrorWords[] = {
     {std::errc::not_enough_memory, "nedostatek paměti"},
     {std::errc::text_file_busy, "soubor se právě používá"},
     {std::errc::broken_pipe, "čtenář výpisu už skončil (přerušená roura)"},
+    // What a journal, a report or the process's limits can meet.
+    {std::errc::bad_file_descriptor, "soubor není otevřen (neplatný popisovač)"},
+    {std::errc::too_many_files_open, "proces má otevřeno příliš mnoho souborů"},
+    {std::errc::too_many_files_open_in_system, "systém má otevřeno příliš mnoho souborů"},
+    {std::errc::file_too_large, "soubor by byl větší, než je dovoleno"},
+    {std::errc::resource_unavailable_try_again, "prostředek je dočasně nedostupný"},
+    {std::errc::interrupted, "volání systému bylo přerušeno"},
+    {std::errc::operation_not_supported, "systém souborů tuto operaci nepodporuje"},
+    {std::errc::function_not_supported, "systém tuto operaci nepodporuje"},
+    {std::errc::no_lock_available, "zámek souboru nelze získat"},
+    {std::errc::timed_out, "vypršel časový limit"},
+    {std::errc::no_such_device, "zařízení neexistuje"},
+    {std::errc::no_such_device_or_address, "zařízení nebo adresa neexistuje"},
+    {std::errc::value_too_large, "hodnota je pro systém příliš velká"},
+};
+
+// The core's reasons for refusing the journal folder (rename/journal.h),
+// by value; the category is known by its name, as this library does not
+// link the core.
+constexpr char kJournalFolderCategory[] = "tramsel.journal-folder";
+constexpr const char* kJournalFolderWords[] = {
+    nullptr,
+    "je to symbolický odkaz a ten se nesleduje",
+    "patří jinému uživateli",
+    "mohou do ní zapisovat i jiní uživatelé",
 };
 
 #ifdef _WIN32
@@ -66,6 +93,11 @@ constexpr Win32Words kWin32Errors[] = {
 
 std::string SystemErrorText(std::error_code code) {
   if (!code) return "neznámá chyba";
+  if (std::string_view(code.category().name()) == kJournalFolderCategory) {
+    if (code.value() > 0 && code.value() < static_cast<int>(std::size(kJournalFolderWords)))
+      return kJournalFolderWords[code.value()];
+    return "neznámá chyba";
+  }
   std::error_condition condition = code.default_error_condition();
 #ifdef EDQUOT
   // Not among std::errc.
@@ -83,7 +115,19 @@ std::string SystemErrorText(std::error_code code) {
   for (const ErrorWords& words : kErrorWords) {
     if (condition == words.condition) return words.text;
   }
-  return "chyba systému (" + code.message() + ")";
+  // The system's own words may be English: the number and, where the C
+  // library knows it, the symbolic name instead.
+  std::string text = "chyba systému č. " + std::to_string(code.value());
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+  if (code.category() == std::generic_category() || code.category() == std::system_category()) {
+    if (const char* name = strerrorname_np(code.value()); name != nullptr) {
+      text += " (";
+      text += name;
+      text += ')';
+    }
+  }
+#endif
+  return text;
 }
 
 }  // namespace tramsel

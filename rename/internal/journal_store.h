@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rename/file_identity.h"
+#include "rename/journal.h"
 #include "rename/text.h"
 
 namespace tramsel::platform {
@@ -20,11 +21,18 @@ namespace tramsel::platform {
 // are handles.
 void OpenStandardDescriptors();
 
-// The folder of the journals, made when missing and only the user's:
-// $XDG_STATE_HOME/tramsel (else ~/.local/state/tramsel) on POSIX,
-// %LOCALAPPDATA%\Tramsel on Windows. `folder` is set also on failure when the
-// place is known, so that a message can name it.
-std::error_code JournalFolder(Text& folder);
+enum class FolderUse {
+  kWrite,  // made when missing, its mode made the user's alone
+  kRead,   // nothing made or changed; a missing folder is no_such_file_or_directory
+};
+
+// The folder of the journals: $XDG_STATE_HOME/tramsel (else
+// ~/.local/state/tramsel) on POSIX, %LOCALAPPDATA%\Tramsel on Windows. It
+// is opened without following a link, and refused (JournalFolderError) when
+// it is a link, someone else's, or open to others' writes. `folder` is set
+// also on failure when the place is known, so that a message can name it.
+// Every journal file below is opened relative to the folder so checked.
+std::error_code JournalFolder(Text& folder, FolderUse use);
 
 // Joins a folder and a bare file name.
 Text JoinPath(const Text& folder, const Text& name);
@@ -43,7 +51,8 @@ class JournalFile {
   JournalFile(const JournalFile&) = delete;
   JournalFile& operator=(const JournalFile&) = delete;
 
-  // A new file that only the user may read; never an existing one.
+  // A new file that only the user may read; never an existing one. It is
+  // held (locked) until Close, so that pruning leaves it alone.
   std::error_code Create(const Text& path);
   // An existing journal of the user's, to add lines at its end.
   std::error_code OpenForAppend(const Text& path);
@@ -72,5 +81,8 @@ std::error_code ReadJournalFile(const Text& path, std::string& bytes, JournalFil
 std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names);
 
 std::error_code RemoveJournalFile(const Text& path);
+// Removes a journal that no running pass holds (a pass holds its journal
+// from Create to Close); a held one stays, and the answer is an error.
+std::error_code RemoveUnlockedJournalFile(const Text& path);
 
 }  // namespace tramsel::platform

@@ -1035,6 +1035,135 @@ TEST_F(CliUndoTest, ClosedStandardStreamsLeaveEveryJournalWhole) {
   }
 }
 
+// The state home may be open to everyone (/tmp): what stands there under
+// the journal folder's name is used only when it is the user's own folder
+// that nobody else can write into. Nothing is changed in what is refused,
+// whichever command meets it.
+TEST_F(CliUndoTest, JournalFolderThatIsNotSafeIsRefusedAndLeftAsItIs) {
+  MakeFiles({"a.txt"});
+  const fs::path home = io_ / "shared-state";
+  const fs::path folder = home / "tramsel";
+  const fs::path victim = io_ / "victim";
+  fs::create_directories(victim);
+  fs::permissions(victim, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  constexpr fs::perms kOpen = fs::perms::all;
+  struct Row {
+    const char* name;
+    const char* plant;  // a shell command in the state home
+    fs::path checked;   // what must stay as it was
+    fs::perms mode;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"link to another folder", "ln -s ../victim tramsel", victim,
+       kOpen & ~(fs::perms::group_write | fs::perms::others_write),
+       "je to symbolický odkaz a ten se nesleduje"},
+      {"folder open to all", "mkdir tramsel && chmod 0777 tramsel", folder, kOpen,
+       "mohou do ní zapisovat i jiní uživatelé"},
+      {"folder of another user", "mkdir tramsel && chmod 0700 tramsel && chown 65534 tramsel",
+       folder, fs::perms::owner_all, "patří jinému uživateli"},
+  };
+  SetStateFolder(home);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (geteuid() != 0 && std::string(row.plant).find("chown") != std::string::npos) continue;
+    fs::remove_all(home);
+    fs::create_directories(home);
+    fs::permissions(home, kOpen | fs::perms::sticky_bit);
+    ASSERT_EQ(std::system(("cd " + ShellQuote(home.string()) + " && " + row.plant).c_str()), 0);
+    for (const Arguments& arguments :
+         {Arguments{"--insert", "X"}, Arguments{"--history"}, Arguments{"--undo"}}) {
+      SCOPED_TRACE(arguments[0]);
+      const CliRun run = Run(arguments);
+      EXPECT_EQ(run.exit_code, 2);
+      EXPECT_NE(run.err.find("„" + folder.string() + "“"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(row.reason), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(fs::status(row.checked).permissions(), row.mode);
+    EXPECT_TRUE(fs::is_empty(row.checked));
+    EXPECT_EQ(Names(), NameList({T("a.txt")}));
+  }
+  SetStateFolder(state_);
+}
+
+// Reading the history makes nothing and changes nothing in the state home.
+TEST_F(CliUndoTest, HistoryChangesNothingInTheStateHome) {
+  const std::string as_user = Unprivileged();
+  ASSERT_FALSE(HasFailure());
+  MakeFiles({"a.txt"});
+  // A read-only state home without a journal folder: no pass is recorded.
+  fs::create_directories(state_);
+  if (!as_user.empty()) {
+    ASSERT_EQ(std::system(("chown 65534:65534 " + ShellQuote(state_.string())).c_str()), 0);
+  }
+  fs::permissions(state_, fs::perms::owner_read | fs::perms::owner_exec);
+  const CliRun empty = Run({"--history"}, as_user);
+  EXPECT_EQ(empty.exit_code, 0) << empty.err;
+  EXPECT_EQ(empty.err, "V adresáři „" + dir_.string() + "“ není zaznamenán žádný průchod.\n");
+  EXPECT_FALSE(fs::exists(JournalFolderPath()));
+
+  // A folder of the user's that others may read keeps its mode.
+  fs::permissions(state_, fs::perms::owner_all);
+  ASSERT_EQ(Run({"--insert", "X"}).exit_code, 0);
+  constexpr fs::perms kReadable = fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec;
+  fs::permissions(JournalFolderPath(), kReadable);
+  const CliRun history = Run({"--history"});
+  EXPECT_EQ(history.exit_code, 0) << history.err;
+  EXPECT_NE(history.out.find("--insert X"), std::string::npos);
+  EXPECT_EQ(fs::status(JournalFolderPath()).permissions(), kReadable);
+}
+
+// An undo that takes the files back but cannot note it in the pass's
+// journal says so, and how to note it later.
+TEST_F(CliUndoTest, UndoThatCannotMarkItsPassExits3) {
+  const std::string as_user = Unprivileged();
+  ASSERT_FALSE(HasFailure());
+  struct Row {
+    const char* name;
+    fs::perms journal_mode;
+    int exit_code;
+    const char* said;  // in the error stream, or in the history after
+  };
+  const Row rows[] = {
+      {"journal made read-only", fs::perms::owner_read, 3, "nelze označit jako vrácený"},
+      // Others may read it, nobody else write: it is read as the user's, so
+      // it is marked as the user's too.
+      {"journal others may read",
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+           fs::perms::others_read,
+       0, ", vráceno"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Clear();
+    MakeFiles({"a.txt"});
+    fs::remove_all(state_);
+    fs::create_directories(state_);
+    if (!as_user.empty()) {
+      ASSERT_EQ(std::system(("chown -R 65534:65534 " + ShellQuote(state_.string()) + " " +
+                             ShellQuote(dir_.string()))
+                                .c_str()),
+                0);
+    }
+    ASSERT_EQ(Run({"--insert", "X"}, as_user).exit_code, 0);
+    for (const auto& item : fs::directory_iterator(JournalFolderPath())) {
+      fs::permissions(item.path(), row.journal_mode);
+    }
+    const CliRun undo = Run({"--undo"}, as_user);
+    EXPECT_EQ(undo.exit_code, row.exit_code) << undo.err;
+    EXPECT_EQ(Names(), NameList({T("a.txt")}));
+    if (row.exit_code == 3) {
+      EXPECT_NE(undo.err.find(row.said), std::string::npos) << undo.err;
+      EXPECT_NE(undo.err.find("„tramsel-cli --undo --id "), std::string::npos) << undo.err;
+    } else {
+      EXPECT_NE(Run({"--history"}, as_user).out.find(row.said), std::string::npos);
+    }
+  }
+}
+
 // A signal that was ignored when the command started (nohup, a background
 // job of a script) stays ignored: the pass runs to its end.
 TEST_F(CliUndoTest, SignalIgnoredAtTheStartStaysIgnored) {

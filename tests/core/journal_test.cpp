@@ -188,7 +188,7 @@ TEST_F(JournalTest, RelativeStateHomeIsIgnored) {
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_STATE_HOME", "relative/state", 1);
   Text folder;
-  const std::error_code error = platform::JournalFolder(folder);
+  const std::error_code error = platform::JournalFolder(folder, platform::FolderUse::kWrite);
   setenv("HOME", old_home.c_str(), 1);
   SetStateFolder(state_);
   ASSERT_FALSE(error) << error.message();

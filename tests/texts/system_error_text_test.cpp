@@ -36,14 +36,24 @@ TEST(SystemErrorTextTest, CzechForWhatRenamesAndReadsGive) {
       {EMLINK, "příliš mnoho odkazů na soubor"},
       {EINVAL, "neplatný název nebo operace"},
       {EPIPE, "čtenář výpisu už skončil (přerušená roura)"},
+      {EBADF, "soubor není otevřen (neplatný popisovač)"},
+      {EMFILE, "proces má otevřeno příliš mnoho souborů"},
+      {EFBIG, "soubor by byl větší, než je dovoleno"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(SystemErrorText({row.code, std::generic_category()}), row.text) << row.code;
   }
-  // A rare code keeps the system's own words, in parentheses.
-  const std::error_code rare(ENOTSOCK, std::generic_category());
-  EXPECT_EQ(SystemErrorText(rare), "chyba systému (" + rare.message() + ")");
 }
+
+#ifdef __linux__
+// A rare code gives its number and symbolic name: the system's own words
+// would be English inside a Czech message.
+TEST(SystemErrorTextTest, RareCodeShowsItsNumberAndName) {
+  EXPECT_EQ(SystemErrorText({ENOTSOCK, std::generic_category()}), "chyba systému č. 88 (ENOTSOCK)");
+  EXPECT_EQ(SystemErrorText({EHWPOISON, std::system_category()}),
+            "chyba systému č. 133 (EHWPOISON)");
+}
+#endif
 
 }  // namespace
 }  // namespace tramsel

@@ -19,6 +19,15 @@
 
 namespace tramsel {
 
+// Why the journal folder is not used, beside the system's own errors.
+enum class JournalFolderError {
+  kLink = 1,        // a symbolic link, which is never followed
+  kOtherOwner,      // another user's folder
+  kOthersCanWrite,  // others may write into it
+};
+const std::error_category& JournalFolderCategory();
+std::error_code make_error_code(JournalFolderError error);
+
 enum class JournalCommand { kRenamePass, kRenameByDate, kUndo };
 // The command's word in journal files and in the history for scripts:
 // "pass", "by-date" or "undo".
@@ -170,8 +179,9 @@ struct JournalShelf {
   std::vector<JournalProblem> problems;
 };
 
-// Every journal in the journal folder. An error when the folder cannot be
-// made or listed (shelf.folder names it when known).
+// Every journal in the journal folder. Nothing is made or changed: where
+// there is no folder yet, there is no journal. An error when the folder is
+// refused or cannot be listed (shelf.folder names it when known).
 std::error_code ReadJournalFolder(JournalShelf& shelf);
 
 // The entries of one directory (its identity, its absolute path), newest
@@ -187,3 +197,6 @@ std::error_code CurrentDirectoryIdentity(FileIdentity& identity);
 std::error_code MarkUndone(const Text& path, const std::string& undo_id, bool restored = false);
 
 }  // namespace tramsel
+
+template <>
+struct std::is_error_code_enum<tramsel::JournalFolderError> : std::true_type {};
