@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the application object with its title, the one window Form1,
 // the event loop until the window is closed.
 //
@@ -21,6 +22,7 @@
 #include "rename/text.h"
 #include "rename/version.h"
 #include "texts/system_error_text.h"
+#include "texts/version_text.h"
 
 namespace {
 
@@ -97,7 +99,7 @@ int main(int argc, char* argv[]) {
       std::fputs(kUsage, stdout);
       return std::fflush(stdout) == 0 ? 0 : kExitUsage;
     case Request::kVersion:
-      std::printf("tramsel %s\n", tramsel::kVersion);
+      std::fputs(tramsel::VersionText("tramsel", tramsel::kVersion).c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : kExitUsage;
     case Request::kWindow:
       break;

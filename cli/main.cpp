@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tramsel-cli: the rename pass, the rename by date, the undo of a journaled
 // pass, or the history of a directory, without a window. Exit status: 0
 // every rename succeeded (or would), 1 some failed (or would), 2 bad input,
@@ -30,6 +31,7 @@
 #include "rename/version.h"
 #include "report.h"
 #include "texts/system_error_text.h"
+#include "texts/version_text.h"
 
 namespace tramsel::cli {
 namespace {
@@ -441,7 +443,7 @@ int Run(const std::vector<std::string>& arguments) {
     case Command::kHelp:
       return WriteAnswer(UsageText());
     case Command::kVersion:
-      return WriteAnswer(std::string(kProgramName) + " " + kVersion + "\n");
+      return WriteAnswer(VersionText(kProgramName, kVersion));
     case Command::kHistory:
       return RunHistory(options);
     case Command::kUndo:

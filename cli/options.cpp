@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "options.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "report.h"
 
@@ -84,8 +86,17 @@ constexpr OptionEntry kOptions[] = {
     {"--version", OptionId::kVersion, ValueKind::kNone, nullptr, false, false},
 };
 
+// The short names that other renamers and GNU tools have taught users.
+constexpr std::pair<std::string_view, std::string_view> kShortNames[] = {
+    {"-h", "--help"},
+    {"-n", "--dry-run"},
+    {"-V", "--version"},
+};
+
 const OptionEntry* FindOption(std::string_view name) {
-  if (name == "-h") name = "--help";
+  for (const auto& [short_name, long_name] : kShortNames) {
+    if (name == short_name) name = long_name;
+  }
   for (const OptionEntry& known : kOptions) {
     if (known.name == name) return &known;
   }
@@ -427,12 +438,12 @@ souborů, souhrn a řádek „Průchod zastaven po N z M souborů“. Zpět jej 
 tramsel-cli --undo.
 
 Výstup:
-  --dry-run                 nic nepřejmenuje, jen ukáže, co by se stalo
+  -n, --dry-run             nic nepřejmenuje, jen ukáže, co by se stalo
   --json                    jeden objekt JSON na řádek:
                             {"old":…, "new":…, "status":…, "error":…};
                             bajt názvu, který není UTF-8, je v něm \udcXX
-  --help, -h                tato nápověda
-  --version                 verze programu
+  -h, --help                tato nápověda
+  -V, --version             verze programu
 
 Zadání hodnot:
   --volba=HODNOTA           HODNOTA se vezme doslova, i když začíná „-“;

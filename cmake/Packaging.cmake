@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What an installation puts beside the two executables on Linux (man pages,
 # bash completion, desktop entry, icons, AppStream metadata, the package's
 # documents), and the Debian package that CPack makes of the same install
@@ -127,7 +128,14 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${TRAMSEL_PACKAGE_REVISION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TRAMSEL_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends from the binaries' libraries
+# What no library of the window asks for: libqt6gui6 only recommends the
+# platform plugins, without which the window cannot open, and the window
+# loads Qt's own Czech texts (its dialogs' buttons). shlibdeps appends the
+# binaries' libraries to these.
+if(has_window)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+endif()
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

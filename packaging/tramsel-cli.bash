@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for tramsel-cli: its options, the values of --case, and
 # directories. The option lists below must hold exactly the options that
 # "tramsel-cli --help" lists (scripts/test-package compares them): one that
@@ -6,7 +7,8 @@
 _tramsel_cli() {
   local with_value="--mask --replace --with --before-frontback --case --delete-front
     --delete-back --add-ext --swap-ext --to --series --insert --at --by-date --id"
-  local switches="--frontback --undo --history --no-journal --dry-run --json --help -h --version"
+  local switches="--frontback --undo --history --no-journal --dry-run -n --json --help -h
+    --version -V"
   local cases="keep lower upper title"
   local current=${COMP_WORDS[COMP_CWORD]}
   local option=""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tramsel-cli as a user runs it: the real binary in a real temporary
 // directory, its output and exit status, and the directory afterwards.
 #include <gtest/gtest.h>
@@ -825,12 +826,36 @@ TEST_F(CliTest, VersionAndHelpRenameNothing) {
   MakeFiles({"a.txt"});
   const CliRun version = Run({"--insert", "X", "--version"});
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out, "tramsel-cli 3.1.4.23\n");
+  EXPECT_EQ(version.out,
+            "tramsel-cli 3.1.4.23\n"
+            "Copyright (C) 2026 The Tramsel developers\n"
+            "Licence GPLv3+: GNU GPL verze 3 nebo pozdější <https://gnu.org/licenses/gpl.html>.\n"
+            "Toto je svobodný software: smíte jej měnit a dále šířit.\n"
+            "Není na něj ŽÁDNÁ ZÁRUKA, nakolik to zákon dovoluje.\n");
+  EXPECT_EQ(Run({"-V"}).out, version.out);
   const CliRun help = Run({"--insert", "X", "--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out.rfind("Použití: tramsel-cli [VOLBY] [ADRESÁŘ]\n", 0), 0u);
   EXPECT_EQ(Run({"-h"}).out, help.out);
+  for (const char* listed : {"  -n, --dry-run ", "  -V, --version ", "  -h, --help "}) {
+    EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
+  }
   EXPECT_EQ(Names(), NameList({T("a.txt")}));
+}
+
+TEST_F(CliTest, ShortNamesAreTheirLongOptions) {
+  MakeFiles({"a.txt"});
+  const CliRun dry = Run({"--insert", "X", "-n"});
+  EXPECT_EQ(dry.exit_code, 0) << dry.err;
+  EXPECT_EQ(dry.out, Run({"--insert", "X", "--dry-run"}).out);
+  EXPECT_EQ(Names(), NameList({T("a.txt")}));
+  // One option under two names is still given twice.
+  const CliRun twice = Run({"--insert", "X", "-n", "--dry-run"});
+  EXPECT_EQ(twice.exit_code, 2);
+  EXPECT_NE(twice.err.find("„--dry-run“ je zadána dvakrát"), std::string::npos) << twice.err;
+  // As the value of an option it is a text, as "-h" is.
+  ASSERT_EQ(Run({"--insert", "-n"}).exit_code, 0);
+  EXPECT_EQ(Names(), NameList({T("-na.txt")}));
 }
 
 // --- Journal, undo and history ----------------------------------------------

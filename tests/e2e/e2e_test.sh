@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program in a real X session: type into its fields with real key
 # presses along the tab order, press Enter, find the files renamed on disk,
 # close the window with Alt+F4 and get exit status 0; then F5's preview
@@ -40,7 +41,11 @@ status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help >"$work/stdout" || status=$?
 ((status == 0)) || fail "--help: exit status $status"
 grep -q '^Použití: tramsel \[ADRESÁŘ\]$' "$work/stdout" || fail "--help: $(cat "$work/stdout")"
-[[ "$(env -u DISPLAY "$program" --version)" == "tramsel 3.1.4.23" ]] || fail "--version"
+version=$(env -u DISPLAY "$program" --version)
+[[ $version == "tramsel 3.1.4.23"$'\n''Copyright (C) 2026 The Tramsel developers'$'\n'* ]] ||
+  fail "--version: $version"
+grep -q '^Licence GPLv3+: GNU GPL verze 3 nebo pozdější' <<<"$version" || fail "--version: $version"
+[[ "$(env -u DISPLAY "$program" -V)" == "$version" ]] || fail "-V"
 status=0
 QT_QPA_PLATFORM=offscreen "$program" -- --help 2>"$work/stderr" || status=$?
 ((status == 2)) && grep -q "„--help“ nelze přejít: soubor nebo adresář neexistuje" "$work/stderr" ||
