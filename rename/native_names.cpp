@@ -4,9 +4,16 @@
 #include <memory>
 #include <utility>
 
-#include "internal/worker_thread.h"
+#include "internal/parallel_for.h"
 
 namespace tramsel {
+
+namespace {
+
+// A thread of its own repays its start only for a long run of names to copy.
+constexpr std::size_t kNamesPerCopyingThread = 32768;
+
+}  // namespace
 
 #ifdef _WIN32
 Text FromNative(NativeView name) {
@@ -82,18 +89,7 @@ NativeNames NativeNames::Select(const std::vector<std::uint32_t>& indices) const
                   to + (spans[k] >> kLengthBits));
     }
   };
-  constexpr std::size_t kNamesPerThread = 32768;
-  const std::size_t parts =
-      std::clamp<std::size_t>(indices.size() / kNamesPerThread, 1, internal::ThreadsWanted());
-  const std::size_t part = (indices.size() + parts - 1) / parts;
-  std::vector<std::unique_ptr<internal::WorkerThread>> workers;
-  for (std::size_t p = 1; p < parts; ++p) {
-    const std::size_t begin = p * part, end = std::min(indices.size(), begin + part);
-    workers.push_back(std::make_unique<internal::WorkerThread>(
-        [&copy, begin, end](const std::stop_token&) { copy(begin, end); }));
-  }
-  copy(0, std::min(indices.size(), part));
-  for (const auto& worker : workers) worker->Join();
+  internal::ParallelForRanges(indices.size(), kNamesPerCopyingThread, copy);
   return NativeNames(
       std::make_shared<const Storage>(Storage{std::move(selected), std::move(spans)}));
 }

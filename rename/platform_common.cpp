@@ -6,8 +6,8 @@
 #include <numeric>
 #include <utility>
 
+#include "internal/parallel_for.h"
 #include "internal/platform.h"
-#include "internal/worker_thread.h"
 
 namespace tramsel::platform {
 
@@ -46,17 +46,7 @@ void LastWritesDosDateTime(const NativeNames& names, const std::vector<std::uint
       dates[k] = LastWriteDosDateTime(names.Native(which[k]));
     }
   };
-  const std::size_t threads = std::clamp<std::size_t>(
-      which.size() / std::max<std::size_t>(per_thread, 1), 1, internal::ThreadsWanted());
-  const std::size_t share = (which.size() + threads - 1) / threads;
-  std::vector<std::unique_ptr<internal::WorkerThread>> workers;
-  for (std::size_t begin = share; begin < which.size(); begin += share) {
-    const std::size_t end = std::min(begin + share, which.size());
-    workers.push_back(std::make_unique<internal::WorkerThread>(
-        [&read, begin, end](const std::stop_token&) { read(begin, end); }));
-  }
-  read(0, std::min(share, which.size()));
-  for (const auto& worker : workers) worker->Join();
+  internal::ParallelForRanges(which.size(), per_thread, read);
 }
 
 std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
