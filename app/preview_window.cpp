@@ -73,6 +73,7 @@ PreviewWindow::PreviewWindow(QWidget* form, std::function<PreviewInput(bool by_d
   resize(kWidth, 630);
 
   pause_->setSingleShot(true);
+  pause_->setTimerType(Qt::PreciseTimer);
   pause_->setInterval(kPause);
   connect(pause_, &QTimer::timeout, this, &PreviewWindow::Compute);
   connect(problems_only_, &QCheckBox::toggled, this,
