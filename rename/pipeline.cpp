@@ -1,5 +1,6 @@
 #include "rename/pipeline.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -64,6 +65,35 @@ Text ReplaceAll(Text NewName, const Text& CoNahradit, const Text& CimNahradit) {
   return A;
 }
 
+Text ReplaceAllBeginning(const Text& NewName, const Text& CoNahradit, const Text& CimNahradit,
+                         std::size_t length) {
+  if (!IsSet(CoNahradit)) return NewName;
+  Text A;
+  for (std::size_t from = 0; from < NewName.size() && A.size() < length;) {
+    const std::size_t p = NewName.find(CoNahradit, from);
+    A.append(NewName, from, p == Text::npos ? Text::npos : p - from);
+    if (p == Text::npos) break;
+    A.append(CimNahradit, 0, length);
+    from = p + CoNahradit.size();
+  }
+  return A;
+}
+
+namespace {
+
+// Step 1's length, exactly, without its result.
+Int LengthAfterReplaceAll(const Text& NewName, const Text& CoNahradit, const Text& CimNahradit) {
+  if (!IsSet(CoNahradit)) return Length(NewName);
+  Int occurrences = 0;
+  for (std::size_t p = NewName.find(CoNahradit); p != Text::npos;
+       p = NewName.find(CoNahradit, p + CoNahradit.size())) {
+    ++occurrences;
+  }
+  return Length(NewName) + occurrences * (Length(CimNahradit) - Length(CoNahradit));
+}
+
+}  // namespace
+
 Text InsertBeforeFrontBack(Text NewName, const Text& CoPredFrontBack) {
   if (!IsSet(CoPredFrontBack)) return NewName;
   // Both tests use the end of the name as the step found it.
@@ -80,6 +110,13 @@ Text InsertBeforeFrontBack(Text NewName, const Text& CoPredFrontBack) {
   }
   return NewName;
 }
+
+namespace {
+
+// Step 2 deletes one character before each marker it finds.
+constexpr Int kFrontBackTakesOff = 2;
+
+}  // namespace
 
 Text ChangeCase(Text NewName, int RadioGroup1) {
   switch (RadioGroup1) {
@@ -109,6 +146,15 @@ Text DeleteFromBack(Text NewName, const Text& LabeledEdit2) {
   return NewName;
 }
 
+namespace {
+
+// Steps 4 and 5 delete at most the number typed, and nothing for one below 1.
+Int DeletesAtMost(const Text& field) {
+  return IsSet(field) ? std::max<Int>(IntOrDefault(field, 0), 0) : 0;
+}
+
+}  // namespace
+
 Text AddMissingExtension(Text NewName, const Text& LabeledEdit3) {
   if (!IsSet(LabeledEdit3)) return NewName;
   const Int L = Length(NewName);
@@ -133,6 +179,13 @@ Text OverwriteExtension(Text NewName, const Text& LabeledEdit4, const Text& Labe
   }
   return NewName;
 }
+
+namespace {
+
+// Step 7 takes off the four characters of the extension, at most.
+constexpr Int kOverwriteTakesOff = 4;
+
+}  // namespace
 
 Text NumberInSeries(Text NewName, const Text& OldName, const Text& ZapisRadu,
                     const Text& LabeledEdit3, SeriesContext& series) {
@@ -209,6 +262,18 @@ bool AnyStepOn(const ControlValues& controls) {
          IsSet(controls.LabeledEdit2) || IsSet(controls.LabeledEdit3) ||
          IsSet(controls.LabeledEdit4) || IsSet(controls.ZapisRadu) || controls.ZamenABFrontBack ||
          IsSet(controls.LabeledEdit7);
+}
+
+// Steps 3, 6, 9 and 10 never shorten a name; step 8 makes it anew.
+std::int64_t ShortestNewName(const Text& OldName, const ControlValues& controls) {
+  if (IsSet(controls.ZapisRadu)) return 0;
+  // Two characters to spare beyond what the steps take off, so that a
+  // step changed by a character or two does not make the bound too high.
+  constexpr Int kMargin = 2;
+  const Int shortest = LengthAfterReplaceAll(OldName, controls.CoNahradit, controls.CimNahradit) -
+                       kFrontBackTakesOff - DeletesAtMost(controls.LabeledEdit1) -
+                       DeletesAtMost(controls.LabeledEdit2) - kOverwriteTakesOff - kMargin;
+  return std::max<Int>(shortest, 0);
 }
 
 Text RunPipeline(const Text& OldName, const ControlValues& controls, SeriesContext& series) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "internal/apart_reporter.h"
+#include "internal/date_names.h"
 #include "internal/rename_walk.h"
 #include "rename/pipeline.h"
 
@@ -58,6 +59,36 @@ void AppendZeroPadded(std::size_t number, std::size_t width, NativeString& out) 
   out.append(digits.begin(), digits.end());
 }
 
+}  // namespace
+
+namespace internal {
+
+DateNames::DateNames(const Text& NameS, std::size_t count)
+    : NameS_(NameS),
+      native_NameS_(ToNative(NameS)),
+      width_(static_cast<std::uint8_t>(Length(NumberToText(static_cast<std::int64_t>(count))))) {}
+
+void DateNames::Make(NativeView old_name, std::size_t number, NativeString& out,
+                     bool through_text) const {
+  if (!through_text) {
+    out = native_NameS_;
+    AppendZeroPadded(number, width_, out);
+    if (AppendThreeLetterExtension(old_name, out)) return;
+  }
+  ToNative(MakeText(FromNative(old_name), number), out);
+}
+
+Text DateNames::MakeText(const Text& OldName, std::size_t number) const {
+  Text NewName = NameS_;
+  NewName += PadWithZeros(NumberToText(static_cast<std::int64_t>(number)), width_);
+  NewName += ThreeLetterExtension(OldName);
+  return NewName;
+}
+
+}  // namespace internal
+
+namespace {
+
 // The entries to number, in the order of their last-write times; the own
 // executable goes to `passed_over`. Every date is read before the first
 // rename.
@@ -96,10 +127,8 @@ NativeNames InWalkOrder(const NativeNames& entries, const std::vector<DateLine>&
   return entries.Select(walk_order);
 }
 
-// The numbered files' new names, part by part. Made in the file system's
-// form: the conversion keeps each character on its own, so the parts
-// convert one by one. The text is made only for a name that must be
-// decoded or refused.
+// The numbered files' new names, part by part; the text is made only for a
+// name that must be refused.
 class DatePlan final : public internal::WalkedCommand {
  public:
   DatePlan(const NativeNames& dated, const std::vector<DateLine>& lines, const Text& NameS,
@@ -107,9 +136,7 @@ class DatePlan final : public internal::WalkedCommand {
            RenameByDateResult& result)
       : dated_(dated),
         lines_(lines),
-        NameS_(NameS),
-        name_native_(ToNative(NameS)),
-        width_(Length(NumberToText(static_cast<std::int64_t>(lines.size())))),
+        names_(NameS, lines.size()),
         identities_(identities),
         outcomes_(outcomes),
         result_(result) {}
@@ -117,8 +144,9 @@ class DatePlan final : public internal::WalkedCommand {
   void Plan(std::size_t begin, std::size_t end) override {
     for (std::size_t k = begin; k < end; ++k) PlanOne(k);
     part_begin_ = begin;
-    if (identities_ != nullptr)
+    if (identities_ != nullptr) {
       GatherIdentities(lines_, begin, end, *identities_, identities_of_part_);
+    }
   }
 
   FileIdentity IdentityOf(std::size_t k) const override {
@@ -140,25 +168,16 @@ class DatePlan final : public internal::WalkedCommand {
  private:
   void PlanOne(std::size_t k) {
     internal::OutcomesFiller::Record(outcomes_, k).entry = static_cast<std::uint32_t>(k);
-    native_ = name_native_;
-    AppendZeroPadded(k + 1, static_cast<std::size_t>(width_), native_);
+    names_.Make(dated_.Native(k), k + 1, native_);
     // A file that already bears its number keeps it without asking the
     // disk; that is no refusal.
-    if (AppendThreeLetterExtension(dated_.Native(k), native_) &&
-        internal::NameNewIfItFits(outcomes_, k, native_)) {
-      return;
-    }
-    Text NewName = NameS_;
-    NewName += PadWithZeros(NumberToText(static_cast<std::int64_t>(k + 1)), width_);
-    NewName += ThreeLetterExtension(dated_[k]);
-    internal::NameNewOrRefuse(outcomes_, k, std::move(NewName), native_);
+    if (internal::NameNewIfItFits(outcomes_, k, native_)) return;
+    internal::NameNewOrRefuse(outcomes_, k, names_.MakeText(dated_[k], k + 1), native_);
   }
 
   const NativeNames& dated_;
   const std::vector<DateLine>& lines_;
-  const Text& NameS_;
-  const NativeString name_native_;
-  const std::int64_t width_;
+  const internal::DateNames names_;
   const std::vector<FileIdentity>* identities_;
   Outcomes& outcomes_;
   RenameByDateResult& result_;

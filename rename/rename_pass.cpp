@@ -37,46 +37,18 @@ bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack) {
 
 namespace {
 
-// Step 1 can multiply a name's length (every "a" into a long text), and the
-// later steps take off at most what steps 4 and 5 delete and a few
-// characters more (steps 2 and 7). When even that leaves more characters
-// than a directory entry holds, the name is refused before it is made, so
-// that typed texts of any length cannot fill the memory; `shown` gets the
-// beginning of step 1's result. A series rebuilds the name, so it is left
-// alone.
+// Typed texts of any length must not fill the memory: when step 1 trades
+// each occurrence for a text longer than any entry, and the name must stay
+// longer than an entry holds whatever the other steps do, it is refused
+// before it is made; `shown` gets the beginning of step 1's result.
 bool MustBeTooLong(const Text& OldName, const ControlValues& controls, Text& shown) {
   constexpr std::int64_t kLongestEntry = 255;  // characters are at least a byte
-  const Text& what = controls.CoNahradit;
-  const Text& with = controls.CimNahradit;
-  if (what.empty() || with.size() <= static_cast<std::size_t>(kLongestEntry) ||
-      !controls.ZapisRadu.empty()) {
+  if (controls.CoNahradit.empty() || Length(controls.CimNahradit) <= kLongestEntry ||
+      ShortestNewName(OldName, controls) <= kLongestEntry) {
     return false;
   }
-  std::int64_t occurrences = 0;
-  for (std::size_t p = OldName.find(what); p != Text::npos;
-       p = OldName.find(what, p + what.size())) {
-    ++occurrences;
-  }
-  const auto deleted = [](const Text& field) -> std::int64_t {
-    return field.empty() ? 0 : std::max<std::int64_t>(IntOrDefault(field, 0), 0);
-  };
-  const std::int64_t after_step_1 = static_cast<std::int64_t>(OldName.size()) +
-                                    occurrences * (static_cast<std::int64_t>(with.size()) -
-                                                   static_cast<std::int64_t>(what.size()));
-  constexpr std::int64_t kOtherSteps = 8;
-  if (after_step_1 - deleted(controls.LabeledEdit1) - deleted(controls.LabeledEdit2) -
-          kOtherSteps <=
-      kLongestEntry) {
-    return false;
-  }
-  shown.clear();
-  for (std::size_t from = 0; from < OldName.size() && shown.size() <= kLongestEntry;) {
-    const std::size_t p = OldName.find(what, from);
-    shown.append(OldName, from, p == Text::npos ? Text::npos : p - from);
-    if (p == Text::npos) break;
-    shown.append(with, 0, static_cast<std::size_t>(kLongestEntry) + 1);
-    from = p + what.size();
-  }
+  shown = ReplaceAllBeginning(OldName, controls.CoNahradit, controls.CimNahradit,
+                              static_cast<std::size_t>(kLongestEntry) + 1);
   return true;
 }
 

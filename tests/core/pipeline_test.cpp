@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -451,6 +452,49 @@ TEST(RunPipelineTest, EveryStepOnAtOnce) {
   // 9 "my Photo Front-back.png", 10 "#" before character 3.
   EXPECT_EQ(RunPipeline(T("xmy_photo_front_2x.jpg"), controls, series),
             T("my# Photo Front-back.png"));
+}
+
+// The bound is what the edits can take off at most, step 1 counted exactly;
+// every new name is at least that long.
+TEST(ShortestNewNameTest, NeverAboveTheNewName) {
+  struct Case {
+    const char* name;
+    const char* old_name;
+    const char* what;
+    const char* with;
+    const char* front;  // LabeledEdit1
+    const char* back;   // LabeledEdit2
+    const char* series;
+    std::int64_t shortest;
+  };
+  const Case cases[] = {
+      {"nothing_on", "abcdefghij.txt", "", "", "", "", "", 6},
+      {"replacement_counted", "a-a-a-a.jpg", "a", "xyz", "", "", "", 11},
+      {"deletions_taken_off", "a-a-a-a.jpg", "a", "xyz", "3", "2", "", 6},
+      {"negative_deletes_nothing", "a-a-a-a.jpg", "a", "xyz", "-9", "", "", 11},
+      {"short_names_reach_zero", "ab", "", "", "", "", "", 0},
+      {"series_makes_it_anew", "a-a-a-a.jpg", "a", "xyz", "", "", "s", 0},
+  };
+  for (const Case& c : cases) {
+    ControlValues controls;
+    controls.CoNahradit = T(c.what);
+    controls.CimNahradit = T(c.with);
+    controls.LabeledEdit1 = T(c.front);
+    controls.LabeledEdit2 = T(c.back);
+    controls.ZapisRadu = T(c.series);
+    EXPECT_EQ(ShortestNewName(T(c.old_name), controls), c.shortest) << c.name;
+    SeriesContext series;
+    series.entry_count = 1;
+    EXPECT_LE(c.shortest, Length(RunPipeline(T(c.old_name), controls, series))) << c.name;
+  }
+}
+
+TEST(ReplaceAllBeginningTest, StopsOnceLongEnough) {
+  const Text with(300, U'x');
+  const Text beginning = ReplaceAllBeginning(T("ab-ab-ab"), T("ab"), with, 10);
+  EXPECT_EQ(beginning, Text(10, U'x'));
+  EXPECT_EQ(ReplaceAllBeginning(T("ab-ab"), T("ab"), T("c"), 10), T("c-c"));
+  EXPECT_EQ(ReplaceAllBeginning(T("q-ab-ab"), T("ab"), with, 2), T("q-") + Text(2, U'x'));
 }
 
 }  // namespace

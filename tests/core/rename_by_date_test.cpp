@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "internal/date_names.h"
 #include "internal/text_file_system.h"
 #include "support/test_support.h"
 
@@ -104,27 +106,34 @@ TEST(RenameByDateTest, EqualDatesKeepListOrder) {
   }
 }
 
+// Named "Name" and numbered 1 of 1.
+struct ExtensionCase {
+  const char* what;
+  const char* old_name;
+  const char* new_name;
+};
+const ExtensionCase kExtensionCases[] = {
+    {"three letters kept, case and all", "photo.JPG", "Name1.JPG"},
+    {"four letters: none", "photo.jpeg", "Name1"},
+    {"two letters: none", "archive.gz", "Name1"},
+    {"dot fourth from the end, another before it", "a.b.cde", "Name1.cde"},
+    {"no dot", "README", "Name1"},
+    {"three characters: taken whole", ".ab", "Name1.ab"},
+    {"one letter: none", "a.b", "Name1"},
+    {"one character", "x", "Name1"},
+    {"a letter of two bytes in the extension", "foto.jp\xC3\xA9", "Name1.jp\xC3\xA9"},
+    {"an ASCII extension after other letters", "sn\xC3\xADmek.txt", "Name1.txt"},
+    {"four bytes from the end a dot, but five characters", "ab.c\xC3\xA9", "Name1"},
+    {"a byte that is no UTF-8 in the extension", "a.jp\xFF", "Name1.jp\xFF"},
+    {"four characters, none ASCII but the dot", "x.\xC4\x8D\xC5\xA1\xC5\xBE",
+     "Name1.\xC4\x8D\xC5\xA1\xC5\xBE"},
+    {"bytes that are no UTF-8 before an ASCII end", "\xFF\xFE.raw", "Name1.raw"},
+    {"a byte that is no UTF-8 inside four characters", "ab.j\xFFg", "Name1.j\xFFg"},
+    {"a byte that is no UTF-8 at the end", "abc\xFF", "Name1"},
+};
+
 TEST(RenameByDateTest, ExtensionRule) {
-  struct Case {
-    const char* what;
-    const char* old_name;
-    const char* new_name;
-  };
-  const Case cases[] = {
-      {"three letters kept, case and all", "photo.JPG", "Name1.JPG"},
-      {"four letters: none", "photo.jpeg", "Name1"},
-      {"two letters: none", "archive.gz", "Name1"},
-      {"dot fourth from the end, another before it", "a.b.cde", "Name1.cde"},
-      {"no dot", "README", "Name1"},
-      {"three characters: taken whole", ".ab", "Name1.ab"},
-      {"one letter: none", "a.b", "Name1"},
-      {"one character", "x", "Name1"},
-      {"a letter of two bytes in the extension", "foto.jp\xC3\xA9", "Name1.jp\xC3\xA9"},
-      {"an ASCII extension after other letters", "sn\xC3\xADmek.txt", "Name1.txt"},
-      {"four bytes from the end a dot, but five characters", "ab.c\xC3\xA9", "Name1"},
-      {"a byte that is no UTF-8 in the extension", "a.jp\xFF", "Name1.jp\xFF"},
-  };
-  for (const Case& c : cases) {
+  for (const ExtensionCase& c : kExtensionCases) {
     const std::vector<Text> entries = {T(c.old_name)};
     DatedFileSystem files(entries, {});
     const RenameByDateResult result = RunRenameByDate(entries, T("Name"), T("tramsel"), files);
@@ -154,6 +163,32 @@ TEST(RenameByDateTest, WidthFromTheNumberOfDatedFiles) {
                       "Name7.txt", "Name8.txt", "Name9.txt", "tramsel"}));
   EXPECT_EQ(passed.outcomes.back().kind, OutcomeKind::kSkipped);
   EXPECT_EQ(passed.numbered, 9);
+}
+
+// The new name made without decoding where the name's end allows it, and
+// made as a text: the same for every width, whatever the name's end holds.
+TEST(RenameByDateTest, FastAndTextPathGiveTheSameNames) {
+  for (const ExtensionCase& c : kExtensionCases) {
+    const Text extension = T(c.new_name).substr(Length(T("Name1")));
+    for (int width = 1; width <= 10; ++width) {
+      std::size_t count = 1;
+      for (int digits = 1; digits < width; ++digits) count *= 10;
+      const internal::DateNames names(T("Name"), count);
+      const NativeString old_name = ToNative(T(c.old_name));
+      for (const std::size_t number : {std::size_t{1}, count}) {
+        char padded[16];
+        std::snprintf(padded, sizeof padded, "%0*zu", width, number);
+        NativeString fast;
+        NativeString through_text;
+        names.Make(old_name, number, fast);
+        names.Make(old_name, number, through_text, true);
+        EXPECT_EQ(fast, through_text) << c.what << ", width " << width;
+        EXPECT_EQ(FromNative(fast), T("Name") + T(padded) + extension)
+            << c.what << ", width " << width;
+        EXPECT_EQ(names.MakeText(T(c.old_name), number), FromNative(fast)) << c.what;
+      }
+    }
+  }
 }
 
 TEST(RenameByDateTest, NameSAsTyped) {

@@ -225,7 +225,14 @@ void CheckPipeline(FuzzedDataProvider& in, const Text& name) {
   const ControlValues controls = NextControls(in);
   SeriesContext series = NextSeries(in);
   const std::int32_t counter = series.SeriesCounter;
-  RunPipeline(name, controls, series);
+  const Text made = RunPipeline(name, controls, series);
+  Require(ShortestNewName(name, controls) <= Length(made),
+          "no new name is shorter than ShortestNewName");
+  const Text replaced = ReplaceAll(name, controls.CoNahradit, controls.CimNahradit);
+  const Text beginning = ReplaceAllBeginning(name, controls.CoNahradit, controls.CimNahradit, 300);
+  Require(replaced.compare(0, beginning.size(), beginning) == 0 &&
+              beginning.size() >= std::min<std::size_t>(300, replaced.size()),
+          "ReplaceAllBeginning is the beginning of ReplaceAll");
   if (controls.ZapisRadu.empty()) {
     Require(series.SeriesCounter == counter, "no series text: the counter stays");
   } else {

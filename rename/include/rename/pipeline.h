@@ -3,6 +3,7 @@
 // system accepts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rename/controls.h"
@@ -34,6 +35,14 @@ Text NumberInSeries(Text NewName, const Text& OldName, const Text& ZapisRadu,
                     const Text& LabeledEdit3, SeriesContext& series);
 Text SwapTrailingFrontBack(Text NewName, bool ZamenABFrontBack);
 Text InsertBeforeCharacter(Text NewName, const Text& LabeledEdit7, const Text& LabeledEdit8);
+
+// What the edits can do to a name's length: RunPipeline never gives OldName
+// a new name shorter than this (0 when step 8 makes the name anew).
+std::int64_t ShortestNewName(const Text& OldName, const ControlValues& controls);
+// The beginning of ReplaceAll's result, made without the rest: at least
+// `length` characters of it (all, when it is shorter).
+Text ReplaceAllBeginning(const Text& NewName, const Text& CoNahradit, const Text& CimNahradit,
+                         std::size_t length);
 
 // Zeros in front of digits until the text is width long; never cuts.
 Text PadWithZeros(const Text& digits, std::uint8_t width);
