@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What an installation puts beside the two executables on Linux (man pages,
-# bash completion, desktop entry, icons, AppStream metadata, the package's
-# documents), and the Debian package that CPack makes of the same install
-# rules: `make install` and `make package` install the same files.
+# completion for bash, zsh and fish, desktop entry, icons, the file managers'
+# menus, AppStream metadata, the package's documents), and the Debian package
+# that CPack makes of the same install rules: `make install` and `make
+# package` install the same files.
 if(WIN32)
   return()
 endif()
@@ -81,8 +82,13 @@ foreach(language IN ITEMS "" cs)
   endforeach()
 endforeach()
 
-install(FILES ${packaging_source}/tramsel-cli.bash
+# Completion, where each shell looks for the completions that packages bring.
+set(completion ${packaging_source}/completion)
+install(FILES ${completion}/tramsel-cli.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tramsel-cli)
+install(FILES ${completion}/_tramsel-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${completion}/tramsel-cli.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 if(has_window)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/tramsel.desktop
@@ -96,6 +102,11 @@ if(has_window)
     install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME tramsel.png)
   endforeach()
+  # A folder's context menu in Dolphin and in Nemo opens the window on it.
+  install(FILES ${packaging_source}/file-managers/tramsel-dolphin.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus RENAME tramsel.desktop)
+  install(FILES ${packaging_source}/file-managers/tramsel.nemo_action
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/nemo/actions)
   set(metainfo ${packaging_binary}/${TRAMSEL_APPSTREAM_ID}.metainfo.xml)
   configure_file(${packaging_source}/tramsel.metainfo.xml.in ${metainfo} @ONLY)
   install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
