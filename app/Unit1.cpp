@@ -18,6 +18,7 @@
 #include "edit_fields.h"
 #include "file_list_box.h"
 #include "form_widgets.h"
+#include "history_window.h"
 #include "list_menu.h"
 #include "long_work.h"
 #include "message_box.h"
@@ -30,8 +31,10 @@
 #include "rename/rename_pass.h"
 #include "texts/system_error_text.h"
 #include "ui_Unit1.h"
+#include "undo_question.h"
 #include "version_record.h"
 #include "virtual_key.h"
+#include "window_undo.h"
 
 using tramsel::ControlValues;
 using tramsel::FromQString;
@@ -250,6 +253,13 @@ TForm1::TForm1(QWidget* parent)
   ConnectPreview();
   // Keys are seen before the control that they go to (eventFilter).
   qApp->installEventFilter(this);
+
+  // A text field takes Ctrl+Z itself (ShortcutOverride) and undoes the
+  // typing; everywhere else in the window it takes back the last pass.
+  list_menu_->Add(QStringLiteral("Vrátit poslední přepis…"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                  [this] { UndoLastPass(); });
+  list_menu_->Add(QStringLiteral("Historie…"), QKeySequence(Qt::CTRL | Qt::Key_H),
+                  [this] { OpenHistory(); });
 
   FormCreate(this);
 }
@@ -603,6 +613,63 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
 }
 
 void TForm1::NameSClick(QObject* /*Sender*/) { ui_->NameS->selectAll(); }
+
+void TForm1::UndoLastPass() { TakeBack({}); }
+
+void TForm1::OpenHistory() {
+  if (history_ == nullptr) {
+    history_ = new tramsel::HistoryWindow(this);
+    connect(history_, &tramsel::HistoryWindow::UndoRequested, this,
+            [this](const QString& id) { TakeBack(id.toStdString()); });
+  }
+  history_->ShowHistory(ui_->FileListBox1->List());
+  history_->open();
+  history_->activateWindow();
+}
+
+void TForm1::TakeBack(const std::string& id) {
+  tramsel::FileListBox& list = *ui_->FileListBox1;
+  QWidget* parent = this;
+  if (history_ != nullptr && history_->isVisible()) parent = history_;
+  std::unique_ptr<tramsel::UndoOffer> offer;
+  std::string problem;
+  const tramsel::UndoLookup found = tramsel::PrepareUndo(list.List(), id, offer, problem);
+  if (found != tramsel::UndoLookup::kReady) {
+    ShowMessage(parent,
+                found == tramsel::UndoLookup::kNothing ? QMessageBox::Information
+                                                       : QMessageBox::Warning,
+                QString::fromStdString(problem));
+    return;
+  }
+  if (!tramsel::AskToUndo(parent, *offer)) return;
+  const tramsel::WindowJournal journal = tramsel::OpenWindowJournal(
+      list.List(), tramsel::UndoHeader({}, {}, offer->entry->header.id));
+  if (journal.writer == nullptr && !RenameWithoutJournal(journal.problem)) return;
+  tramsel::PassHooks hooks;
+  long_work_->Attach(hooks);
+  tramsel::UndoResult result;
+  std::exception_ptr error;
+  try {
+    long_work_->Run([&] {
+      result = tramsel::CarryOutUndo(list.List(), *offer, journal.writer.get(), problem, hooks);
+    });
+  } catch (...) {
+    error = std::current_exception();  // memory ran out: what was done stays done
+  }
+  if (parent == history_) history_->ShowHistory(list.List());
+  if (!ReadSucceeded(list.Update())) return;
+  if (error) {
+    ShowFailure(this, error);
+  } else if (!problem.empty()) {
+    ShowMessage(parent, QMessageBox::Warning, QString::fromStdString(problem));
+  } else if (result.end.stopped) {
+    ShowMessage(parent, QMessageBox::Information,
+                QStringLiteral("Vracení zastaveno po %1 z %2 přejmenování. Zbytek vrátí další "
+                               "Ctrl+Z.")
+                    .arg(result.end.handled)
+                    .arg(result.total));
+  }
+}
 
 void TForm1::FileListBox1Change(QObject* /*Sender*/) {
   ui_->PocSoubPrepsat->setText(CountCaption(ui_->FileListBox1->List().Count()));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "message_box.h"
 #include "rename/controls.h"
@@ -22,6 +23,7 @@ class QPushButton;
 
 namespace tramsel {
 class FileSystem;
+class HistoryWindow;
 class ListMenu;
 class LongWork;
 class PreviewWindow;
@@ -74,6 +76,12 @@ class TForm1 : public QWidget {
   void NameSClick(QObject* Sender);
   void FileListBox1Change(QObject* Sender);
 
+  // Beside the form's own: Ctrl+Z takes back the newest pass of the listed
+  // folder that is not undone (after a question), Ctrl+H opens its history.
+  void UndoLastPass();
+  void OpenHistory();
+  tramsel::HistoryWindow* History() const { return history_; }
+
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,6 +99,9 @@ class TForm1 : public QWidget {
   bool RenameWithoutJournal(const QString& problem);
   // Whatever the preview shows follows the fields, the list and the mask.
   void ConnectPreview();
+  // Asks, takes the pass back and reads the list again; an empty id is the
+  // newest pass not undone.
+  void TakeBack(const std::string& id);
 
   std::unique_ptr<Ui::TForm1> ui_;
   bool shown_ = false;
@@ -101,4 +112,5 @@ class TForm1 : public QWidget {
   tramsel::ListMenu* list_menu_;  // owned by the list
   tramsel::FileSystem* file_system_ = nullptr;
   tramsel::PreviewWindow* preview_ = nullptr;  // owned by this window
+  tramsel::HistoryWindow* history_ = nullptr;  // owned by this window
 };

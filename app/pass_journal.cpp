@@ -40,11 +40,17 @@ WindowJournal OpenWindowJournal(const FileList& list, JournalHeader header) {
 void FinishWindowJournal(JournalWriter* journal, const Outcomes& outcomes, const PassEnd& end,
                          std::size_t total) {
   if (journal == nullptr) return;
+  FinishWindowJournal(journal, TallyOf(outcomes, total, end), FailedOutcomes(outcomes), end);
+}
+
+void FinishWindowJournal(JournalWriter* journal, const PassTally& tally,
+                         const std::vector<Outcome>& failures, const PassEnd& end) {
+  if (journal == nullptr) return;
   if (end.journal_failed) {
     PrintLine("záznam pro vrácení " + Quoted(journal->Path()) + " nelze dál zapisovat (" +
               SystemErrorText(journal->LastError()) + "); přejmenování se zastavilo");
   }
-  if (const std::error_code error = journal->Finish(TallyOf(outcomes, total, end))) {
+  if (const std::error_code error = journal->Finish(tally, failures)) {
     PrintLine("záznam pro vrácení " + Quoted(journal->Path()) +
               " nelze dokončit: " + SystemErrorText(error));
   }

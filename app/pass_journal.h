@@ -26,5 +26,8 @@ WindowJournal OpenWindowJournal(const FileList& list, JournalHeader header);
 // are done.
 void FinishWindowJournal(JournalWriter* journal, const Outcomes& outcomes, const PassEnd& end,
                          std::size_t total);
+// The same for a command that counts for itself (an undo).
+void FinishWindowJournal(JournalWriter* journal, const PassTally& tally,
+                         const std::vector<Outcome>& failures, const PassEnd& end);
 
 }  // namespace tramsel

@@ -88,15 +88,6 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 void CatchStopSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
-std::string LocalTimeText(std::int64_t seconds) {
-  const auto time = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (localtime_s(&local, &time) != 0) return {};
-  char text[32];
-  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return std::string(text, length);
-}
-
 void PrepareConsole() {
   SetConsoleOutputCP(CP_UTF8);
   // Lines end in "\n" on every system, so JSON lines and scripts reading the
@@ -137,15 +128,6 @@ void CatchStopSignals() {
   // A reader that went away (head, a closed pipe) must not end the renames
   // halfway: the write fails with EPIPE instead, and the pass goes on.
   signal(SIGPIPE, SIG_IGN);
-}
-
-std::string LocalTimeText(std::int64_t seconds) {
-  const auto time = static_cast<time_t>(seconds);
-  struct tm local {};
-  if (localtime_r(&time, &local) == nullptr) return {};
-  char text[32];
-  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return std::string(text, length);
 }
 
 void PrepareConsole() {}

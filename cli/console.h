@@ -30,7 +30,4 @@ const std::atomic<bool>& StopFlag();
 // 1); 0 when none came.
 int StopSignal();
 
-// "YYYY-MM-DD HH:MM:SS" in local time, of seconds since 1970.
-std::string LocalTimeText(std::int64_t seconds);
-
 }  // namespace tramsel::cli

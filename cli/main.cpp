@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console.h"
-#include "history.h"
+#include "texts/history_text.h"
 #include "options.h"
 #include "output.h"
 #include "progress.h"
@@ -29,7 +29,8 @@
 #include "rename/rename_pass.h"
 #include "rename/undo.h"
 #include "rename/version.h"
-#include "report.h"
+#include "texts/outcome_lines.h"
+#include "texts/outcome_text.h"
 #include "texts/system_error_text.h"
 #include "texts/version_text.h"
 
@@ -58,9 +59,6 @@ std::string StopReason(const std::exception_ptr& error) {
     return "vnitřní chyba";
   }
 }
-
-// Marks a pass undone by an undo that kept no journal of its own.
-constexpr char kUndoWithoutJournal[] = "00000000";
 
 void PrintError(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
@@ -127,9 +125,10 @@ bool OpenJournal(const JournalHeader& header, std::unique_ptr<JournalWriter>& wr
 
 // Ends the journal with how the command ended; a failure only warns, the
 // renames are done.
-void FinishJournal(JournalWriter* writer, const PassTally& tally) {
+void FinishJournal(JournalWriter* writer, const PassTally& tally,
+                   const std::vector<Outcome>& failures) {
   if (writer == nullptr) return;
-  if (const std::error_code error = writer->Finish(tally)) {
+  if (const std::error_code error = writer->Finish(tally, failures)) {
     PrintError("záznam pro vrácení " + Quoted(writer->Path()) +
                " nelze dokončit: " + SystemErrorText(error));
   }
@@ -298,7 +297,8 @@ int RunPass(const Options& options) {
   }
   const Counts counts = CountOutcomes(outcomes);
   if (journal != nullptr) {
-    FinishJournal(journal.get(), TallyOf(outcomes, list.Names().size(), end));
+    FinishJournal(journal.get(), TallyOf(outcomes, list.Names().size(), end),
+                  FailedOutcomes(outcomes));
     if (end.journal_failed) ReportJournalFailure(*journal);
   }
   return reporter.Finish(counts, outcomes.size(), end, list.Names().size(),
@@ -392,12 +392,9 @@ int RunUndoCommand(const Options& options) {
   // taken back too.
   std::unique_ptr<JournalWriter> journal;
   if (!options.dry_run && !options.no_journal) {
-    JournalHeader header;
-    header.directory = list.Directory();
-    header.directory_identity = identity;
-    header.command = JournalCommand::kUndo;
-    header.undoes = entry->header.id;
-    if (!OpenJournal(header, journal)) return kExitUsage;
+    if (!OpenJournal(UndoHeader(list.Directory(), identity, entry->header.id), journal)) {
+      return kExitUsage;
+    }
   }
 
   Reporter reporter(options, true);
@@ -406,9 +403,7 @@ int RunUndoCommand(const Options& options) {
   const UndoResult result = RunUndo(pass, *files, hooks);
   const Counts counts = CountOutcomes(result.outcomes);
   if (journal != nullptr) {
-    FinishJournal(journal.get(),
-                  {result.outcomes.size(), result.total, static_cast<std::size_t>(counts.renamed),
-                   result.asked - static_cast<std::size_t>(counts.renamed), result.end.stopped});
+    FinishJournal(journal.get(), UndoTally(result), UndoFailures(result));
     if (result.end.journal_failed) ReportJournalFailure(*journal);
   }
   bool marked = true;

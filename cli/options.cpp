@@ -6,7 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "report.h"
+#include "texts/outcome_lines.h"
+#include "texts/outcome_text.h"
 
 namespace tramsel::cli {
 

@@ -9,10 +9,9 @@
 
 #include "rename/controls.h"
 #include "rename/text.h"
+#include "texts/history_text.h"
 
 namespace tramsel::cli {
-
-inline constexpr char kProgramName[] = "tramsel-cli";
 
 enum class Command { kRenamePass, kRenameByDate, kUndo, kHistory, kHelp, kVersion };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -30,6 +31,8 @@
 //   undoes 7c01d2aa                  (an undo)
 //   begin
 //   r 1835377 :old :new              one per planned rename, file number
+//   = failed target-exists - :old :new   one per refused or failed rename,
+//                                    with the system's code (g17, s5) or "-"
 //   = end 10 10 9 1                  handled, total, renamed, failed
 //   = stopped 4 10 4 0               (instead of end)
 //   = undone 5be0a913 / = restored 5be0a913
@@ -310,6 +313,65 @@ void Prune(const Text& folder) {
   }
 }
 
+// The words of a failure line: why, and what the system said.
+struct RefusalWord {
+  Refusal refusal;
+  std::string_view word;
+};
+
+constexpr RefusalWord kRefusalWords[] = {
+    {Refusal::kTargetExists, "target-exists"},
+    {Refusal::kUnacceptableName, "unacceptable-name"},
+    {Refusal::kSourceMissing, "source-missing"},
+    {Refusal::kOther, "other"},
+    {Refusal::kNotTheSameFile, "not-the-same-file"},
+    {Refusal::kNotRenamed, "not-renamed"},
+    {Refusal::kNone, "none"},
+};
+
+void AppendFailure(const Outcome& failure, std::string& out) {
+  out += "= failed ";
+  for (const RefusalWord& word : kRefusalWords) {
+    if (word.refusal == failure.refusal) {
+      out += word.word;
+      break;
+    }
+  }
+  const std::error_code code = failure.system_error;
+  if (!code || code.value() < 0 ||
+      (code.category() != std::generic_category() && code.category() != std::system_category())) {
+    out += " -";
+  } else {
+    out += code.category() == std::generic_category() ? " g" : " s";
+    AppendNumber(static_cast<std::uint64_t>(code.value()), out);
+  }
+  out += ' ';
+  AppendText(failure.old_name, out);
+  out += ' ';
+  AppendText(failure.new_name, out);
+  out += '\n';
+}
+
+// The fields of a failure line ("=", "failed", why, code, old, new).
+bool ParseFailure(const std::vector<std::string_view>& fields, Outcome& failure) {
+  failure = {};
+  failure.kind = OutcomeKind::kFailed;
+  const RefusalWord* word = std::find_if(std::begin(kRefusalWords), std::end(kRefusalWords),
+                                         [&](const RefusalWord& w) { return w.word == fields[2]; });
+  if (word == std::end(kRefusalWords)) return false;
+  failure.refusal = word->refusal;
+  const std::string_view code = fields[3];
+  if (code != "-") {
+    std::int32_t value = 0;
+    if (code.size() < 2 || (code[0] != 'g' && code[0] != 's') ||
+        !ParseNumber(code.substr(1), value))
+      return false;
+    failure.system_error = std::error_code(
+        value, code[0] == 'g' ? std::generic_category() : std::system_category());
+  }
+  return ParseText(fields[4], failure.old_name) && ParseText(fields[5], failure.new_name);
+}
+
 }  // namespace
 
 std::string_view CommandWord(JournalCommand command) {
@@ -329,6 +391,7 @@ std::string_view CommandWord(JournalCommand command) {
 struct JournalParser {
   JournalEntry& entry;
   std::vector<std::size_t>* record_lines;  // kept for an undo only
+  std::vector<std::size_t>* failure_lines;
   std::size_t line_number = 0;
 
   bool Header(std::string_view line, bool& begun, bool seen[8]) {
@@ -421,9 +484,15 @@ struct JournalParser {
     return true;
   }
 
-  bool Status(std::string_view line) {
+  bool Status(std::string_view line, std::size_t offset) {
     const std::vector<std::string_view> fields = Fields(line);
     if (fields.size() < 2 || fields[0] != "=") return false;
+    if (fields[1] == "failed" && fields.size() == 6 && !entry.finished) {
+      Outcome failure;
+      if (!ParseFailure(fields, failure)) return false;
+      if (failure_lines != nullptr) failure_lines->push_back(offset);
+      return true;
+    }
     if ((fields[1] == "end" || fields[1] == "stopped") && fields.size() == 6 && !entry.finished) {
       PassTally& tally = entry.tally;
       if (!ParseNumber(fields[2], tally.handled) || !ParseNumber(fields[3], tally.total) ||
@@ -465,7 +534,7 @@ struct JournalParser {
         ok = Record(line, at);
       } else {
         in_status = true;
-        ok = Status(line);
+        ok = Status(line, at);
       }
       if (!ok) return JournalDefect::kDamaged;
       at = end + 1;
@@ -481,7 +550,8 @@ struct JournalParser {
 namespace {
 
 JournalDefect ReadEntry(const Text& path, JournalEntry& entry, std::string& bytes,
-                        std::vector<std::size_t>* record_lines, JournalProblem& problem) {
+                        std::vector<std::size_t>* record_lines,
+                        std::vector<std::size_t>* failure_lines, JournalProblem& problem) {
   problem = {path, JournalDefect::kNone, 0, {}};
   entry = {};
   entry.path = path;
@@ -498,11 +568,12 @@ JournalDefect ReadEntry(const Text& path, JournalEntry& entry, std::string& byte
   // NUL bytes at the end are blocks that a power loss left unwritten.
   std::size_t size = bytes.size();
   while (size > 0 && bytes[size - 1] == '\0') --size;
-  JournalParser parser{entry, record_lines};
+  JournalParser parser{entry, record_lines, failure_lines};
   if (parser.Parse(std::string_view(bytes).substr(0, size)) != JournalDefect::kNone) {
     problem.defect = JournalDefect::kDamaged;
     problem.line = parser.line_number;
     if (record_lines != nullptr) record_lines->clear();
+    if (failure_lines != nullptr) failure_lines->clear();
     return problem.defect;
   }
   // The file's name carries the id: a journal copied under another name is
@@ -531,9 +602,22 @@ JournalRecord Journal::RecordAt(std::size_t index) const {
   return record;
 }
 
+std::vector<Outcome> Journal::Failures() const {
+  std::vector<Outcome> failures(failure_lines_.size());
+  for (std::size_t i = 0; i < failure_lines_.size(); ++i) {
+    const std::size_t at = failure_lines_[i];
+    const std::size_t end = bytes_.find('\n', at);
+    // Checked when the journal was read.
+    ParseFailure(Fields(std::string_view(bytes_).substr(at, end - at)), failures[i]);
+  }
+  return failures;
+}
+
 JournalDefect Journal::Read(const Text& path, Journal& journal, JournalProblem& problem) {
   journal.record_lines_.clear();
-  return ReadEntry(path, journal.entry_, journal.bytes_, &journal.record_lines_, problem);
+  journal.failure_lines_.clear();
+  return ReadEntry(path, journal.entry_, journal.bytes_, &journal.record_lines_,
+                   &journal.failure_lines_, problem);
 }
 
 std::error_code ReadJournalFolder(JournalShelf& shelf) {
@@ -555,7 +639,8 @@ std::error_code ReadJournalFolder(JournalShelf& shelf) {
   for (const Text& name : names) {
     JournalEntry entry;
     JournalProblem problem;
-    if (ReadEntry(platform::JoinPath(shelf.folder, name), entry, bytes, nullptr, problem) ==
+    if (ReadEntry(platform::JoinPath(shelf.folder, name), entry, bytes, nullptr, nullptr,
+                  problem) ==
         JournalDefect::kNone) {
       shelf.entries.push_back(std::move(entry));
     } else {
@@ -807,7 +892,7 @@ bool JournalWriter::WriteLines(std::string_view out, std::size_t records) {
   return true;
 }
 
-std::error_code JournalWriter::Finish(const PassTally& tally) {
+std::error_code JournalWriter::Finish(const PassTally& tally, const std::vector<Outcome>& failures) {
   State& state = *state_;
   if (state.finished) return {};
   state.finished = true;
@@ -823,7 +908,9 @@ std::error_code JournalWriter::Finish(const PassTally& tally) {
     state.file.Close();
     return sync_error;
   }
-  std::string line = tally.stopped ? "= stopped " : "= end ";
+  std::string line;
+  for (const Outcome& failure : failures) AppendFailure(failure, line);
+  line += tally.stopped ? "= stopped " : "= end ";
   AppendNumber(tally.handled, line);
   line += ' ';
   AppendNumber(tally.total, line);

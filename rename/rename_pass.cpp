@@ -158,6 +158,14 @@ PassTally TallyOf(const Outcomes& outcomes, std::size_t total, const PassEnd& en
   return tally;
 }
 
+std::vector<Outcome> FailedOutcomes(const Outcomes& outcomes) {
+  std::vector<Outcome> failures;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    if (outcomes.Record(i).kind == OutcomeKind::kFailed) failures.push_back(outcomes[i]);
+  }
+  return failures;
+}
+
 bool PassWarnsOfForbiddenCharacters(const ControlValues& controls) {
   return !IsSeriesPass(controls) && NeedsForbiddenCharacterWarning(controls.CoPredFrontBack);
 }

@@ -106,6 +106,31 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
   return result;
 }
 
+JournalHeader UndoHeader(const Text& directory, const FileIdentity& directory_identity,
+                         const std::string& undone_id) {
+  JournalHeader header;
+  header.directory = directory;
+  header.directory_identity = directory_identity;
+  header.command = JournalCommand::kUndo;
+  header.undoes = undone_id;
+  return header;
+}
+
+PassTally UndoTally(const UndoResult& result) {
+  std::size_t renamed = 0;
+  for (const Outcome& outcome : result.outcomes) renamed += outcome.kind == OutcomeKind::kRenamed;
+  return {result.outcomes.size(), result.total, renamed, result.asked - renamed,
+          result.end.stopped};
+}
+
+std::vector<Outcome> UndoFailures(const UndoResult& result) {
+  std::vector<Outcome> failures;
+  for (const Outcome& outcome : result.outcomes) {
+    if (outcome.kind == OutcomeKind::kFailed) failures.push_back(outcome);
+  }
+  return failures;
+}
+
 const JournalEntry* ChoosePassToUndo(const std::vector<const JournalEntry*>& entries,
                                      const std::string& id, UndoChoice& choice) {
   if (id.empty()) {

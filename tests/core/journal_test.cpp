@@ -171,6 +171,62 @@ TEST_F(JournalTest, KeepsEveryNameByteForByteAndHowThePassEnded) {
   EXPECT_FALSE(shelf.entries[2].undone);
 }
 
+// The history names the renames a command was refused, with the reason and
+// the system's error, whatever the names hold.
+TEST_F(JournalTest, KeepsTheRefusedRenamesWithTheirReasons) {
+  const auto failed = [](const char* old_name, Text new_name, Refusal refusal,
+                         std::error_code code = {}) {
+    return Outcome{T(old_name), std::move(new_name), OutcomeKind::kFailed, refusal, code};
+  };
+  const std::vector<Outcome> failures = {
+      failed("a.jpg", T("b.jpg"), Refusal::kTargetExists,
+             std::make_error_code(std::errc::file_exists)),
+      failed("c d.jpg", T("x/y"), Refusal::kUnacceptableName),
+      failed("e.jpg", T(""), Refusal::kUnacceptableName),
+      failed("100%.txt", T("ro.txt"), Refusal::kOther,
+             std::error_code(30, std::system_category())),
+      failed("\xff.bin", Text{U'n', 0xD800}, Refusal::kSourceMissing),
+      failed("f.jpg", T("F.jpg"), Refusal::kNotTheSameFile),
+  };
+  std::unique_ptr<JournalWriter> writer;
+  ASSERT_TRUE(JournalWriter::Open(PassHeader(), writer).ok());
+  const Text old_name = T("a.jpg"), new_name = T("b.jpg");
+  ASSERT_TRUE(writer->Record({{{}, {}, {7, 1}, &old_name, &new_name}}));
+  ASSERT_FALSE(writer->Finish({7, 7, 0, failures.size(), false}, failures));
+
+  Journal journal;
+  JournalProblem problem;
+  ASSERT_EQ(Journal::Read(writer->Path(), journal, problem), JournalDefect::kNone) << problem.line;
+  EXPECT_EQ(journal.Entry().tally.failed, failures.size());
+  const std::vector<Outcome> read = journal.Failures();
+  ASSERT_EQ(read.size(), failures.size());
+  for (std::size_t i = 0; i < failures.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].old_name, failures[i].old_name);
+    EXPECT_EQ(read[i].new_name, failures[i].new_name);
+    EXPECT_EQ(read[i].kind, OutcomeKind::kFailed);
+    EXPECT_EQ(read[i].refusal, failures[i].refusal);
+    EXPECT_EQ(read[i].system_error, failures[i].system_error);
+  }
+
+  // A failure line is read as strictly as the rest.
+  const std::string good = Bytes(ToUtf8(writer->Path()));
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"failed target-exists", "failed gone-fishing"},
+           {" g17 ", " g-17 "},
+           {" s30 ", " 30 "},
+           {":ro.txt\n", ":ro.txt :more\n"},
+           {"= end", "= end 7 7 0 6\n= failed other - :a :b\n= end"}}) {
+    SCOPED_TRACE(to);
+    std::string bad = good;
+    ASSERT_NE(bad.find(from), std::string::npos);
+    bad.replace(bad.find(from), from.size(), to);
+    Overwrite(ToUtf8(writer->Path()), bad);
+    EXPECT_EQ(Journal::Read(writer->Path(), journal, problem), JournalDefect::kDamaged);
+    EXPECT_TRUE(journal.Failures().empty());
+  }
+}
+
 #ifndef _WIN32
 TEST_F(JournalTest, FolderAndFilesAreTheUsersAlone) {
   fs::create_directories(state_);

@@ -15,6 +15,7 @@
 #include "rename/controls.h"
 #include "rename/file_identity.h"
 #include "rename/native_names.h"
+#include "rename/outcome.h"
 #include "rename/text.h"
 
 namespace tramsel {
@@ -101,9 +102,11 @@ class JournalWriter : public RenameJournal {
   ~JournalWriter() override;
 
   bool Record(const std::vector<PlannedRename>& block) override;
-  // Writes how the pass ended and puts the file on disk. A journal that
-  // recorded no rename is removed: there is nothing to take back.
-  std::error_code Finish(const PassTally& tally);
+  // Writes how the pass ended, with the renames that were refused or failed
+  // (each kFailed, for the history to name), and puts the file on disk. A
+  // journal that recorded no rename is removed: there is nothing to take
+  // back.
+  std::error_code Finish(const PassTally& tally, const std::vector<Outcome>& failures = {});
 
   const JournalHeader& Header() const { return header_; }
   const Text& Path() const { return path_; }
@@ -162,6 +165,9 @@ class Journal {
   const JournalEntry& Entry() const { return entry_; }
   std::size_t RecordCount() const { return record_lines_.size(); }
   JournalRecord RecordAt(std::size_t index) const;
+  // The renames the command said were refused or failed, in its order;
+  // each kFailed with its refusal and the system's error.
+  std::vector<Outcome> Failures() const;
 
   // kNone, or what is wrong (also in `problem`).
   static JournalDefect Read(const Text& path, Journal& journal, JournalProblem& problem);
@@ -170,7 +176,8 @@ class Journal {
   friend struct JournalParser;
   JournalEntry entry_;
   std::string bytes_;
-  std::vector<std::size_t> record_lines_;  // offsets of the record lines
+  std::vector<std::size_t> record_lines_;   // offsets of the record lines
+  std::vector<std::size_t> failure_lines_;  // and of the failures
 };
 
 struct JournalShelf {

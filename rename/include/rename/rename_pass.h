@@ -70,6 +70,8 @@ JournalHeader RenamePassHeader(const Text& directory, const FileIdentity& direct
 // How a pass or a rename by date over `total` entries ended, for its
 // journal: one that ended early, stopped or interrupted, counts as stopped.
 PassTally TallyOf(const Outcomes& outcomes, std::size_t total, const PassEnd& end);
+// The entries that were refused or failed, for the journal.
+std::vector<Outcome> FailedOutcomes(const Outcomes& outcomes);
 
 struct RenamePassResult {
   bool ran = false;           // false for an empty list: nothing changed

@@ -34,6 +34,18 @@ struct UndoResult {
 // pass's directory. The hooks' identities are not used.
 UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks = {});
 
+// The journal's header of an undo of the pass `undone_id` in `directory`.
+JournalHeader UndoHeader(const Text& directory, const FileIdentity& directory_identity,
+                         const std::string& undone_id);
+// How an undo ended, for its journal: the renames it asked for, of which
+// those the file system refused count as failed.
+PassTally UndoTally(const UndoResult& result);
+// The files the undo left alone, for its journal.
+std::vector<Outcome> UndoFailures(const UndoResult& result);
+
+// Marks a pass undone by an undo that kept no journal of its own.
+inline constexpr char kUndoWithoutJournal[] = "00000000";
+
 enum class UndoChoice {
   kFound,
   kNothing,        // no pass of this directory is left to take back

@@ -1,5 +1,6 @@
-// How the CLI shows outcomes: Czech lines for people, JSON lines for
-// programs. Names are escaped so that no name can drive the terminal or
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The lines of outcomes, in the window and from tramsel-cli: Czech lines for
+// people, JSON lines for programs. Names are escaped so that no name can drive the terminal or
 // break the JSON.
 #pragma once
 
@@ -11,7 +12,7 @@
 #include "rename/text.h"
 #include "texts/outcome_text.h"
 
-namespace tramsel::cli {
+namespace tramsel {
 
 // A name for the terminal. Printable characters stay as they are; the rest
 // is written so that the line shows exactly which bytes the name holds:
@@ -34,5 +35,7 @@ std::string JsonString(const Text& text);
 void AppendOutcomeLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::string& out);
 // One JSON object, with its newline.
 void AppendJsonLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::string& out);
+// The line of an outcome held as texts.
+void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out);
 
-}  // namespace tramsel::cli
+}  // namespace tramsel

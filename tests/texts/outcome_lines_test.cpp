@@ -1,6 +1,6 @@
 // Escaping of names: no name may drive the terminal or break a JSON line,
 // and both forms must show exactly which bytes a name holds.
-#include "report.h"
+#include "texts/outcome_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "support/test_support.h"
 
-namespace tramsel::cli {
+namespace tramsel {
 namespace {
 
 struct EscapeCase {
@@ -49,4 +49,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
-}  // namespace tramsel::cli
+}  // namespace tramsel

@@ -1,14 +1,23 @@
-// How tramsel-cli shows the journaled passes: one line each for people, one
-// JSON object each for scripts, and what is wrong with a journal it cannot
-// use.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How the journaled passes are shown, in the window's history and by
+// tramsel-cli: one line each for people, one JSON object each for scripts,
+// and what is wrong with a journal that cannot be used.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "rename/journal.h"
 
-namespace tramsel::cli {
+namespace tramsel {
+
+// The name a pass's command is shown with.
+inline constexpr char kProgramName[] = "tramsel-cli";
+
+// "YYYY-MM-DD HH:MM:SS" in local time, of seconds since 1970.
+std::string LocalTimeText(std::int64_t seconds);
+
 
 // The pass's command in tramsel-cli form, one argument a string (UTF-8
 // bytes), without the program's name and the directory.
@@ -24,4 +33,4 @@ void AppendHistoryJson(const JournalEntry& entry, std::string& out);
 // Czech, names the file.
 std::string ProblemText(const JournalProblem& problem);
 
-}  // namespace tramsel::cli
+}  // namespace tramsel

@@ -1,8 +1,9 @@
-#include "report.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "texts/outcome_lines.h"
 
 #include <cstdint>
 
-namespace tramsel::cli {
+namespace tramsel {
 
 namespace {
 
@@ -170,4 +171,15 @@ void AppendJsonLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::
       [&] { AppendJson(outcomes.NewName(i), out); }, out);
 }
 
-}  // namespace tramsel::cli
+// The window shows outcomes it holds as texts: an undo's, a journal's.
+void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out) {
+  OutcomeRecord record;
+  record.kind = outcome.kind;
+  record.refusal = outcome.refusal;
+  record.SetSystemError(outcome.system_error);
+  AppendLine(
+      record, dry_run, [&] { AppendTerminal(outcome.old_name, out); },
+      [&] { AppendTerminal(outcome.new_name, out); }, out);
+}
+
+}  // namespace tramsel

@@ -1,13 +1,14 @@
-#include "history.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "texts/history_text.h"
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 
-#include "console.h"
-#include "options.h"
-#include "report.h"
+#include "texts/outcome_lines.h"
 #include "texts/system_error_text.h"
 
-namespace tramsel::cli {
+namespace tramsel {
 
 namespace {
 
@@ -34,6 +35,19 @@ std::string UtcTimeText(std::int64_t seconds) {
 }
 
 }  // namespace
+
+std::string LocalTimeText(std::int64_t seconds) {
+  const auto time = static_cast<std::time_t>(seconds);
+  std::tm local{};
+#ifdef _WIN32
+  if (localtime_s(&local, &time) != 0) return {};
+#else
+  if (localtime_r(&time, &local) == nullptr) return {};
+#endif
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return std::string(text, length);
+}
 
 std::vector<std::string> CommandArguments(const JournalHeader& header) {
   std::vector<std::string> arguments;
@@ -171,4 +185,4 @@ std::string ProblemText(const JournalProblem& problem) {
   return {};
 }
 
-}  // namespace tramsel::cli
+}  // namespace tramsel

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The question before an undo from the window: which pass it is, and what
+// taking it back would do now, each file it would leave with its reason.
+#pragma once
+
+#include <QString>
+
+class QMessageBox;
+class QWidget;
+
+namespace tramsel {
+
+struct UndoOffer;
+
+// The box, captioned "Tramsel"; "Vrátit" is its default button (Enter),
+// Esc cancels. Not shown yet.
+QMessageBox* MakeUndoQuestion(QWidget* parent, const UndoOffer& offer);
+
+// Shows it and waits: true when the user chose "Vrátit".
+bool AskToUndo(QWidget* parent, const UndoOffer& offer);
+
+// The text of the "Vrátit" button, for those who look for it.
+QString UndoButtonText();
+
+}  // namespace tramsel

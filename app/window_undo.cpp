@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window_undo.h"
+
+#include "texts/history_text.h"
+#include "pass_journal.h"
+#include "rename/environment.h"
+#include "rename/file_list.h"
+#include "rename/file_system.h"
+#include "texts/outcome_lines.h"
+#include "texts/outcome_text.h"
+#include "texts/system_error_text.h"
+
+namespace tramsel {
+
+namespace {
+
+std::string Quoted(const Text& text) { return "„" + EscapeForTerminal(text) + "“"; }
+
+}  // namespace
+
+bool ReadFolderHistory(const FileList& list, JournalShelf& shelf,
+                       std::vector<const JournalEntry*>& entries, std::string& problem) {
+  entries.clear();
+  FileIdentity identity;
+  std::error_code error = EnterDirectory(list.Directory());
+  if (!error) error = CurrentDirectoryIdentity(identity);
+  if (error) {
+    problem = "Do adresáře " + Quoted(list.Directory()) + " nelze přejít: " +
+              SystemErrorText(error) + ".";
+    return false;
+  }
+  if (const std::error_code read = ReadJournalFolder(shelf)) {
+    problem = "Složku záznamů pro vrácení " + Quoted(shelf.folder) +
+              " nelze přečíst: " + SystemErrorText(read) + ".";
+    return false;
+  }
+  entries = EntriesOf(shelf, identity, list.Directory());
+  return true;
+}
+
+UndoLookup PrepareUndo(const FileList& list, const std::string& id,
+                       std::unique_ptr<UndoOffer>& offer, std::string& problem) {
+  offer = std::make_unique<UndoOffer>();
+  std::vector<const JournalEntry*> entries;
+  if (!ReadFolderHistory(list, offer->shelf, entries, problem)) return UndoLookup::kProblem;
+  UndoChoice choice = UndoChoice::kNothing;
+  offer->entry = ChoosePassToUndo(entries, id, choice);
+  if (offer->entry == nullptr) {
+    problem = choice == UndoChoice::kAlreadyUndone
+                  ? "Průchod " + id + " už byl vrácen."
+                  : "V adresáři " + Quoted(list.Directory()) +
+                        " není žádný zaznamenaný průchod, který by šlo vrátit.";
+    return UndoLookup::kNothing;
+  }
+  JournalProblem defect;
+  if (Journal::Read(offer->entry->path, offer->journal, defect) != JournalDefect::kNone) {
+    problem = ProblemText(defect) + ".";
+    return UndoLookup::kProblem;
+  }
+  std::unique_ptr<SimulatedFileSystem> simulated;
+  if (const std::error_code listed = SimulatedFileSystem::FromCurrentDirectory(simulated)) {
+    problem = "Obsah adresáře " + Quoted(list.Directory()) +
+              " nelze vypsat: " + SystemErrorText(listed) + ".";
+    return UndoLookup::kProblem;
+  }
+  offer->dry_run = RunUndo(offer->journal, *simulated);
+  return UndoLookup::kReady;
+}
+
+UndoResult CarryOutUndo(const FileList& list, const UndoOffer& offer, JournalWriter* journal,
+                        std::string& problem, const PassHooks& hooks) {
+  problem.clear();
+  if (const std::error_code error = EnterDirectory(list.Directory())) {
+    problem = "Do adresáře " + Quoted(list.Directory()) + " nelze přejít: " +
+              SystemErrorText(error) + ".";
+    return {};
+  }
+  PassHooks undo_hooks = hooks;
+  undo_hooks.journal = journal;
+  DiskFileSystem disk;
+  UndoResult result = RunUndo(offer.journal, disk, undo_hooks);
+  FinishWindowJournal(journal, UndoTally(result), UndoFailures(result), result.end);
+  if (!result.end.stopped) {
+    const std::string undo_id = journal != nullptr && journal->Recorded() > 0
+                                    ? journal->Header().id
+                                    : std::string(kUndoWithoutJournal);
+    if (const std::error_code error = MarkTakenBack(offer.shelf, *offer.entry, undo_id)) {
+      problem = "Soubory jsou vráceny, ale záznam " + Quoted(offer.entry->path) +
+                " nelze označit jako vrácený: " + SystemErrorText(error) +
+                ". Příští vrácení jej nabídne znovu.";
+    }
+  }
+  return result;
+}
+
+}  // namespace tramsel

@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Undo and history in the window: Ctrl+Z and the question before it, the
+// history window with its "Vrátit" and the refused renames of a pass, on
+// real temporary directories whose files carry their own names as content,
+// with passes made by the window and by the real tramsel-cli.
+#include <QAction>
+#include <QMenu>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+
+#include "file_list_box.h"
+#include "form_fixture.h"
+#include "history_window.h"
+#include "list_menu.h"
+
+using tramsel::testing::FormFixture;
+using tramsel::testing::PressKey;
+using tramsel::testing::TypeText;
+
+namespace {
+
+// Answers the message boxes that open while it lives with one key each, as
+// the user would, and keeps what they showed.
+class BoxAnswerer {
+ public:
+  struct Box {
+    QString title, text, informative, details, default_button;
+  };
+
+  explicit BoxAnswerer(Qt::Key key) : key_(key) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+    timer_.start(10);
+  }
+  const QList<Box>& Boxes() const { return boxes_; }
+
+ private:
+  void Answer() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      if (box == nullptr || !box->isVisible() || box == answered_) continue;
+      answered_ = box;
+      boxes_.append({box->windowTitle(), box->text(), box->informativeText(), box->detailedText(),
+                     box->defaultButton() != nullptr ? box->defaultButton()->text() : QString()});
+      // A box with no button for the key (an information) is closed.
+      QTest::keyClick(box, box->buttons().size() > 1 ? key_ : Qt::Key_Return);
+    }
+  }
+
+  Qt::Key key_;
+  QTimer timer_;
+  QList<Box> boxes_;
+  QMessageBox* answered_ = nullptr;
+};
+
+void RunCli(const QStringList& arguments) {
+  QProcess cli;
+  cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  cli.start(QStringLiteral(TRAMSEL_CLI_PATH), arguments);
+  QVERIFY(cli.waitForFinished(20000));
+  QVERIFY2(cli.exitStatus() == QProcess::NormalExit, "tramsel-cli crashed");
+}
+
+QString Count(const Ui::TForm1& ui) { return ui.PocSoubPrepsat->text().section(' ', -1); }
+
+QStringList HistoryLines(const tramsel::HistoryWindow& history) {
+  QStringList lines;
+  const auto* passes = history.findChild<QListWidget*>(QStringLiteral("Passes"));
+  for (int row = 0; row < passes->count(); ++row) lines.append(passes->item(row)->text());
+  return lines;
+}
+
+}  // namespace
+
+class HistoryTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void ctrlZOnTheButtonTakesBackTheWindowsPass();
+  void takesBackAPassOfTheCli();
+  void escapeInTheQuestionChangesNothing();
+  void ctrlZInATextFieldUndoesTheTyping();
+  void historyShowsRefusedNamesAndTakesBackTheChosenPass();
+};
+
+// A pass that renamed the listed files out of the mask: Ctrl+Z with the
+// focus on "Přepiš názvy" brings every content back under its old name, the
+// list and its count follow, and the history shows both passes.
+void HistoryTest::ctrlZOnTheButtonTakesBackTheWindowsPass() {
+  FormFixture fixture;
+  for (const char* name : {"a.txt", "b.txt", "keep.jpg"}) fixture.MakeFile(name);
+  TForm1& form = fixture.Open();
+  const auto& ui = fixture.Ui();
+  ui.FiltrPripon->setEditText("*.txt");
+  form.FiltrPriponChange(ui.FiltrPripon);
+  ui.LabeledEdit4->setText("txt");
+  ui.LabeledEdit5->setText("dat");
+  QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  QCOMPARE(fixture.Names(), QStringList({"a.dat", "b.dat", "keep.jpg"}));
+  QCOMPARE(Count(ui), QString("0"));
+
+  ui.Button1->setFocus();
+  {
+    BoxAnswerer answerer(Qt::Key_Return);
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    const BoxAnswerer::Box& box = answerer.Boxes()[0];
+    QCOMPARE(box.title, QString("Tramsel"));
+    QCOMPARE(box.default_button, QString("Vrátit"));
+    QVERIFY2(box.informative.contains("  tramsel-cli --mask '*.txt' --swap-ext txt --to dat  "
+                                      "přejmenováno: 2"),
+             qPrintable(box.informative));
+    QVERIFY2(box.informative.contains("Vrátí se zpět: 2, nelze vrátit: 0, průchod "
+                                      "nepřejmenoval: 0."),
+             qPrintable(box.informative));
+    QVERIFY(box.details.isEmpty());
+  }
+  QCOMPARE(fixture.Names(), QStringList({"a.txt", "b.txt", "keep.jpg"}));
+  for (const QString& name : fixture.Names()) QCOMPARE(fixture.Content(name), name);
+  QCOMPARE(Count(ui), QString("2"));
+
+  // Nothing is left to take back: one box says so, nothing moves.
+  fixture.Reactivate();
+  {
+    BoxAnswerer answerer(Qt::Key_Return);
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QVERIFY2(answerer.Boxes()[0].text.contains("není žádný zaznamenaný průchod"),
+             qPrintable(answerer.Boxes()[0].text));
+  }
+  QCOMPARE(fixture.Names(), QStringList({"a.txt", "b.txt", "keep.jpg"}));
+
+  fixture.Reactivate();
+  PressKey(Qt::Key_H, Qt::ControlModifier);
+  tramsel::HistoryWindow* history = form.History();
+  QVERIFY(history != nullptr && history->isVisible());
+  QCOMPARE(history->windowTitle(), QString("Historie přejmenování"));
+  const QStringList lines = HistoryLines(*history);
+  QCOMPARE(lines.size(), 2);
+  QVERIFY2(lines[0].contains(QRegularExpression("  tramsel-cli --undo --id [0-9a-f]{8}  "
+                                                "přejmenováno zpět: 2$")),
+           qPrintable(lines[0]));
+  QVERIFY2(lines[1].endsWith("--swap-ext txt --to dat  přejmenováno: 2, vráceno"),
+           qPrintable(lines[1]));
+  // Without a window manager the offscreen platform does not activate it:
+  // the key goes where it would in the active history.
+  QCOMPARE(history->focusWidget()->objectName(), QString("Passes"));
+  QTest::keyClick(history->focusWidget(), Qt::Key_Escape);
+  QVERIFY(!history->isVisible());
+}
+
+// The pass tramsel-cli made is the window's to take back, from the list's
+// context menu; and the CLI then sees it as taken back.
+void HistoryTest::takesBackAPassOfTheCli() {
+  FormFixture fixture;
+  for (const char* name : {"my_photo.jpg", "your_song.mp3", "plain"}) fixture.MakeFile(name);
+  fixture.Open();
+  const auto& ui = fixture.Ui();
+  RunCli({"--replace", "_", "--with", " ", "--case", "title", fixture.DirectoryPath()});
+  QCOMPARE(fixture.Names(), QStringList({"My Photo.jpg", "Plain", "Your Song.mp3"}));
+
+  QAction* undo = nullptr;
+  for (QAction* action : fixture.Form().ListMenu().Menu().actions()) {
+    if (action->text() == "Vrátit poslední přepis…") undo = action;
+  }
+  QVERIFY(undo != nullptr);
+  {
+    BoxAnswerer answerer(Qt::Key_Return);
+    undo->trigger();
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QVERIFY2(answerer.Boxes()[0].informative.contains(
+                 "  tramsel-cli --replace _ --with ' ' --case title  přejmenováno: 3"),
+             qPrintable(answerer.Boxes()[0].informative));
+  }
+  QCOMPARE(fixture.Names(), QStringList({"my_photo.jpg", "plain", "your_song.mp3"}));
+  for (const QString& name : fixture.Names()) QCOMPARE(fixture.Content(name), name);
+  QCOMPARE(Count(ui), QString("3"));
+
+  QProcess cli;
+  cli.start(QStringLiteral(TRAMSEL_CLI_PATH), {"--history", fixture.DirectoryPath()});
+  QVERIFY(cli.waitForFinished(20000));
+  const QStringList lines = QString::fromUtf8(cli.readAllStandardOutput()).split('\n');
+  QVERIFY2(lines.size() >= 2 && lines[1].endsWith("přejmenováno: 3, vráceno"),
+           qPrintable(lines.join('|')));
+}
+
+// Esc answers the question with "Zrušit": nothing is renamed. Its details
+// name each file the undo would leave, with the reason.
+void HistoryTest::escapeInTheQuestionChangesNothing() {
+  FormFixture fixture;
+  for (const char* name : {"a_1", "b_2", "c_3"}) fixture.MakeFile(name);
+  fixture.Open();
+  const auto& ui = fixture.Ui();
+  ui.CoNahradit->setText("_");
+  ui.CimNahradit->setText("-");
+  QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  QCOMPARE(fixture.Names(), QStringList({"a-1", "b-2", "c-3"}));
+  QVERIFY(QFile::remove(fixture.Path("b-2")));
+  fixture.MakeFile("c_3");  // the old name is taken again
+
+  {
+    BoxAnswerer answerer(Qt::Key_Escape);
+    ui.Button1->setFocus();
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    const BoxAnswerer::Box& box = answerer.Boxes()[0];
+    QVERIFY2(box.informative.contains("Vrátí se zpět: 1, nelze vrátit: 2"),
+             qPrintable(box.informative));
+    QCOMPARE(box.details, QString("c-3 -> c_3  [konflikt: soubor s tímto názvem už existuje]\n"
+                                  "b-2 -> b_2  [konflikt: soubor už neexistuje]\n"));
+  }
+  QCOMPARE(fixture.Names(), QStringList({"a-1", "c-3", "c_3"}));
+}
+
+// In a text field Ctrl+Z is the field's own: it takes back the typing and
+// leaves the files alone.
+void HistoryTest::ctrlZInATextFieldUndoesTheTyping() {
+  FormFixture fixture;
+  fixture.MakeFile("a_b");
+  fixture.Open();
+  const auto& ui = fixture.Ui();
+  ui.CoNahradit->setText("_");
+  QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  QCOMPARE(fixture.Names(), QStringList({"ab"}));
+
+  BoxAnswerer answerer(Qt::Key_Return);
+  ui.LabeledEdit7->setFocus();
+  TypeText("xy");
+  PressKey(Qt::Key_Z, Qt::ControlModifier);
+  QTest::qWait(50);
+  QCOMPARE(ui.LabeledEdit7->text(), QString());
+  QVERIFY(answerer.Boxes().isEmpty());
+  QCOMPARE(fixture.Names(), QStringList({"ab"}));
+}
+
+// A pass with a refused rename: its history line counts it, the details
+// name it with the reason, and "Vrátit" takes back the pass that is
+// selected, not only the newest.
+void HistoryTest::historyShowsRefusedNamesAndTakesBackTheChosenPass() {
+  FormFixture fixture;
+  for (const char* name : {"a_b.txt", "a b.txt", "c_d.txt"}) fixture.MakeFile(name);
+  TForm1& form = fixture.Open();
+  const auto& ui = fixture.Ui();
+  ui.CoNahradit->setText("_");
+  ui.CimNahradit->setText(" ");
+  QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  QCOMPARE(fixture.Names(), QStringList({"a b.txt", "a_b.txt", "c d.txt"}));
+  RunCli({"--add-ext", "old", "--mask", "*.txt", fixture.DirectoryPath()});
+  QCOMPARE(fixture.Names(), QStringList({"a b.txt", "a_b.txt", "c d.txt"}));
+  RunCli({"--insert", "X", fixture.DirectoryPath()});
+  QCOMPARE(fixture.Names(), QStringList({"Xa b.txt", "Xa_b.txt", "Xc d.txt"}));
+
+  form.OpenHistory();
+  tramsel::HistoryWindow& history = *form.History();
+  QStringList lines = HistoryLines(history);
+  QCOMPARE(lines.size(), 2);  // the pass that renamed nothing left no record
+  QVERIFY2(lines[0].endsWith("tramsel-cli --insert X  přejmenováno: 3"), qPrintable(lines[0]));
+  QVERIFY2(lines[1].endsWith("tramsel-cli --replace _ --with ' '  přejmenováno: 1, selhalo: 1"),
+           qPrintable(lines[1]));
+
+  auto* passes = history.findChild<QListWidget*>("Passes");
+  auto* details = history.findChild<QPlainTextEdit*>("Details");
+  auto* show_details = history.findChild<QPushButton*>("Podrobnosti");
+  QVERIFY(!details->isVisible());
+  show_details->click();
+  QVERIFY(details->isVisible());
+  QCOMPARE(details->toPlainText(), QString("Žádné přejmenování nebylo odmítnuto ani neselhalo."));
+  passes->setCurrentRow(1);
+  QCOMPARE(details->toPlainText(),
+           QString("a_b.txt -> a b.txt  [selhalo: soubor s tímto názvem už existuje]\n"));
+
+  // The older pass, chosen: its renamed file was renamed again since, so
+  // an undo would leave it, and says why.
+  {
+    BoxAnswerer answerer(Qt::Key_Escape);
+    history.findChild<QPushButton*>("Vratit")->click();
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QVERIFY2(answerer.Boxes()[0].details.contains(
+                 "c d.txt -> c_d.txt  [konflikt: soubor už neexistuje]"),
+             qPrintable(answerer.Boxes()[0].details));
+  }
+  QCOMPARE(fixture.Names(), QStringList({"Xa b.txt", "Xa_b.txt", "Xc d.txt"}));
+
+  // The newest, chosen: every file back as the CLI's pass found it, and the
+  // history shows it so.
+  passes->setCurrentRow(0);
+  {
+    BoxAnswerer answerer(Qt::Key_Return);
+    history.findChild<QPushButton*>("Vratit")->click();
+    QCOMPARE(answerer.Boxes().size(), 1);
+  }
+  QCOMPARE(fixture.Names(), QStringList({"a b.txt", "a_b.txt", "c d.txt"}));
+  QCOMPARE(fixture.Content("c d.txt"), QString("c_d.txt"));
+  QCOMPARE(fixture.Content("a_b.txt"), QString("a_b.txt"));
+  lines = HistoryLines(history);
+  QCOMPARE(lines.size(), 3);
+  QVERIFY2(lines[1].endsWith("tramsel-cli --insert X  přejmenováno: 3, vráceno"),
+           qPrintable(lines[1]));
+  passes->setCurrentRow(1);
+  QVERIFY(!history.findChild<QPushButton*>("Vratit")->isEnabled());
+}
+
+QTEST_MAIN(HistoryTest)
+#include "history_test.moc"
