@@ -635,15 +635,15 @@ void TForm1::TakeBack(const std::string& id) {
   std::string problem;
   const tramsel::UndoLookup found = tramsel::PrepareUndo(list.List(), id, offer, problem);
   if (found != tramsel::UndoLookup::kReady) {
-    ShowMessage(parent,
-                found == tramsel::UndoLookup::kNothing ? QMessageBox::Information
-                                                       : QMessageBox::Warning,
-                QString::fromStdString(problem));
+    ShowMessage(
+        parent,
+        found == tramsel::UndoLookup::kNothing ? QMessageBox::Information : QMessageBox::Warning,
+        QString::fromStdString(problem));
     return;
   }
   if (!tramsel::AskToUndo(parent, *offer)) return;
-  const tramsel::WindowJournal journal = tramsel::OpenWindowJournal(
-      list.List(), tramsel::UndoHeader({}, {}, offer->entry->header.id));
+  const tramsel::WindowJournal journal =
+      tramsel::OpenWindowJournal(list.List(), tramsel::UndoHeader({}, {}, offer->entry->header.id));
   if (journal.writer == nullptr && !RenameWithoutJournal(journal.problem)) return;
   tramsel::PassHooks hooks;
   long_work_->Attach(hooks);

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "texts/history_text.h"
 #include "rename/file_list.h"
+#include "texts/history_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
 #include "window_undo.h"
@@ -90,8 +90,8 @@ void HistoryWindow::ShowHistory(const FileList& list) {
   std::string problem;
   const bool read = ReadFolderHistory(list, shelf_, entries_, problem);
   if (read && entries_.empty()) {
-    problem = "V adresáři „" + EscapeForTerminal(list.Directory()) +
-              "“ není zaznamenán žádný průchod.";
+    problem =
+        "V adresáři „" + EscapeForTerminal(list.Directory()) + "“ není zaznamenán žádný průchod.";
   }
   // Journals that cannot be trusted are named, and left alone.
   for (const JournalProblem& defect : shelf_.problems) {

@@ -35,9 +35,9 @@ QMessageBox* MakeUndoQuestion(QWidget* parent, const UndoOffer& offer) {
                      .arg(counts.skipped);
   if (!left.empty()) info += QStringLiteral(" Co zůstane, jak je, a proč, uvádějí podrobnosti.");
 
-  auto* box = new QMessageBox(QMessageBox::Question, QApplication::applicationName(),
-                              QStringLiteral("Vrátit zpět tento průchod?"), QMessageBox::NoButton,
-                              parent);
+  auto* box =
+      new QMessageBox(QMessageBox::Question, QApplication::applicationName(),
+                      QStringLiteral("Vrátit zpět tento průchod?"), QMessageBox::NoButton, parent);
   box->setObjectName(QStringLiteral("UndoQuestion"));
   box->setInformativeText(info);
   if (!left.empty()) box->setDetailedText(QString::fromStdString(left));

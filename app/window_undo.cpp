@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_undo.h"
 
-#include "texts/history_text.h"
 #include "pass_journal.h"
 #include "rename/environment.h"
 #include "rename/file_list.h"
 #include "rename/file_system.h"
+#include "texts/history_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
 #include "texts/system_error_text.h"
@@ -25,8 +25,8 @@ bool ReadFolderHistory(const FileList& list, JournalShelf& shelf,
   std::error_code error = EnterDirectory(list.Directory());
   if (!error) error = CurrentDirectoryIdentity(identity);
   if (error) {
-    problem = "Do adresáře " + Quoted(list.Directory()) + " nelze přejít: " +
-              SystemErrorText(error) + ".";
+    problem = "Do adresáře " + Quoted(list.Directory()) +
+              " nelze přejít: " + SystemErrorText(error) + ".";
     return false;
   }
   if (const std::error_code read = ReadJournalFolder(shelf)) {
@@ -71,8 +71,8 @@ UndoResult CarryOutUndo(const FileList& list, const UndoOffer& offer, JournalWri
                         std::string& problem, const PassHooks& hooks) {
   problem.clear();
   if (const std::error_code error = EnterDirectory(list.Directory())) {
-    problem = "Do adresáře " + Quoted(list.Directory()) + " nelze přejít: " +
-              SystemErrorText(error) + ".";
+    problem = "Do adresáře " + Quoted(list.Directory()) +
+              " nelze přejít: " + SystemErrorText(error) + ".";
     return {};
   }
   PassHooks undo_hooks = hooks;

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "console.h"
-#include "texts/history_text.h"
 #include "options.h"
 #include "output.h"
 #include "progress.h"
@@ -29,6 +28,7 @@
 #include "rename/rename_pass.h"
 #include "rename/undo.h"
 #include "rename/version.h"
+#include "texts/history_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
 #include "texts/system_error_text.h"

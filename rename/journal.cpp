@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -366,8 +366,8 @@ bool ParseFailure(const std::vector<std::string_view>& fields, Outcome& failure)
     if (code.size() < 2 || (code[0] != 'g' && code[0] != 's') ||
         !ParseNumber(code.substr(1), value))
       return false;
-    failure.system_error = std::error_code(
-        value, code[0] == 'g' ? std::generic_category() : std::system_category());
+    failure.system_error =
+        std::error_code(value, code[0] == 'g' ? std::generic_category() : std::system_category());
   }
   return ParseText(fields[4], failure.old_name) && ParseText(fields[5], failure.new_name);
 }
@@ -640,8 +640,7 @@ std::error_code ReadJournalFolder(JournalShelf& shelf) {
     JournalEntry entry;
     JournalProblem problem;
     if (ReadEntry(platform::JoinPath(shelf.folder, name), entry, bytes, nullptr, nullptr,
-                  problem) ==
-        JournalDefect::kNone) {
+                  problem) == JournalDefect::kNone) {
       shelf.entries.push_back(std::move(entry));
     } else {
       shelf.problems.push_back(std::move(problem));
@@ -892,7 +891,8 @@ bool JournalWriter::WriteLines(std::string_view out, std::size_t records) {
   return true;
 }
 
-std::error_code JournalWriter::Finish(const PassTally& tally, const std::vector<Outcome>& failures) {
+std::error_code JournalWriter::Finish(const PassTally& tally,
+                                      const std::vector<Outcome>& failures) {
   State& state = *state_;
   if (state.finished) return {};
   state.finished = true;

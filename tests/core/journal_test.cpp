@@ -183,8 +183,7 @@ TEST_F(JournalTest, KeepsTheRefusedRenamesWithTheirReasons) {
              std::make_error_code(std::errc::file_exists)),
       failed("c d.jpg", T("x/y"), Refusal::kUnacceptableName),
       failed("e.jpg", T(""), Refusal::kUnacceptableName),
-      failed("100%.txt", T("ro.txt"), Refusal::kOther,
-             std::error_code(30, std::system_category())),
+      failed("100%.txt", T("ro.txt"), Refusal::kOther, std::error_code(30, std::system_category())),
       failed("\xff.bin", Text{U'n', 0xD800}, Refusal::kSourceMissing),
       failed("f.jpg", T("F.jpg"), Refusal::kNotTheSameFile),
   };

@@ -4,8 +4,8 @@
 // real temporary directories whose files carry their own names as content,
 // with passes made by the window and by the real tramsel-cli.
 #include <QAction>
-#include <QMenu>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 

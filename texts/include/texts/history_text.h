@@ -18,7 +18,6 @@ inline constexpr char kProgramName[] = "tramsel-cli";
 // "YYYY-MM-DD HH:MM:SS" in local time, of seconds since 1970.
 std::string LocalTimeText(std::int64_t seconds);
 
-
 // The pass's command in tramsel-cli form, one argument a string (UTF-8
 // bytes), without the program's name and the directory.
 std::vector<std::string> CommandArguments(const JournalHeader& header);
