@@ -153,16 +153,21 @@ inline QString FocusedControl() {
 }
 
 // Answers the message boxes that open while it lives, with their OK button,
-// as the user would, and remembers what they said.
+// as the user would, and remembers what they said. Given a key, it answers
+// a box of more than one button with that key instead (Enter: the default
+// button; Esc: the escape button).
 class MessageBoxAnswerer {
  public:
   struct Box {
     QString title;
     QString text;
     int width = 0;
+    QString informative;
+    QString details;
+    QString default_button;
   };
 
-  MessageBoxAnswerer() {
+  explicit MessageBoxAnswerer(Qt::Key key = Qt::Key_unknown) : key_(key) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { AnswerOpenBoxes(); });
     timer_.start(10);
   }
@@ -175,9 +180,13 @@ class MessageBoxAnswerer {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(window);
       if (box == nullptr || !box->isVisible()) continue;
-      boxes_.append({box->windowTitle(), box->text(), box->width()});
+      boxes_.append({box->windowTitle(), box->text(), box->width(), box->informativeText(),
+                     box->detailedText(),
+                     box->defaultButton() != nullptr ? box->defaultButton()->text() : QString()});
       QAbstractButton* ok = box->button(QMessageBox::Ok);
-      if (ok != nullptr) {
+      if (key_ != Qt::Key_unknown && box->buttons().size() > 1) {
+        QTest::keyClick(box, key_);
+      } else if (ok != nullptr) {
         ok->click();
       } else {
         box->reject();
@@ -185,6 +194,7 @@ class MessageBoxAnswerer {
     }
   }
 
+  Qt::Key key_;
   QTimer timer_;
   QList<Box> boxes_;
 };

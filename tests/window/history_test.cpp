@@ -15,43 +15,11 @@
 #include "list_menu.h"
 
 using tramsel::testing::FormFixture;
+using tramsel::testing::MessageBoxAnswerer;
 using tramsel::testing::PressKey;
 using tramsel::testing::TypeText;
 
 namespace {
-
-// Answers the message boxes that open while it lives with one key each, as
-// the user would, and keeps what they showed.
-class BoxAnswerer {
- public:
-  struct Box {
-    QString title, text, informative, details, default_button;
-  };
-
-  explicit BoxAnswerer(Qt::Key key) : key_(key) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
-    timer_.start(10);
-  }
-  const QList<Box>& Boxes() const { return boxes_; }
-
- private:
-  void Answer() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(window);
-      if (box == nullptr || !box->isVisible() || box == answered_) continue;
-      answered_ = box;
-      boxes_.append({box->windowTitle(), box->text(), box->informativeText(), box->detailedText(),
-                     box->defaultButton() != nullptr ? box->defaultButton()->text() : QString()});
-      // A box with no button for the key (an information) is closed.
-      QTest::keyClick(box, box->buttons().size() > 1 ? key_ : Qt::Key_Return);
-    }
-  }
-
-  Qt::Key key_;
-  QTimer timer_;
-  QList<Box> boxes_;
-  QMessageBox* answered_ = nullptr;
-};
 
 void RunCli(const QStringList& arguments) {
   QProcess cli;
@@ -101,10 +69,10 @@ void HistoryTest::ctrlZOnTheButtonTakesBackTheWindowsPass() {
 
   ui.Button1->setFocus();
   {
-    BoxAnswerer answerer(Qt::Key_Return);
+    MessageBoxAnswerer answerer(Qt::Key_Return);
     PressKey(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(answerer.Boxes().size(), 1);
-    const BoxAnswerer::Box& box = answerer.Boxes()[0];
+    const MessageBoxAnswerer::Box& box = answerer.Boxes()[0];
     QCOMPARE(box.title, QString("Tramsel"));
     QCOMPARE(box.default_button, QString("Vrátit"));
     QVERIFY2(box.informative.contains("  tramsel-cli --mask '*.txt' --swap-ext txt --to dat  "
@@ -122,7 +90,7 @@ void HistoryTest::ctrlZOnTheButtonTakesBackTheWindowsPass() {
   // Nothing is left to take back: one box says so, nothing moves.
   fixture.Reactivate();
   {
-    BoxAnswerer answerer(Qt::Key_Return);
+    MessageBoxAnswerer answerer(Qt::Key_Return);
     PressKey(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(answerer.Boxes().size(), 1);
     QVERIFY2(answerer.Boxes()[0].text.contains("není žádný zaznamenaný průchod"),
@@ -165,7 +133,7 @@ void HistoryTest::takesBackAPassOfTheCli() {
   }
   QVERIFY(undo != nullptr);
   {
-    BoxAnswerer answerer(Qt::Key_Return);
+    MessageBoxAnswerer answerer(Qt::Key_Return);
     undo->trigger();
     QCOMPARE(answerer.Boxes().size(), 1);
     QVERIFY2(answerer.Boxes()[0].informative.contains(
@@ -199,11 +167,11 @@ void HistoryTest::escapeInTheQuestionChangesNothing() {
   fixture.MakeFile("c_3");  // the old name is taken again
 
   {
-    BoxAnswerer answerer(Qt::Key_Escape);
+    MessageBoxAnswerer answerer(Qt::Key_Escape);
     ui.Button1->setFocus();
     PressKey(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(answerer.Boxes().size(), 1);
-    const BoxAnswerer::Box& box = answerer.Boxes()[0];
+    const MessageBoxAnswerer::Box& box = answerer.Boxes()[0];
     QVERIFY2(box.informative.contains("Vrátí se zpět: 1, nelze vrátit: 2"),
              qPrintable(box.informative));
     QCOMPARE(box.details, QString("c-3 -> c_3  [konflikt: soubor s tímto názvem už existuje]\n"
@@ -223,7 +191,7 @@ void HistoryTest::ctrlZInATextFieldUndoesTheTyping() {
   QTest::mouseClick(ui.Button1, Qt::LeftButton);
   QCOMPARE(fixture.Names(), QStringList({"ab"}));
 
-  BoxAnswerer answerer(Qt::Key_Return);
+  MessageBoxAnswerer answerer(Qt::Key_Return);
   ui.LabeledEdit7->setFocus();
   TypeText("xy");
   PressKey(Qt::Key_Z, Qt::ControlModifier);
@@ -272,7 +240,7 @@ void HistoryTest::historyShowsRefusedNamesAndTakesBackTheChosenPass() {
   // The older pass, chosen: its renamed file was renamed again since, so
   // an undo would leave it, and says why.
   {
-    BoxAnswerer answerer(Qt::Key_Escape);
+    MessageBoxAnswerer answerer(Qt::Key_Escape);
     history.findChild<QPushButton*>("Vratit")->click();
     QCOMPARE(answerer.Boxes().size(), 1);
     QVERIFY2(answerer.Boxes()[0].details.contains(
@@ -285,7 +253,7 @@ void HistoryTest::historyShowsRefusedNamesAndTakesBackTheChosenPass() {
   // history shows it so.
   passes->setCurrentRow(0);
   {
-    BoxAnswerer answerer(Qt::Key_Return);
+    MessageBoxAnswerer answerer(Qt::Key_Return);
     history.findChild<QPushButton*>("Vratit")->click();
     QCOMPARE(answerer.Boxes().size(), 1);
   }
