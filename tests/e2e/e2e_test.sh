@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real program in a real X session: type into its fields with real key
 # presses along the tab order, press Enter, find the files renamed on disk,
-# close the window with Alt+F4 and get exit status 0; then F5's preview
-# beside it, a pass with a conflict and Esc in the preview.
+# take the pass back with Ctrl+Z, close the window with Alt+F4 and get exit
+# status 0; then F5's preview beside it, a pass with a conflict and Esc in
+# the preview.
 #   e2e_test.sh PATH_TO_TRAMSEL
 set -euo pipefail
 program=$1
@@ -101,6 +102,23 @@ x_session_wait 100 sh -c "[ \"\$(cd '$files' && LC_ALL=C ls -1)\" = '$expected' 
   fail "files on disk: $(listing | tr '\n' '|')"
 [[ "$(cat "$files/My Holiday Photo.png")" == my_holiday_photo.jpg ]] || fail "content moved wrongly"
 [[ "$(cat "$files/Readme")" == README ]] || fail "content moved wrongly"
+
+# Ctrl+Z with the focus on "Přepiš názvy" (two Tabs on from "Čím nahradit:")
+# asks first; Enter presses "Vrátit", and every file has its old name again.
+xdotool key --delay 80 Tab Tab
+xdotool key ctrl+z
+question=$(x_session_find_window '^Tramsel$') || fail "Ctrl+Z asked nothing"
+x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $question ]" ||
+  fail "the question did not get the focus"
+xdotool key Return
+original=$'README\nbeach_day.JPG\nmy_holiday_photo.jpg\nnotes.txt'
+x_session_wait 100 sh -c "[ \"\$(cd '$files' && LC_ALL=C ls -1)\" = '$original' ]" ||
+  fail "after Ctrl+Z: $(listing | tr '\n' '|')"
+for name in README beach_day.JPG my_holiday_photo.jpg notes.txt; do
+  [[ "$(cat "$files/$name")" == "$name" ]] || fail "after Ctrl+Z: $name holds $(cat "$files/$name")"
+done
+x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]" ||
+  fail "the window did not get the focus back"
 
 xdotool key alt+F4
 status=0
