@@ -97,16 +97,30 @@ class ProgressTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void stoppedPassIsTakenBackWhole_data();
   void stoppedPassIsTakenBackWhole();
   void shortPassShowsNoDialog();
   void noJournalAsksFirst_data();
   void noJournalAsksFirst();
 };
 
+void ProgressTest::stoppedPassIsTakenBackWhole_data() {
+  QTest::addColumn<bool>("by_date");
+  QTest::addColumn<QStringList>("after");
+  QTest::newRow("pass") << false
+                        << QStringList{"a5.txt", "a6.txt", "b1.txt", "b2.txt", "b3.txt", "b4.txt"};
+  QTest::newRow("rename by date") << true << QStringList{"Name1.txt", "Name2.txt", "Name3.txt",
+                                                         "Name4.txt", "a5.txt",    "a6.txt"};
+}
+
 void ProgressTest::stoppedPassIsTakenBackWhole() {
+  QFETCH(bool, by_date);
+  QFETCH(QStringList, after);
   FormFixture fixture;
   const QStringList before = {"a1.txt", "a2.txt", "a3.txt", "a4.txt", "a5.txt", "a6.txt"};
-  for (const QString& name : before) fixture.MakeFile(name);
+  for (int i = 0; i < before.size(); ++i) {
+    fixture.MakeFile(before[i], QDateTime(QDate(2001 + i, 1, 1), QTime(12, 0)));
+  }
   TForm1& form = fixture.Open();
   const auto& ui = fixture.Ui();
   ui.CoNahradit->setText("a");
@@ -132,16 +146,19 @@ void ProgressTest::stoppedPassIsTakenBackWhole() {
   });
   stopper.start(20);
   MessageBoxAnswerer answerer;
-  QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  QTest::mouseClick(by_date ? ui.dle_vzniku : ui.Button1, Qt::LeftButton);
   form.UseFileSystem(nullptr);
 
   QVERIFY(dialog_seen);
   QCOMPARE(dialog_text, QString("Přejmenovávám… 3 z 6"));
   // The rename in flight was made, then the pass stopped.
-  const QStringList after = {"a5.txt", "a6.txt", "b1.txt", "b2.txt", "b3.txt", "b4.txt"};
   QCOMPARE(fixture.Names(), after);
-  QCOMPARE(ListedNames(*ui.FileListBox1), after);
-  QVERIFY(ui.CoNahradit->text().isEmpty());
+  QStringList listed = ListedNames(*ui.FileListBox1);  // in the list's order
+  listed.sort(Qt::CaseSensitive);
+  QCOMPARE(listed, after);
+  // The pass empties its fields as ever; the rename by date touches none.
+  QCOMPARE(ui.CoNahradit->text().isEmpty(), !by_date);
+  // The one box says that it stopped, instead of "Přepis dokončen...".
   QCOMPARE(answerer.Boxes().size(), 1);
   QCOMPARE(answerer.Boxes()[0].title, QString("Tramsel"));
   QCOMPARE(answerer.Boxes()[0].text,
