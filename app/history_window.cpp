@@ -38,7 +38,7 @@ HistoryWindow::HistoryWindow(QWidget* parent)
       details_(new QPlainTextEdit(this)) {
   setObjectName(QStringLiteral("HistoryWindow"));
   setWindowTitle(QStringLiteral("Historie přejmenování"));
-  resize(720, 380);
+  resize(800, 380);
 
   problem_->setObjectName(QStringLiteral("Problem"));
   problem_->setWordWrap(true);
@@ -51,6 +51,7 @@ HistoryWindow::HistoryWindow(QWidget* parent)
   details_->setObjectName(QStringLiteral("Details"));
   details_->setFont(fixed);
   details_->setReadOnly(true);
+  details_->setLineWrapMode(QPlainTextEdit::NoWrap);
   details_->setAccessibleName(QStringLiteral("Odmítnutá a neúspěšná přejmenování"));
   details_->hide();
 

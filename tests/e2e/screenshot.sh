@@ -2,17 +2,21 @@
 # Takes the README's picture of the window, frame included, under Xvfb with
 # openbox, listing a directory of sample names; with a third name, also the
 # picture of the window with its preview beside it (F5), for a replacement
-# of "_" that runs into a taken name.
-#   screenshot.sh PATH_TO_TRAMSEL OUTPUT.png [PREVIEW.png]
+# of "_" that runs into a taken name; with a fourth, also the picture of the
+# history (Ctrl+H) after that pass, with the refused rename in its details.
+#   screenshot.sh PATH_TO_TRAMSEL OUTPUT.png [PREVIEW.png [HISTORY.png]]
 set -euo pipefail
 program=$1
 output=$2
 preview_output=${3:-}
+history_output=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
 x_session_require import
 
 work=$(mktemp -d)
+# A pass for the history's picture goes into a journal of its own.
+export XDG_STATE_HOME=$work/state
 app=
 cleanup() {
   if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
@@ -52,6 +56,21 @@ if [[ -n $preview_output ]]; then
   right=$((X + WIDTH + 8)) bottom=$((Y + HEIGHT + 8))
   convert "$work/screen.png" -crop "$((right - left))x$((bottom - top))+$((left < 0 ? 0 : left))+$((top < 0 ? 0 : top))" +repage "$preview_output"
   echo "wrote $preview_output"
+  if [[ -n $history_output ]]; then
+    # Enter renames what the preview showed; Ctrl+H, then Tab twice to
+    # "Podrobnosti" and Space show the refused rename with its reason.
+    xdotool key Return
+    sleep 0.5
+    xdotool key ctrl+h
+    history=$(x_session_find_window "Historie přejmenování")
+    x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $history ]"
+    xdotool key --delay 80 Tab Tab space
+    sleep 0.5
+    import -window "$history" -frame "$history_output"
+    echo "wrote $history_output"
+    xdotool key Escape
+    xdotool windowactivate --sync "$window"
+  fi
 fi
 xdotool key alt+F4
 wait "$app"

@@ -181,7 +181,7 @@ void HistoryTest::escapeInTheQuestionChangesNothing() {
 }
 
 // In a text field Ctrl+Z is the field's own: it takes back the typing and
-// leaves the files alone.
+// leaves the files alone; Ctrl+H is the window's.
 void HistoryTest::ctrlZInATextFieldUndoesTheTyping() {
   FormFixture fixture;
   fixture.MakeFile("a_b");
@@ -199,6 +199,12 @@ void HistoryTest::ctrlZInATextFieldUndoesTheTyping() {
   QCOMPARE(ui.LabeledEdit7->text(), QString());
   QVERIFY(answerer.Boxes().isEmpty());
   QCOMPARE(fixture.Names(), QStringList({"ab"}));
+
+  // Ctrl+H means nothing to a field: the history opens from there too.
+  TypeText("xy");
+  PressKey(Qt::Key_H, Qt::ControlModifier);
+  QVERIFY(fixture.Form().History() != nullptr && fixture.Form().History()->isVisible());
+  QCOMPARE(ui.LabeledEdit7->text(), QString("xy"));
 }
 
 // A pass with a refused rename: its history line counts it, the details
