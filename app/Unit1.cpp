@@ -645,13 +645,16 @@ void TForm1::TakeBack(const std::string& id) {
   const tramsel::WindowJournal journal =
       tramsel::OpenWindowJournal(list.List(), tramsel::UndoHeader({}, {}, offer->entry->header.id));
   if (journal.writer == nullptr && !RenameWithoutJournal(journal.problem)) return;
+  tramsel::DiskFileSystem disk;
+  tramsel::FileSystem& files = file_system_ != nullptr ? *file_system_ : disk;
   tramsel::PassHooks hooks;
   long_work_->Attach(hooks);
   tramsel::UndoResult result;
   std::exception_ptr error;
   try {
     long_work_->Run([&] {
-      result = tramsel::CarryOutUndo(list.List(), *offer, journal.writer.get(), problem, hooks);
+      result =
+          tramsel::CarryOutUndo(list.List(), *offer, journal.writer.get(), files, problem, hooks);
     });
   } catch (...) {
     error = std::current_exception();  // memory ran out: what was done stays done

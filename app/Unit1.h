@@ -60,8 +60,8 @@ class TForm1 : public QWidget {
   // F5 and the list's menu: the preview beside the window, made the first
   // time it is asked for.
   void OpenPreview();
-  // For tests: the file system both rename commands rename in, instead of
-  // the disk; null for the disk.
+  // For tests: the file system both rename commands and the undo rename
+  // in, instead of the disk; null for the disk.
   void UseFileSystem(tramsel::FileSystem* files) { file_system_ = files; }
 
   // The event handlers, in the order in which the form declares them.

@@ -68,7 +68,7 @@ UndoLookup PrepareUndo(const FileList& list, const std::string& id,
 }
 
 UndoResult CarryOutUndo(const FileList& list, const UndoOffer& offer, JournalWriter* journal,
-                        std::string& problem, const PassHooks& hooks) {
+                        FileSystem& files, std::string& problem, const PassHooks& hooks) {
   problem.clear();
   if (const std::error_code error = EnterDirectory(list.Directory())) {
     problem = "Do adresáře " + Quoted(list.Directory()) +
@@ -77,8 +77,7 @@ UndoResult CarryOutUndo(const FileList& list, const UndoOffer& offer, JournalWri
   }
   PassHooks undo_hooks = hooks;
   undo_hooks.journal = journal;
-  DiskFileSystem disk;
-  UndoResult result = RunUndo(offer.journal, disk, undo_hooks);
+  UndoResult result = RunUndo(offer.journal, files, undo_hooks);
   FinishWindowJournal(journal, UndoTally(result), UndoFailures(result), result.end);
   if (!result.end.stopped) {
     const std::string undo_id = journal != nullptr && journal->Recorded() > 0

@@ -48,6 +48,6 @@ UndoLookup PrepareUndo(const FileList& list, const std::string& id,
 // a record), and marks the pass unless the undo was stopped. `problem` says
 // what the user must know: the pass could not be marked as taken back.
 UndoResult CarryOutUndo(const FileList& list, const UndoOffer& offer, JournalWriter* journal,
-                        std::string& problem, const PassHooks& hooks = {});
+                        FileSystem& files, std::string& problem, const PassHooks& hooks = {});
 
 }  // namespace tramsel

@@ -13,11 +13,14 @@
 #include "form_fixture.h"
 #include "history_window.h"
 #include "list_menu.h"
+#include "waiting_file_system.h"
 
 using tramsel::testing::FormFixture;
 using tramsel::testing::MessageBoxAnswerer;
 using tramsel::testing::PressKey;
 using tramsel::testing::TypeText;
+using tramsel::testing::VisibleProgressDialog;
+using tramsel::testing::WaitingFileSystem;
 
 namespace {
 
@@ -48,6 +51,7 @@ class HistoryTest : public QObject {
   void takesBackAPassOfTheCli();
   void escapeInTheQuestionChangesNothing();
   void ctrlZInATextFieldUndoesTheTyping();
+  void stoppedUndoLeavesTheRestToTheNextCtrlZ();
   void historyShowsRefusedNamesAndTakesBackTheChosenPass();
 };
 
@@ -205,6 +209,58 @@ void HistoryTest::ctrlZInATextFieldUndoesTheTyping() {
   PressKey(Qt::Key_H, Qt::ControlModifier);
   QVERIFY(fixture.Form().History() != nullptr && fixture.Form().History()->isVisible());
   QCOMPARE(ui.LabeledEdit7->text(), QString("xy"));
+}
+
+// A long undo runs through the progress dialog: "Zastavit" stops it after
+// the rename in flight, one box says so, and the next Ctrl+Z takes back the
+// rest of the same pass.
+void HistoryTest::stoppedUndoLeavesTheRestToTheNextCtrlZ() {
+  FormFixture fixture;
+  const QStringList before = {"a1", "a2", "a3", "a4", "a5", "a6"};
+  for (const QString& name : before) fixture.MakeFile(name);
+  TForm1& form = fixture.Open();
+  const auto& ui = fixture.Ui();
+  ui.LabeledEdit7->setText("x");
+  QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  QCOMPARE(fixture.Names(), QStringList({"xa1", "xa2", "xa3", "xa4", "xa5", "xa6"}));
+
+  WaitingFileSystem files(4);
+  form.UseFileSystem(&files);
+  bool stopped = false;
+  QTimer stopper;
+  connect(&stopper, &QTimer::timeout, [&] {
+    QProgressDialog* dialog = VisibleProgressDialog();
+    if (dialog == nullptr || !files.Waiting() || stopped) return;
+    stopped = true;
+    dialog->findChild<QPushButton*>()->click();
+    files.Release();
+  });
+  stopper.start(20);
+  ui.Button1->setFocus();
+  {
+    MessageBoxAnswerer answerer(Qt::Key_Return);
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(stopped);
+    QCOMPARE(answerer.Boxes().size(), 2);  // the question, then the stop
+    QCOMPARE(answerer.Boxes()[1].text,
+             QString("Vracení zastaveno po 4 z 6 přejmenování. Zbytek vrátí další Ctrl+Z."));
+  }
+  form.UseFileSystem(nullptr);
+  // From the last rename back: four are back, the rest still renamed.
+  QCOMPARE(fixture.Names(), QStringList({"a3", "a4", "a5", "a6", "xa1", "xa2"}));
+
+  fixture.Reactivate();
+  {
+    MessageBoxAnswerer answerer(Qt::Key_Return);
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(answerer.Boxes().size(), 1);
+    QVERIFY2(answerer.Boxes()[0].informative.contains("tramsel-cli --insert x  přejmenováno: 6"),
+             qPrintable(answerer.Boxes()[0].informative));
+    QVERIFY2(answerer.Boxes()[0].informative.contains("Vrátí se zpět: 2, nelze vrátit: 0"),
+             qPrintable(answerer.Boxes()[0].informative));
+  }
+  QCOMPARE(fixture.Names(), before);
+  for (const QString& name : before) QCOMPARE(fixture.Content(name), name);
 }
 
 // A pass with a refused rename: its history line counts it, the details

@@ -2,10 +2,6 @@
 // Long work in the window: a pass stopped from its progress dialog ends
 // journaled as stopped and is taken back whole; short work shows no dialog;
 // without a journal the window asks first, and "Ne" renames nothing.
-#include <QProgressDialog>
-#include <condition_variable>
-#include <mutex>
-
 #include "file_list_box.h"
 #include "form_fixture.h"
 #include "long_work.h"
@@ -13,62 +9,14 @@
 #include "rename/file_system.h"
 #include "rename/journal.h"
 #include "rename/undo.h"
+#include "waiting_file_system.h"
 
 using tramsel::testing::FormFixture;
 using tramsel::testing::MessageBoxAnswerer;
+using tramsel::testing::VisibleProgressDialog;
+using tramsel::testing::WaitingFileSystem;
 
 namespace {
-
-// The disk, whose rename number `wait_at` (counted from 1) waits, once it
-// has been asked for, until the test releases it.
-class WaitingFileSystem final : public tramsel::FileSystem {
- public:
-  explicit WaitingFileSystem(int wait_at) : wait_at_(wait_at) {}
-
-  std::error_code Identity(const tramsel::Text& name, tramsel::FileIdentity& identity) override {
-    return disk_.Identity(name, identity);
-  }
-  tramsel::RenameResult RenameNative(tramsel::NativeView old_name,
-                                     tramsel::NativeView new_name) override {
-    std::unique_lock lock(mutex_);
-    if (++asked_ == wait_at_) {
-      waiting_ = true;
-      changed_.wait(lock, [this] { return released_; });
-    }
-    lock.unlock();
-    return disk_.RenameNative(old_name, new_name);
-  }
-  std::int32_t LastWriteNative(tramsel::NativeView name) override {
-    return disk_.LastWriteNative(name);
-  }
-
-  bool Waiting() {
-    const std::lock_guard lock(mutex_);
-    return waiting_;
-  }
-  void Release() {
-    const std::lock_guard lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  tramsel::DiskFileSystem disk_;
-  const int wait_at_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int asked_ = 0;
-  bool waiting_ = false;
-  bool released_ = false;
-};
-
-QProgressDialog* VisibleProgressDialog() {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    auto* dialog = qobject_cast<QProgressDialog*>(window);
-    if (dialog != nullptr && dialog->isVisible()) return dialog;
-  }
-  return nullptr;
-}
 
 QStringList ListedNames(const tramsel::FileListBox& list) {
   QStringList names;
