@@ -8,18 +8,23 @@
 #include <string>
 #include <utility>
 
-#include "qt_text.h"
 #include "rename/environment.h"
 #include "rename/file_list.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
+#include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
 
 namespace tramsel {
 
 namespace {
 
-QString NameText(NativeView name) { return ToQString(FromNative(name)); }
+// As tramsel-cli writes it: a control character, a bidirectional mark or a
+// byte that is no UTF-8 shows as its escape, so that no name passes for
+// another.
+QString NameText(NativeView name) {
+  return QString::fromStdString(EscapeForTerminal(FromNative(name)));
+}
 
 std::shared_ptr<PreviewResult> ResultOf(Outcomes outcomes, bool dry_run, bool by_date) {
   auto result = std::make_shared<PreviewResult>();

@@ -92,7 +92,9 @@ void PreviewTest::rowsAreTheCliDryRunLines_data() {
   QTest::addColumn<QStringList>("options");
   const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 
-  QTest::newRow("conflicts") << QList<File>{{"a_1.txt"}, {"a 1.txt"}, {"b_2.txt"}, {"b-2.txt"}}
+  QTest::newRow("conflicts") << QList<File>{{"a_1.txt"},          {"a 1.txt"},
+                                            {"b_2.txt"},          {"b-2.txt"},
+                                            {"tab\tin_name.txt"}, {"bidi\u202Ename_x.txt"}}
                              << Fields{{"CoNahradit", "_"}, {"CimNahradit", " "}} << false
                              << QStringList{"--replace", "_", "--with", " "};
   QTest::newRow("own executable") << QList<File>{{own}, {"x.txt"}}
