@@ -35,13 +35,15 @@ bool ReadFolderHistory(const FileList& list, JournalShelf& shelf,
     return false;
   }
   entries = EntriesOf(shelf, identity, list.Directory());
+  // A pass that renamed nothing has nothing to take back, and is not shown.
+  std::erase_if(entries, [](const JournalEntry* entry) { return !entry->Renamed(); });
   return true;
 }
 
 UndoLookup PrepareUndo(const FileList& list, const std::string& id,
                        std::unique_ptr<UndoOffer>& offer, std::string& problem) {
   offer = std::make_unique<UndoOffer>();
-  std::vector<const JournalEntry*> entries;
+  std::vector<const JournalEntry*>& entries = offer->entries;
   if (!ReadFolderHistory(list, offer->shelf, entries, problem)) return UndoLookup::kProblem;
   UndoChoice choice = UndoChoice::kNothing;
   offer->entry = ChoosePassToUndo(entries, id, choice);
@@ -63,7 +65,8 @@ UndoLookup PrepareUndo(const FileList& list, const std::string& id,
               " nelze vypsat: " + SystemErrorText(listed) + ".";
     return UndoLookup::kProblem;
   }
-  offer->dry_run = RunUndo(offer->journal, *simulated);
+  NewerPasses newer(entries, *offer->entry);
+  offer->dry_run = RunUndo(offer->journal, *simulated, {}, &newer);
   return UndoLookup::kReady;
 }
 
@@ -77,13 +80,15 @@ UndoResult CarryOutUndo(const FileList& list, const UndoOffer& offer, JournalWri
   }
   PassHooks undo_hooks = hooks;
   undo_hooks.journal = journal;
-  UndoResult result = RunUndo(offer.journal, files, undo_hooks);
+  NewerPasses newer(offer.entries, *offer.entry);
+  UndoResult result = RunUndo(offer.journal, files, undo_hooks, &newer);
   FinishWindowJournal(journal, UndoTally(result), UndoFailures(result), result.end);
-  if (!result.end.stopped) {
-    const std::string undo_id = journal != nullptr && journal->Recorded() > 0
-                                    ? journal->Header().id
-                                    : std::string(kUndoWithoutJournal);
-    if (const std::error_code error = MarkTakenBack(offer.shelf, *offer.entry, undo_id)) {
+  // Stopped or not, what came back is marked: the next undo of the pass
+  // tries only what is still out.
+  {
+    const std::string undo_id =
+        journal != nullptr && journal->Recorded() > 0 ? journal->Header().id : std::string();
+    if (const std::error_code error = MarkTakenBack(offer.shelf, offer.journal, result, undo_id)) {
       problem = "Soubory jsou vráceny, ale záznam " + Quoted(offer.entry->path) +
                 " nelze označit jako vrácený: " + SystemErrorText(error) +
                 ". Příští vrácení jej nabídne znovu.";

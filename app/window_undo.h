@@ -20,7 +20,8 @@ class FileList;
 // do now (the undo's own dry run over a copy of the directory).
 struct UndoOffer {
   JournalShelf shelf;
-  const JournalEntry* entry = nullptr;  // into shelf.entries
+  const JournalEntry* entry = nullptr;       // into shelf.entries
+  std::vector<const JournalEntry*> entries;  // the folder's, newest first
   Journal journal;
   UndoResult dry_run;
 };

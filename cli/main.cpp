@@ -168,12 +168,12 @@ struct Reporter {
   // the exit status.
   // `handled` outcomes, counted in `counts`.
   int Finish(const Counts& counts, std::size_t handled, const PassEnd& end, std::size_t total,
-             bool journaled) {
+             bool journaled, std::size_t earlier = 0) {
     if (end.interrupted) memory_reserve.reset();
     progress_line.Clear();
     if (!options.json) {
       output.Buffer() +=
-          undo ? UndoSummary(counts, options.dry_run) : Summary(counts, options.dry_run);
+          undo ? UndoSummary(counts, options.dry_run, earlier) : Summary(counts, options.dry_run);
     }
     std::string stopped;
     if (end.stopped) {
@@ -324,14 +324,18 @@ int RunHistory(const Options& options) {
   if (!ReadShelf(shelf)) return kExitUsage;
   const std::vector<const JournalEntry*> entries = EntriesOf(shelf, identity, list.Directory());
   std::string out;
+  bool shown = false;
   for (const JournalEntry* entry : entries) {
+    // Nothing to take back, and not counted among the passes.
+    if (!entry->Renamed()) continue;
+    shown = true;
     if (options.json) {
       AppendHistoryJson(*entry, out);
     } else {
       AppendHistoryLine(*entry, out);
     }
   }
-  if (entries.empty() && !options.json) {
+  if (!shown && !options.json) {
     std::fprintf(stderr, "V adresáři %s není zaznamenán žádný průchod.\n",
                  Quoted(list.Directory()).c_str());
   }
@@ -345,8 +349,8 @@ int RunUndoCommand(const Options& options) {
   JournalShelf shelf;
   if (!ReadShelf(shelf)) return kExitUsage;
   UndoChoice choice = UndoChoice::kNothing;
-  const JournalEntry* entry =
-      ChoosePassToUndo(EntriesOf(shelf, identity, list.Directory()), options.undo_id, choice);
+  const std::vector<const JournalEntry*> entries = EntriesOf(shelf, identity, list.Directory());
+  const JournalEntry* entry = ChoosePassToUndo(entries, options.undo_id, choice);
   const std::string id = "„" + EscapeForTerminal(FromUtf8(options.undo_id)) + "“";
   switch (choice) {
     case UndoChoice::kFound:
@@ -364,6 +368,9 @@ int RunUndoCommand(const Options& options) {
       return kExitUsage;
     case UndoChoice::kAlreadyUndone:
       PrintError("průchod " + id + " už byl vrácen");
+      return kExitUsage;
+    case UndoChoice::kRenamedNothing:
+      PrintError("průchod " + id + " nic nepřejmenoval, není co vrátit");
       return kExitUsage;
   }
   Journal pass;
@@ -400,18 +407,20 @@ int RunUndoCommand(const Options& options) {
   Reporter reporter(options, true);
   PassHooks hooks = reporter.Hooks();
   hooks.journal = journal.get();
-  const UndoResult result = RunUndo(pass, *files, hooks);
+  NewerPasses newer(entries, *entry);
+  const UndoResult result = RunUndo(pass, *files, hooks, &newer);
   const Counts counts = CountOutcomes(result.outcomes);
   if (journal != nullptr) {
     FinishJournal(journal.get(), UndoTally(result), UndoFailures(result));
     if (result.end.journal_failed) ReportJournalFailure(*journal);
   }
+  // Stopped or not, what came back is marked: the next undo of the pass
+  // retries only what is still out.
   bool marked = true;
-  if (!options.dry_run && !result.end.stopped) {
-    const std::string undo_id = journal != nullptr && journal->Recorded() > 0
-                                    ? journal->Header().id
-                                    : std::string(kUndoWithoutJournal);
-    if (const std::error_code error = MarkTakenBack(shelf, *entry, undo_id)) {
+  if (!options.dry_run) {
+    const std::string undo_id =
+        journal != nullptr && journal->Recorded() > 0 ? journal->Header().id : std::string();
+    if (const std::error_code error = MarkTakenBack(shelf, pass, result, undo_id)) {
       // The files are back; only the history does not know it.
       marked = false;
       PrintError("záznam " + Quoted(entry->path) +
@@ -421,8 +430,21 @@ int RunUndoCommand(const Options& options) {
                  entry->header.id + "“, až bude možné do záznamu zapisovat");
     }
   }
+  for (const auto& [newer_id, files_renamed] : result.newer) {
+    std::string message = "soubory (";
+    message += std::to_string(files_renamed);
+    message += "), které znovu přejmenoval novější průchod ";
+    message += newer_id;
+    message += ", vrátí až „tramsel-cli --undo --id ";
+    message += newer_id;
+    message += "“; potom tento průchod znovu „tramsel-cli --undo --id ";
+    message += entry->header.id;
+    message += "“";
+    PrintError(message);
+  }
   const int status =
-      reporter.Finish(counts, result.outcomes.size(), result.end, result.total, journal != nullptr);
+      reporter.Finish(counts, result.outcomes.size(), result.end, result.total - result.earlier,
+                      journal != nullptr, result.earlier);
   return !marked && status < kExitUsage ? kExitInternal : status;
 }
 

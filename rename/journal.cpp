@@ -33,9 +33,15 @@
 //   r 1835377 :old :new              one per planned rename, file number
 //   = failed target-exists - :old :new   one per refused or failed rename,
 //                                    with the system's code (g17, s5) or "-"
-//   = end 10 10 9 1                  handled, total, renamed, failed
-//   = stopped 4 10 4 0               (instead of end)
-//   = undone 5be0a913 / = restored 5be0a913
+//   = end 10 10 9 1 10               handled, total, renamed, failed, records
+//   = end 10 10 9 1 10 2 0           (an undo: also files it could not take
+//                                    back, files the pass had not renamed)
+//   = stopped 4 10 4 0 5             (instead of end)
+//   = back 5be0a913 0-3,5,7-9        records an undo brought home
+//   = out 71aa0c3d 2-3               records sent out again (an undo of it)
+//
+// Journals of earlier versions end "= end" with four numbers, and mark a
+// whole pass at once: "= undone <id>", "= restored <id>".
 //
 // A text is ":" and its bytes, where a byte up to the blank, DEL and "%"
 // are "%XX"; a byte that is not UTF-8 (a placeholder of Text) is "%XX" too,
@@ -326,6 +332,7 @@ constexpr RefusalWord kRefusalWords[] = {
     {Refusal::kOther, "other"},
     {Refusal::kNotTheSameFile, "not-the-same-file"},
     {Refusal::kNotRenamed, "not-renamed"},
+    {Refusal::kRenamedAgain, "renamed-again"},
     {Refusal::kNone, "none"},
 };
 
@@ -388,7 +395,86 @@ std::string_view CommandWord(JournalCommand command) {
 
 // --- Reading ----------------------------------------------------------------
 
+void RecordSet::Add(const RecordSet& other) {
+  if (other.runs_.empty()) return;
+  std::vector<Run> merged;
+  merged.reserve(runs_.size() + other.runs_.size());
+  std::size_t i = 0, j = 0;
+  while (i < runs_.size() || j < other.runs_.size()) {
+    const bool mine =
+        j == other.runs_.size() || (i < runs_.size() && runs_[i].first < other.runs_[j].first);
+    const Run next = mine ? runs_[i++] : other.runs_[j++];
+    if (!merged.empty() && next.first <= merged.back().last + 1) {
+      merged.back().last = std::max(merged.back().last, next.last);
+    } else {
+      merged.push_back(next);
+    }
+  }
+  runs_ = std::move(merged);
+}
+
+void RecordSet::Remove(const RecordSet& other) {
+  if (other.runs_.empty() || runs_.empty()) return;
+  std::vector<Run> kept;
+  std::size_t j = 0;
+  for (Run run : runs_) {
+    while (j < other.runs_.size() && other.runs_[j].last < run.first) ++j;
+    std::size_t k = j;
+    bool left = true;
+    while (k < other.runs_.size() && other.runs_[k].first <= run.last) {
+      const Run& cut = other.runs_[k];
+      if (cut.first > run.first) kept.push_back({run.first, cut.first - 1});
+      if (cut.last >= run.last) {
+        left = false;
+        break;
+      }
+      run.first = cut.last + 1;
+      ++k;
+    }
+    if (left) kept.push_back(run);
+  }
+  runs_ = std::move(kept);
+}
+
+bool RecordSet::Contains(std::size_t index) const {
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), index,
+                                      [](std::size_t i, const Run& run) { return i < run.first; });
+  return after != runs_.begin() && std::prev(after)->last >= index;
+}
+
+bool RecordSet::CoversBelow(std::size_t count) const {
+  return count == 0 ||
+         (!runs_.empty() && runs_.front().first == 0 && runs_.front().last + 1 >= count);
+}
+
+std::size_t RecordSet::Count() const {
+  std::size_t count = 0;
+  for (const Run& run : runs_) count += run.last - run.first + 1;
+  return count;
+}
+
+RecordSet RecordSet::Of(std::vector<std::size_t> indices) {
+  std::sort(indices.begin(), indices.end());
+  std::vector<Run> runs;
+  for (const std::size_t index : indices) {
+    if (!runs.empty() && index <= runs.back().last + 1) {
+      runs.back().last = std::max(runs.back().last, index);
+    } else {
+      runs.push_back({index, index});
+    }
+  }
+  return RecordSet(std::move(runs));
+}
+
+std::size_t JournalEntry::Asked() const {
+  return finished ? std::min(planned, tally.renamed + tally.failed) : planned;
+}
+
 struct JournalParser {
+  JournalParser(JournalEntry& entry, std::vector<std::size_t>* record_lines,
+                std::vector<std::size_t>* failure_lines)
+      : entry(entry), record_lines(record_lines), failure_lines(failure_lines) {}
+
   JournalEntry& entry;
   std::vector<std::size_t>* record_lines;  // kept for an undo only
   std::vector<std::size_t>* failure_lines;
@@ -484,7 +570,9 @@ struct JournalParser {
     return true;
   }
 
-  bool Status(std::string_view line, std::size_t offset) {
+  // Status lines: how the pass ended, then the undos' marks. `records` is
+  // how many records the journal holds, when known.
+  bool Status(std::string_view line, std::size_t offset, std::optional<std::size_t> records) {
     const std::vector<std::string_view> fields = Fields(line);
     if (fields.size() < 2 || fields[0] != "=") return false;
     if (fields[1] == "failed" && fields.size() == 6 && !entry.finished) {
@@ -493,34 +581,96 @@ struct JournalParser {
       if (failure_lines != nullptr) failure_lines->push_back(offset);
       return true;
     }
-    if ((fields[1] == "end" || fields[1] == "stopped") && fields.size() == 6 && !entry.finished) {
+    if ((fields[1] == "end" || fields[1] == "stopped") && !entry.finished) {
+      // handled total renamed failed [records [unable not_renamed]]
+      const std::size_t numbers = fields.size() - 2;
+      const bool undo = entry.header.command == JournalCommand::kUndo;
+      if (numbers != 4 && numbers != 5 && !(undo && numbers == 7)) return false;
       PassTally& tally = entry.tally;
       if (!ParseNumber(fields[2], tally.handled) || !ParseNumber(fields[3], tally.total) ||
           !ParseNumber(fields[4], tally.renamed) || !ParseNumber(fields[5], tally.failed))
         return false;
+      if (numbers >= 5) {
+        std::size_t declared = 0;
+        if (!ParseNumber(fields[6], declared)) return false;
+        if (records && *records != declared) return false;
+        declared_records = declared;
+      }
+      if (numbers == 7 &&
+          (!ParseNumber(fields[7], tally.unable) || !ParseNumber(fields[8], tally.not_renamed)))
+        return false;
+      tally.undo_counts = numbers == 7;
       tally.stopped = fields[1] == "stopped";
       entry.finished = true;
       return true;
     }
+    if (!records) records = declared_records;
+    if ((fields[1] == "back" || fields[1] == "out") && fields.size() == 4 && IsId(fields[2])) {
+      // An index is only checked against a count of records that is known.
+      if (!records) {
+        needs_whole = true;
+        return false;
+      }
+      RecordSet marked;
+      if (!ParseRuns(fields[3], *records, marked)) return false;
+      if (fields[1] == "back") {
+        back.Add(marked);
+      } else {
+        back.Remove(marked);
+      }
+      return true;
+    }
+    // Written by earlier versions, for the whole pass at once.
     if ((fields[1] == "undone" || fields[1] == "restored") && fields.size() == 3 &&
         IsId(fields[2])) {
-      entry.undone = fields[1] == "undone";
+      if (!records) {
+        needs_whole = true;
+        return false;
+      }
+      back = fields[1] == "undone" && *records > 0 ? RecordSet({{0, *records - 1}}) : RecordSet();
       return true;
     }
     return false;
   }
 
+  // "0-99,105,107-2000": increasing, apart, every index below `records`.
+  static bool ParseRuns(std::string_view field, std::size_t records, RecordSet& set) {
+    std::vector<RecordSet::Run> runs;
+    std::size_t at = 0;
+    for (;;) {
+      const std::size_t comma = std::min(field.find(',', at), field.size());
+      const std::string_view run = field.substr(at, comma - at);
+      const std::size_t dash = run.find('-');
+      RecordSet::Run parsed;
+      if (!ParseNumber(run.substr(0, dash), parsed.first)) return false;
+      parsed.last = parsed.first;
+      if (dash != std::string_view::npos &&
+          (!ParseNumber(run.substr(dash + 1), parsed.last) || parsed.last <= parsed.first))
+        return false;
+      if (parsed.last >= records) return false;
+      // Runs that touch would have been written as one.
+      if (!runs.empty() && parsed.first <= runs.back().last + 1) return false;
+      runs.push_back(parsed);
+      if (comma == field.size()) break;
+      at = comma + 1;
+    }
+    set = RecordSet(std::move(runs));
+    return true;
+  }
+
+  // Ends a parse: what the marks say of the pass.
+  void Settle() {
+    entry.back = back.Count();
+    entry.undone = !back.Empty() && back.CoversBelow(entry.Asked());
+  }
+
   // kNone, or kDamaged with line_number set.
   JournalDefect Parse(std::string_view bytes) {
-    // What follows the last complete line is a write that never completed.
-    const std::size_t last_newline = bytes.rfind('\n');
-    const std::string_view complete = last_newline == std::string_view::npos
-                                          ? std::string_view()
-                                          : bytes.substr(0, last_newline + 1);
     bool begun = false;
     bool in_status = false;
     bool seen[8] = {};
     std::size_t at = 0;
+    const std::string_view complete = CompleteLines(bytes);
     while (at < complete.size()) {
       const std::size_t end = complete.find('\n', at);
       const std::string_view line = complete.substr(at, end - at);
@@ -534,7 +684,7 @@ struct JournalParser {
         ok = Record(line, at);
       } else {
         in_status = true;
-        ok = Status(line, at);
+        ok = Status(line, at, entry.planned);
       }
       if (!ok) return JournalDefect::kDamaged;
       at = end + 1;
@@ -543,46 +693,134 @@ struct JournalParser {
       ++line_number;
       return JournalDefect::kDamaged;
     }
+    Settle();
     return JournalDefect::kNone;
   }
+
+  // The header from the file's first bytes and the status lines from its
+  // last: false when they do not tell all (a header longer than `head`, a
+  // pass that never ended, which the count of its records needs, a journal
+  // of an earlier version, anything that does not read as it should), and
+  // the whole file is to be read.
+  bool ParseEnds(std::string_view head, std::string_view tail) {
+    bool begun = false;
+    bool seen[8] = {};
+    std::size_t at = 0;
+    const std::string_view header = CompleteLines(head);
+    while (!begun) {
+      const std::size_t end = header.find('\n', at);
+      if (end == std::string_view::npos) return false;
+      const std::string_view line = header.substr(at, end - at);
+      ++line_number;
+      if (!(line_number == 1 ? line == kMagic : Header(line, begun, seen))) return false;
+      at = end + 1;
+    }
+    // The tail's first line may have begun before it.
+    std::string_view lines = CompleteLines(tail);
+    const std::size_t first_end = lines.find('\n');
+    if (first_end == std::string_view::npos) return false;
+    lines.remove_prefix(first_end + 1);
+    // The status lines are the last, after a record.
+    const auto line_start = [&lines](std::size_t line_end) {
+      const std::size_t before = line_end >= 2 ? lines.rfind('\n', line_end - 2) : lines.npos;
+      return before == std::string_view::npos ? 0 : before + 1;
+    };
+    std::size_t status = lines.size();
+    while (status > 0) {
+      const std::size_t start = line_start(status);
+      if (!lines.substr(start).starts_with("= ")) break;
+      if (start == 0) return false;  // they may go on before the tail
+      status = start;
+    }
+    if (status == lines.size() || !lines.substr(line_start(status)).starts_with("r ")) return false;
+    for (at = status; at < lines.size();) {
+      const std::size_t end = lines.find('\n', at);
+      if (!Status(lines.substr(at, end - at), at, std::nullopt)) return false;
+      at = end + 1;
+    }
+    if (!entry.finished || !declared_records) return false;
+    entry.planned = *declared_records;
+    Settle();
+    return true;
+  }
+
+  // What follows the last complete line is a write that never completed.
+  static std::string_view CompleteLines(std::string_view bytes) {
+    const std::size_t last_newline = bytes.rfind('\n');
+    return last_newline == std::string_view::npos ? std::string_view()
+                                                  : bytes.substr(0, last_newline + 1);
+  }
+
+  RecordSet back;
+  std::optional<std::size_t> declared_records;
+  bool needs_whole = false;
 };
 
 namespace {
 
-JournalDefect ReadEntry(const Text& path, JournalEntry& entry, std::string& bytes,
-                        std::vector<std::size_t>* record_lines,
-                        std::vector<std::size_t>* failure_lines, JournalProblem& problem) {
-  problem = {path, JournalDefect::kNone, 0, {}};
-  entry = {};
-  entry.path = path;
-  platform::JournalFileCheck check = platform::JournalFileCheck::kForeign;
-  if (const std::error_code error = platform::ReadJournalFile(path, bytes, check)) {
-    problem.defect = JournalDefect::kUnreadable;
-    problem.code = error;
-    return problem.defect;
-  }
-  if (check != platform::JournalFileCheck::kOwn) {
-    problem.defect = JournalDefect::kForeign;
-    return problem.defect;
-  }
-  // NUL bytes at the end are blocks that a power loss left unwritten.
+// Bytes read from each end of a journal for the history: a header and the
+// status lines are far shorter.
+constexpr std::size_t kEndBytes = 16 * 1024;
+
+// NUL bytes at the end are blocks that a power loss left unwritten.
+std::string_view WithoutTrailingNuls(std::string_view bytes) {
   std::size_t size = bytes.size();
   while (size > 0 && bytes[size - 1] == '\0') --size;
-  JournalParser parser{entry, record_lines, failure_lines};
-  if (parser.Parse(std::string_view(bytes).substr(0, size)) != JournalDefect::kNone) {
-    problem.defect = JournalDefect::kDamaged;
-    problem.line = parser.line_number;
+  return bytes.substr(0, size);
+}
+
+// With `whole` the file is read whole (an undo needs its records); else,
+// where they tell all, only its ends (what the history and the choice of a
+// pass need).
+JournalDefect ReadEntry(const Text& path, bool whole, JournalEntry& entry,
+                        std::vector<std::size_t>* record_lines,
+                        std::vector<std::size_t>* failure_lines, std::string& bytes,
+                        RecordSet& back, JournalProblem& problem) {
+  problem = {path, JournalDefect::kNone, 0, {}};
+  const auto fail = [&](JournalDefect defect) {
+    problem.defect = defect;
     if (record_lines != nullptr) record_lines->clear();
     if (failure_lines != nullptr) failure_lines->clear();
-    return problem.defect;
+    return defect;
+  };
+  platform::JournalFileCheck check = platform::JournalFileCheck::kForeign;
+  bool parsed = false;
+  bool have_whole = false;
+  if (!whole) {
+    std::string tail;
+    std::uint64_t size = 0;
+    if ((problem.code =
+             platform::ReadJournalFileEnds(path, kEndBytes, kEndBytes, bytes, tail, size, check)))
+      return fail(JournalDefect::kUnreadable);
+    if (check != platform::JournalFileCheck::kOwn) return fail(JournalDefect::kForeign);
+    have_whole = tail.empty();
+    if (!have_whole) {
+      entry = {};
+      JournalParser ends{entry, nullptr, nullptr};
+      parsed = ends.ParseEnds(bytes, WithoutTrailingNuls(tail));
+      if (parsed) back = std::move(ends.back);
+    }
   }
+  if (!parsed) {
+    if (!have_whole) {
+      if ((problem.code = platform::ReadJournalFile(path, bytes, check)))
+        return fail(JournalDefect::kUnreadable);
+      if (check != platform::JournalFileCheck::kOwn) return fail(JournalDefect::kForeign);
+    }
+    entry = {};
+    JournalParser parser{entry, record_lines, failure_lines};
+    if (parser.Parse(WithoutTrailingNuls(bytes)) != JournalDefect::kNone) {
+      problem.line = parser.line_number;
+      return fail(JournalDefect::kDamaged);
+    }
+    back = std::move(parser.back);
+  }
+  entry.path = path;
   // The file's name carries the id: a journal copied under another name is
   // not followed.
   const Text name = platform::FileNamePart(path);
-  if (!IsJournalFileName(name) || IdOfFileName(name) != entry.header.id) {
-    problem.defect = JournalDefect::kForeign;
-    return problem.defect;
-  }
+  if (!IsJournalFileName(name) || IdOfFileName(name) != entry.header.id)
+    return fail(JournalDefect::kForeign);
   return JournalDefect::kNone;
 }
 
@@ -616,8 +854,9 @@ std::vector<Outcome> Journal::Failures() const {
 JournalDefect Journal::Read(const Text& path, Journal& journal, JournalProblem& problem) {
   journal.record_lines_.clear();
   journal.failure_lines_.clear();
-  return ReadEntry(path, journal.entry_, journal.bytes_, &journal.record_lines_,
-                   &journal.failure_lines_, problem);
+  journal.back_ = {};
+  return ReadEntry(path, true, journal.entry_, &journal.record_lines_, &journal.failure_lines_,
+                   journal.bytes_, journal.back_, problem);
 }
 
 std::error_code ReadJournalFolder(JournalShelf& shelf) {
@@ -636,11 +875,12 @@ std::error_code ReadJournalFolder(JournalShelf& shelf) {
               names.end());
   std::sort(names.begin(), names.end(), std::greater<>());
   std::string bytes;
+  RecordSet back;
   for (const Text& name : names) {
     JournalEntry entry;
     JournalProblem problem;
-    if (ReadEntry(platform::JoinPath(shelf.folder, name), entry, bytes, nullptr, nullptr,
-                  problem) == JournalDefect::kNone) {
+    if (ReadEntry(platform::JoinPath(shelf.folder, name), false, entry, nullptr, nullptr, bytes,
+                  back, problem) == JournalDefect::kNone) {
       shelf.entries.push_back(std::move(entry));
     } else {
       shelf.problems.push_back(std::move(problem));
@@ -666,24 +906,60 @@ std::error_code CurrentDirectoryIdentity(FileIdentity& identity) {
   return platform::DirectoryIdentity(AsciiText("."), identity);
 }
 
-std::error_code MarkUndone(const Text& path, const std::string& undo_id, bool restored) {
+namespace {
+
+void AppendRuns(const RecordSet& set, std::string& out) {
+  bool first = true;
+  for (const RecordSet::Run& run : set.Runs()) {
+    if (!first) out += ',';
+    first = false;
+    AppendNumber(run.first, out);
+    if (run.last != run.first) {
+      out += '-';
+      AppendNumber(run.last, out);
+    }
+  }
+}
+
+}  // namespace
+
+std::error_code MarkRecords(const Journal& pass, const std::string& undo_id, const RecordSet& back,
+                            const RecordSet& out) {
+  if (back.Empty() && out.Empty()) return {};
+  if (!IsId(undo_id)) return std::make_error_code(std::errc::invalid_argument);
+  const Text& path = pass.Entry().path;
   platform::JournalFile file;
   if (const std::error_code error = file.OpenForAppend(path)) return error;
   // A line cut short by a write that never completed goes first, or the
   // new line would join it.
-  std::string bytes;
+  std::string head, tail;
+  std::uint64_t size = 0;
   platform::JournalFileCheck check = platform::JournalFileCheck::kForeign;
-  if (const std::error_code error = platform::ReadJournalFile(path, bytes, check)) return error;
+  if (const std::error_code error =
+          platform::ReadJournalFileEnds(path, kEndBytes, kEndBytes, head, tail, size, check))
+    return error;
   if (check != platform::JournalFileCheck::kOwn)
     return std::make_error_code(std::errc::permission_denied);
-  const std::size_t complete = bytes.rfind('\n') + 1;  // 0 when there is none
-  if (complete != bytes.size()) {
+  const std::string& last = tail.empty() ? head : tail;
+  const std::size_t newline = last.rfind('\n');
+  if (newline == std::string::npos && !tail.empty()) {
+    // A cut line longer than the bytes read: never one this program wrote.
+    return std::make_error_code(std::errc::illegal_byte_sequence);
+  }
+  const std::uint64_t complete = size - last.size() + (newline + 1);  // + 0 when none
+  if (complete != size) {
     if (const std::error_code error = file.Truncate(complete)) return error;
   }
-  std::string line = restored ? "= restored " : "= undone ";
-  line += undo_id;
-  line += '\n';
-  if (const std::error_code error = file.Write(line)) return error;
+  std::string lines;
+  for (const auto& [word, set] : {std::pair{"= back ", &back}, std::pair{"= out ", &out}}) {
+    if (set->Empty()) continue;
+    lines += word;
+    lines += undo_id;
+    lines += ' ';
+    AppendRuns(*set, lines);
+    lines += '\n';
+  }
+  if (const std::error_code error = file.Write(lines)) return error;
   if (const std::error_code error = file.DataSync()) return error;
   return file.Close();
 }
@@ -918,6 +1194,15 @@ std::error_code JournalWriter::Finish(const PassTally& tally,
   AppendNumber(tally.renamed, line);
   line += ' ';
   AppendNumber(tally.failed, line);
+  // The count of records lets the history read the journal's ends only.
+  line += ' ';
+  AppendNumber(recorded_, line);
+  if (header_.command == JournalCommand::kUndo) {
+    line += ' ';
+    AppendNumber(tally.unable, line);
+    line += ' ';
+    AppendNumber(tally.not_renamed, line);
+  }
   line += '\n';
   std::error_code error = state.file.Write(line);
   if (!error) error = state.file.DataSync();

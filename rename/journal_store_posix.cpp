@@ -21,7 +21,9 @@ int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 struct ClosedAtEnd {
   int fd;
-  ~ClosedAtEnd() { close(fd); }
+  ~ClosedAtEnd() {
+    if (fd >= 0) close(fd);
+  }
 };
 
 // Makes every missing folder of `path` with mode 0700, as the XDG base
@@ -246,28 +248,42 @@ std::error_code JournalFile::Close() {
   return {};
 }
 
-std::error_code ReadJournalFile(const Text& path, std::string& bytes, JournalFileCheck& check) {
-  bytes.clear();
+namespace {
+
+// A journal file open for reading once it is known to be the user's: fd
+// stays -1 for one that is not.
+std::error_code OpenJournalToRead(const Text& path, int& fd, std::uint64_t& size,
+                                  JournalFileCheck& check) {
+  fd = -1;
+  size = 0;
   check = JournalFileCheck::kForeign;
   OpenedFolder folder;
   if (const std::error_code error = OpenFolderOf(ToUtf8(path), true, folder)) return error;
-  const int fd =
+  const int opened =
       openat(folder.fd, folder.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  if (opened < 0) {
     // A link in the journal folder was not put there by us.
     if (errno == ELOOP) return {};
     return LastError();
   }
-  const ClosedAtEnd closer{fd};
+  ClosedAtEnd closer{opened};
   struct stat status {};
-  if (fstat(fd, &status) != 0) return LastError();
+  if (fstat(opened, &status) != 0) return LastError();
   if (!S_ISREG(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 022) != 0)
     return {};
   check = JournalFileCheck::kOwn;
-  bytes.resize(static_cast<std::size_t>(status.st_size));
+  size = static_cast<std::uint64_t>(status.st_size);
+  fd = opened;
+  closer.fd = -1;
+  return {};
+}
+
+// Up to bytes.size() bytes from `offset`; `bytes` keeps what was there.
+std::error_code ReadAt(int fd, std::uint64_t offset, std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t got =
+        pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       return LastError();
@@ -277,6 +293,38 @@ std::error_code ReadJournalFile(const Text& path, std::string& bytes, JournalFil
   }
   bytes.resize(done);
   return {};
+}
+
+}  // namespace
+
+std::error_code ReadJournalFile(const Text& path, std::string& bytes, JournalFileCheck& check) {
+  bytes.clear();
+  int fd = -1;
+  std::uint64_t size = 0;
+  if (const std::error_code error = OpenJournalToRead(path, fd, size, check)) return error;
+  if (fd < 0) return {};
+  const ClosedAtEnd closer{fd};
+  bytes.resize(static_cast<std::size_t>(size));
+  return ReadAt(fd, 0, bytes);
+}
+
+std::error_code ReadJournalFileEnds(const Text& path, std::size_t head_size, std::size_t tail_size,
+                                    std::string& head, std::string& tail, std::uint64_t& size,
+                                    JournalFileCheck& check) {
+  head.clear();
+  tail.clear();
+  int fd = -1;
+  if (const std::error_code error = OpenJournalToRead(path, fd, size, check)) return error;
+  if (fd < 0) return {};
+  const ClosedAtEnd closer{fd};
+  if (size <= head_size + tail_size) {
+    head.resize(static_cast<std::size_t>(size));
+    return ReadAt(fd, 0, head);
+  }
+  head.resize(head_size);
+  if (const std::error_code error = ReadAt(fd, 0, head)) return error;
+  tail.resize(tail_size);
+  return ReadAt(fd, size - tail_size, tail);
 }
 
 std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names) {

@@ -183,6 +183,20 @@ std::error_code ReadJournalFile(const Text& path, std::string& bytes, JournalFil
   return {};
 }
 
+// The whole file, cut: the history's speed is measured on POSIX.
+std::error_code ReadJournalFileEnds(const Text& path, std::size_t head_size, std::size_t tail_size,
+                                    std::string& head, std::string& tail, std::uint64_t& size,
+                                    JournalFileCheck& check) {
+  tail.clear();
+  if (const std::error_code error = ReadJournalFile(path, head, check)) return error;
+  size = head.size();
+  if (head.size() > head_size + tail_size) {
+    tail = head.substr(head.size() - tail_size);
+    head.resize(head_size);
+  }
+  return {};
+}
+
 std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names) {
   names.clear();
   WIN32_FIND_DATAW data{};

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "internal/rename_walk.h"
@@ -12,47 +15,77 @@ namespace tramsel {
 namespace {
 
 // What the undo will do with one rename of the pass: kPlanned when the file
-// under the new name is the file the pass renamed.
-void Decide(const JournalRecord& record, FileSystem& files, OutcomeRecord& outcome) {
+// under the new name is the file the pass renamed. The newer pass that
+// renamed the file again, when one did.
+const std::string* Decide(const JournalRecord& record, FileSystem& files, NewerPasses* newer,
+                          OutcomeRecord& outcome) {
   // Every entry of one directory is on the directory's device, so the file
   // number alone tells files apart (a remount may renumber devices).
   FileIdentity now;
   const std::error_code missing = files.Identity(record.new_name, now);
   if (!missing && record.identity.Known() && now.file == record.identity.file) {
     outcome.kind = OutcomeKind::kPlanned;
-    return;
+    return nullptr;
   }
   FileIdentity before;
   if (record.identity.Known() && !files.Identity(record.old_name, before) &&
       before.file == record.identity.file) {
     outcome.kind = OutcomeKind::kSkipped;
     outcome.refusal = Refusal::kNotRenamed;
+    return nullptr;
+  }
+  outcome.kind = OutcomeKind::kFailed;
+  const std::string* again =
+      newer != nullptr && record.identity.Known() ? newer->RenamedAgain(record) : nullptr;
+  if (again != nullptr) {
+    outcome.refusal = Refusal::kRenamedAgain;
   } else {
-    outcome.kind = OutcomeKind::kFailed;
     outcome.refusal = missing ? Refusal::kSourceMissing : Refusal::kNotTheSameFile;
     outcome.SetSystemError(missing);
   }
+  return again;
 }
 
-// The pass's renames from its last, each from the name the pass gave to the
-// name the file had. Within a part the decisions can be made first, since
-// each file is renamed once.
+void CountNewer(const std::string& id, std::vector<std::pair<std::string, std::size_t>>& newer) {
+  for (auto& [known, count] : newer) {
+    if (known == id) {
+      ++count;
+      return;
+    }
+  }
+  newer.emplace_back(id, 1);
+}
+
+// The pass's renames that are not back yet, from its last, each from the
+// name the pass gave to the name the file had (`order`: their records).
+// Within a part the decisions can be made first, since each file is renamed
+// once.
 class UndoPlan final : public internal::WalkedCommand {
  public:
-  UndoPlan(const Journal& pass, std::size_t total, FileSystem& files, Outcomes& outcomes,
-           UndoResult& result)
-      : pass_(pass), total_(total), files_(files), outcomes_(outcomes), result_(result) {}
+  UndoPlan(const Journal& pass, const std::vector<std::size_t>& order, FileSystem& files,
+           NewerPasses* newer, Outcomes& outcomes, UndoResult& result)
+      : pass_(pass),
+        order_(order),
+        files_(files),
+        newer_(newer),
+        outcomes_(outcomes),
+        result_(result) {}
 
   void Plan(std::size_t begin, std::size_t end) override {
     records_.clear();
+    again_.clear();
     for (std::size_t j = begin; j < end; ++j) {
-      records_.push_back(pass_.RecordAt(total_ - 1 - j));
+      records_.push_back(pass_.RecordAt(order_[j]));
       OutcomeRecord& outcome = internal::OutcomesFiller::Record(outcomes_, j);
       outcome.entry = static_cast<std::uint32_t>(j);
-      Decide(records_.back(), files_, outcome);
+      again_.push_back(Decide(records_.back(), files_, newer_, outcome));
       internal::SetNewName(outcomes_, j, ToNative(records_.back().old_name));
     }
     part_begin_ = begin;
+  }
+
+  void Handled(std::size_t j) override {
+    if (const std::string* again = again_[j - part_begin_]) CountNewer(*again, result_.newer);
   }
 
   FileIdentity IdentityOf(std::size_t j) const override {
@@ -65,44 +98,89 @@ class UndoPlan final : public internal::WalkedCommand {
 
  private:
   const Journal& pass_;
-  const std::size_t total_;
+  const std::vector<std::size_t>& order_;
   FileSystem& files_;
+  NewerPasses* newer_;
   Outcomes& outcomes_;
   UndoResult& result_;
   std::vector<JournalRecord> records_;
+  std::vector<const std::string*> again_;
   std::size_t part_begin_ = 0;
 };
 
-// The names the pass gave, from its last rename: the undo's old names.
-NativeNames NamesGiven(const Journal& pass, std::size_t total) {
+// The names the pass gave, in the undo's order: the undo's old names.
+NativeNames NamesGiven(const Journal& pass, const std::vector<std::size_t>& order) {
   NativeNames::Builder names;
-  for (std::size_t j = 0; j < total; ++j) {
-    names.Append(ToNative(pass.RecordAt(total - 1 - j).new_name));
-  }
+  for (const std::size_t record : order) names.Append(ToNative(pass.RecordAt(record).new_name));
   return names.Build();
 }
 
 }  // namespace
 
-UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks) {
+NewerPasses::NewerPasses(const std::vector<const JournalEntry*>& entries,
+                         const JournalEntry& pass) {
+  for (const JournalEntry* entry : entries) {
+    if (entry->path == pass.path) break;
+    if (!entry->undone && entry->Renamed()) newer_.push_back(entry);
+  }
+}
+
+const std::string* NewerPasses::RenamedAgain(const JournalRecord& record) {
+  if (!read_) {
+    read_ = true;
+    // The oldest first: a file renamed again by several is named with the
+    // first of them, the one it left the pass's name by.
+    for (auto entry = newer_.rbegin(); entry != newer_.rend(); ++entry) {
+      Journal journal;
+      JournalProblem problem;
+      // One that cannot be read names nothing; the file is reported as gone.
+      if (Journal::Read((*entry)->path, journal, problem) != JournalDefect::kNone) continue;
+      const std::size_t asked = std::min(journal.RecordCount(), journal.Entry().Asked());
+      for (std::size_t i = 0; i < asked; ++i) {
+        if (journal.Back().Contains(i)) continue;
+        JournalRecord renamed = journal.RecordAt(i);
+        renames_.emplace(renamed.identity.file,
+                         Rename{std::move(renamed.old_name), &(*entry)->header.id});
+      }
+    }
+  }
+  const auto [first, last] = renames_.equal_range(record.identity.file);
+  for (auto it = first; it != last; ++it) {
+    if (it->second.old_name == record.new_name) return it->second.id;
+  }
+  return nullptr;
+}
+
+UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks,
+                   NewerPasses* newer) {
   UndoResult result;
-  std::size_t total = pass.RecordCount();
   // A pass that ended as it should says how many of its renames it asked
   // for; the records after those (the rest of the last block of a stopped
-  // pass) were never asked, and there is nothing to take back.
-  const JournalEntry& entry = pass.Entry();
-  if (entry.finished) total = std::min(total, entry.tally.renamed + entry.tally.failed);
+  // pass) were never asked, and there is nothing to take back. What earlier
+  // undos brought back is not looked at again.
+  const std::size_t total = std::min(pass.RecordCount(), pass.Entry().Asked());
   result.total = total;
+  std::vector<std::size_t> order;
+  order.reserve(total);
+  for (std::size_t record = total; record-- > 0;) {
+    if (pass.Back().Contains(record)) {
+      ++result.earlier;
+    } else {
+      order.push_back(record);
+    }
+  }
   // Like a pass, the undo records each part of its plan before renaming,
   // and only the renames it will ask for: its own undo must not take a file
   // the pass never renamed for one that this undo renamed.
-  Outcomes outcomes(NamesGiven(pass, total));
-  internal::PrepareOutcomes(outcomes, total);
-  UndoPlan plan(pass, total, files, outcomes, result);
-  internal::Walk(outcomes, total, plan, /*plan_ahead=*/false, files, hooks, result.end);
+  Outcomes outcomes(NamesGiven(pass, order));
+  internal::PrepareOutcomes(outcomes, order.size());
+  UndoPlan plan(pass, order, files, newer, outcomes, result);
+  internal::Walk(outcomes, order.size(), plan, /*plan_ahead=*/false, files, hooks, result.end);
   if (result.end.interrupted) std::rethrow_exception(result.end.interrupted);
   internal::OutcomesFiller::Truncate(outcomes, result.end.handled);
   result.outcomes = outcomes;
+  order.resize(result.outcomes.size());
+  result.records = std::move(order);
   return result;
 }
 
@@ -117,10 +195,14 @@ JournalHeader UndoHeader(const Text& directory, const FileIdentity& directory_id
 }
 
 PassTally UndoTally(const UndoResult& result) {
-  std::size_t renamed = 0;
-  for (const Outcome& outcome : result.outcomes) renamed += outcome.kind == OutcomeKind::kRenamed;
-  return {result.outcomes.size(), result.total, renamed, result.asked - renamed,
-          result.end.stopped};
+  PassTally tally{result.outcomes.size() + result.earlier, result.total, 0, 0, result.end.stopped};
+  for (const Outcome& outcome : result.outcomes) {
+    tally.renamed += outcome.kind == OutcomeKind::kRenamed;
+    tally.unable += outcome.kind == OutcomeKind::kFailed;
+    tally.not_renamed += outcome.kind == OutcomeKind::kSkipped;
+  }
+  tally.failed = result.asked - tally.renamed;
+  return tally;
 }
 
 std::vector<Outcome> UndoFailures(const UndoResult& result) {
@@ -136,8 +218,8 @@ const JournalEntry* ChoosePassToUndo(const std::vector<const JournalEntry*>& ent
   if (id.empty()) {
     for (const JournalEntry* entry : entries) {
       if (entry->header.command == JournalCommand::kUndo || entry->undone) continue;
-      // A pass killed before its first block renamed nothing.
-      if (entry->planned == 0) continue;
+      // Killed before its first block, or every rename refused.
+      if (!entry->Renamed()) continue;
       choice = UndoChoice::kFound;
       return entry;
     }
@@ -155,20 +237,67 @@ const JournalEntry* ChoosePassToUndo(const std::vector<const JournalEntry*>& ent
   }
   if (found == nullptr) {
     choice = UndoChoice::kUnknownId;
+  } else if (found->undone) {
+    choice = UndoChoice::kAlreadyUndone;
+  } else if (!found->Renamed()) {
+    choice = UndoChoice::kRenamedNothing;
   } else {
-    choice = found->undone ? UndoChoice::kAlreadyUndone : UndoChoice::kFound;
+    choice = UndoChoice::kFound;
   }
   return choice == UndoChoice::kFound ? found : nullptr;
 }
 
-std::error_code MarkTakenBack(const JournalShelf& shelf, const JournalEntry& pass,
-                              const std::string& undo_id) {
-  if (const std::error_code error = MarkUndone(pass.path, undo_id)) return error;
-  if (pass.header.command != JournalCommand::kUndo) return {};
-  for (const JournalEntry& entry : shelf.entries) {
-    if (entry.header.id == pass.header.undoes) return MarkUndone(entry.path, undo_id, true);
+std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
+                              const UndoResult& result, const std::string& undo_id) {
+  const std::string id = undo_id.empty() ? std::string(kUndoWithoutJournal) : undo_id;
+  std::vector<std::size_t> home;  // the records that are back now
+  bool took_back = false;
+  for (std::size_t k = 0; k < result.outcomes.size(); ++k) {
+    const Outcome& outcome = result.outcomes[k];
+    const bool renamed = outcome.kind == OutcomeKind::kRenamed;
+    took_back = took_back || renamed;
+    if (renamed || outcome.refusal == Refusal::kNotRenamed) home.push_back(result.records[k]);
   }
-  return {};
+  RecordSet back = RecordSet::Of(std::move(home));
+  RecordSet all = pass.Back();
+  all.Add(back);
+  // Files found at their old names only settle the pass when nothing else
+  // is out (an undo before this one was killed after it took them back).
+  if (!took_back && !all.CoversBelow(std::min(pass.RecordCount(), pass.Entry().Asked()))) {
+    back = {};
+  }
+  if (const std::error_code error = MarkRecords(pass, id, back, {})) return error;
+  if (pass.Entry().header.command != JournalCommand::kUndo || back.Empty()) return {};
+
+  // The undo of an undo: what it brought home is the earlier pass's doing
+  // again.
+  const JournalEntry* before = nullptr;
+  for (const JournalEntry& entry : shelf.entries) {
+    if (entry.header.id == pass.Entry().header.undoes) before = &entry;
+  }
+  if (before == nullptr) return {};  // pruned: nothing left to mark
+  Journal earlier;
+  JournalProblem problem;
+  if (Journal::Read(before->path, earlier, problem) != JournalDefect::kNone)
+    return std::make_error_code(std::errc::illegal_byte_sequence);
+  std::unordered_multimap<std::uint64_t, std::size_t> by_file;
+  for (std::size_t i = 0; i < earlier.RecordCount(); ++i) {
+    if (earlier.Back().Contains(i)) by_file.emplace(earlier.RecordAt(i).identity.file, i);
+  }
+  std::vector<std::size_t> out;
+  for (const RecordSet::Run& run : back.Runs()) {
+    for (std::size_t i = run.first; i <= run.last; ++i) {
+      const JournalRecord undone = pass.RecordAt(i);
+      const auto [first, last] = by_file.equal_range(undone.identity.file);
+      for (auto it = first; it != last; ++it) {
+        const JournalRecord record = earlier.RecordAt(it->second);
+        if (record.old_name == undone.new_name && record.new_name == undone.old_name) {
+          out.push_back(it->second);
+        }
+      }
+    }
+  }
+  return MarkRecords(earlier, id, {}, RecordSet::Of(std::move(out)));
 }
 
 }  // namespace tramsel

@@ -131,19 +131,26 @@ void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
   if (!words.empty()) out += ' ' + words;
   out += "  ";
   const PassTally& tally = entry.tally;
-  const char* renamed =
-      header.command == JournalCommand::kUndo ? "přejmenováno zpět: " : "přejmenováno: ";
   if (!entry.finished) {
     // Killed, or the power went: the journal knows the plan, not the answers.
     out += "nedokončeno, nejvýš " + Number(entry.planned) + " přejmenování";
+  } else if (header.command == JournalCommand::kUndo && tally.undo_counts) {
+    // As the undo's own report counted.
+    out += "vráceno zpět: " + Number(tally.renamed) + ", nelze vrátit: " + Number(tally.unable) +
+           ", průchod nepřejmenoval: " + Number(tally.not_renamed);
   } else {
-    out += renamed + Number(tally.renamed);
+    out += (header.command == JournalCommand::kUndo ? "přejmenováno zpět: " : "přejmenováno: ") +
+           Number(tally.renamed);
     if (tally.failed > 0) out += ", selhalo: " + Number(tally.failed);
-    if (tally.stopped) {
-      out += ", zastaveno po " + Number(tally.handled) + " z " + Number(tally.total);
-    }
   }
-  if (entry.undone) out += ", vráceno";
+  if (entry.finished && tally.stopped) {
+    out += ", zastaveno po " + Number(tally.handled) + " z " + Number(tally.total);
+  }
+  if (entry.undone) {
+    out += ", vráceno";
+  } else if (entry.back > 0) {
+    out += ", vráceno zčásti (" + Number(entry.back) + " z " + Number(entry.Asked()) + ")";
+  }
   out += '\n';
 }
 
@@ -166,6 +173,11 @@ void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
         ",\"handled\":" + Number(entry.tally.handled) + ",\"total\":" + Number(entry.tally.total) +
         ",\"renamed\":" + Number(entry.tally.renamed) + ",\"failed\":" + Number(entry.tally.failed);
   }
+  if (entry.finished && header.command == JournalCommand::kUndo && entry.tally.undo_counts) {
+    out += ",\"unable\":" + Number(entry.tally.unable) +
+           ",\"not_renamed\":" + Number(entry.tally.not_renamed);
+  }
+  out += ",\"back\":" + Number(entry.back);
   out += std::string(",\"undone\":") + (entry.undone ? "true" : "false") + "}\n";
 }
 

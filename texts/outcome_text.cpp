@@ -55,6 +55,8 @@ std::string ErrorText(const OutcomeRecord& outcome) {
       return "nepřípustný název souboru";
     case Refusal::kSourceMissing:
       return "soubor už neexistuje";
+    case Refusal::kRenamedAgain:
+      return "novější průchod jej přejmenoval znovu";
     case Refusal::kNone:
     case Refusal::kOther:
       break;
@@ -146,10 +148,12 @@ std::string Summary(const Counts& counts, bool dry_run) {
   return line + ".\n";
 }
 
-std::string UndoSummary(const Counts& counts, bool dry_run) {
-  const std::string figures = std::to_string(counts.renamed) +
-                              ", nelze vrátit: " + std::to_string(counts.failed) +
-                              ", průchod nepřejmenoval: " + std::to_string(counts.skipped) + ".\n";
+std::string UndoSummary(const Counts& counts, bool dry_run, std::size_t earlier) {
+  std::string figures = std::to_string(counts.renamed) +
+                        ", nelze vrátit: " + std::to_string(counts.failed) +
+                        ", průchod nepřejmenoval: " + std::to_string(counts.skipped);
+  if (earlier > 0) figures += ", vráceno už dříve: " + std::to_string(earlier);
+  figures += ".\n";
   if (dry_run) {
     return "Zkušební běh, nic nebylo přejmenováno. Bylo by vráceno zpět: " + figures;
   }

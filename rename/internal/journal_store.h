@@ -77,6 +77,13 @@ enum class JournalFileCheck {
 // Reads a whole journal file after checking that it is the user's.
 std::error_code ReadJournalFile(const Text& path, std::string& bytes, JournalFileCheck& check);
 
+// The first `head_size` and the last `tail_size` bytes of a journal file,
+// checked as above, and its size; the whole file in `head` (and `tail`
+// empty) when it is no longer than the two.
+std::error_code ReadJournalFileEnds(const Text& path, std::size_t head_size, std::size_t tail_size,
+                                    std::string& head, std::string& tail, std::uint64_t& size,
+                                    JournalFileCheck& check);
+
 // The bare names of the items in the journal folder.
 std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names);
 

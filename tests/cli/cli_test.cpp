@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -994,6 +995,152 @@ TEST_F(CliUndoTest, IdIsMatchedWithoutRegardToLetterCase) {
   const CliRun undo = Run({"--undo", "--id", id});
   EXPECT_EQ(undo.exit_code, 0) << undo.err;
   EXPECT_EQ(Names(), NameList({T("a.txt")}));
+}
+
+// "Undone" is a fact per file: each case runs its steps in order, and the
+// directory afterwards, the exit status and the words said tell whether the
+// journal kept track of what is still out.
+struct UndoStep {
+  Arguments arguments;  // "{N}": the id of the N-th journal the case made
+  int exit_code;
+  std::vector<const char*> names;  // afterwards, in `where`
+  std::vector<std::string> says;   // in the output or the messages ("{N}" as above)
+  std::vector<std::string> never_says;
+  std::function<void(const fs::path&)> before = nullptr;  // given the directory
+  const char* where = ".";
+};
+
+struct UndoCase {
+  const char* label;
+  std::vector<const char*> files;
+  std::vector<UndoStep> steps;
+};
+
+TEST_F(CliUndoTest, UndoneIsKeptPerFile) {
+  const std::string nothing_left = "není žádný zaznamenaný průchod";
+  const auto make = [](const char* name) {
+    return [name](const fs::path& dir) { std::ofstream(dir / name) << "blocker"; };
+  };
+  const std::vector<UndoCase> cases = {
+      {"older_pass_first_names_the_newer_and_is_not_used_up",
+       {"a", "b"},
+       {{{"--insert", "X"}, 0, {"Xa", "Xb"}, {}, {}},
+        {{"--insert", "Y"}, 0, {"YXa", "YXb"}, {}, {}},
+        {{"--undo", "--id", "{0}"},
+         1,
+         {"YXa", "YXb"},
+         {"novější průchod jej přejmenoval znovu", "průchod {1}", "--undo --id {1}"},
+         {}},
+        {{"--undo"}, 0, {"Xa", "Xb"}, {}, {}},
+        {{"--undo"}, 0, {"a", "b"}, {}, {}},
+        {{"--undo"}, 2, {"a", "b"}, {nothing_left}, {}}}},
+      {"partly_renamed_again_takes_back_its_own_then_the_rest",
+       {"a.txt", "b.jpg"},
+       {{{"--insert", "X"}, 0, {"Xa.txt", "Xb.jpg"}, {}, {}},
+        {{"--insert", "Y", "--mask", "*.txt"}, 0, {"YXa.txt", "Xb.jpg"}, {}, {}},
+        {{"--undo", "--id", "{0}"}, 1, {"YXa.txt", "b.jpg"}, {"průchod {1}"}, {}},
+        {{"--history"},
+         0,
+         {"YXa.txt", "b.jpg"},
+         {"vráceno zpět: 1, nelze vrátit: 1, průchod nepřejmenoval: 0\n",
+          "přejmenováno: 2, vráceno zčásti (1 z 2)\n"},
+         {}},
+        {{"--undo"}, 0, {"Xa.txt", "b.jpg"}, {}, {}},
+        {{"--undo"},
+         0,
+         {"a.txt", "b.jpg"},
+         {"Vráceno zpět: 1, nelze vrátit: 0, průchod nepřejmenoval: 0, vráceno už dříve: 1.\n"},
+         {}}}},
+      {"old_name_taken_then_freed_retries_only_what_is_out",
+       {"a", "b"},
+       {{{"--insert", "X"}, 0, {"Xa", "Xb"}, {}, {}},
+        {{"--undo"}, 1, {"Xa", "a", "b"}, {kTargetExists}, {}, make("a")},
+        {{"--undo"},
+         0,
+         {"a", "b"},
+         {"Vráceno zpět: 1, nelze vrátit: 0, průchod nepřejmenoval: 0, vráceno už dříve: 1.\n"},
+         {"[vynecháno"},
+         [](const fs::path& dir) { fs::remove(dir / "a"); }}}},
+      {"pass_that_renamed_nothing_is_neither_listed_nor_undone",
+       {"a.txt", "b.txt"},
+       {{{"--insert", "X"}, 0, {"Xa.txt", "Xb.txt"}, {}, {}},
+        {{"--replace", "Xa", "--with", "Xb"}, 1, {"Xa.txt", "Xb.txt"}, {}, {}},
+        {{"--history"}, 0, {"Xa.txt", "Xb.txt"}, {"--insert X  přejmenováno: 2\n"}, {"--replace"}},
+        {{"--undo", "--id", "{1}"}, 2, {"Xa.txt", "Xb.txt"}, {"nic nepřejmenoval"}, {}},
+        {{"--undo"}, 0, {"a.txt", "b.txt"}, {}, {}}}},
+      {"moved_folder_with_a_copy_at_the_old_path",
+       {},
+       {{{"--insert", "X", "sub"},
+         0,
+         {"Xa"},
+         {},
+         {},
+         [](const fs::path& dir) {
+           fs::create_directory(dir / "sub");
+           std::ofstream(dir / "sub" / "a") << "a";
+         },
+         "sub"},
+        {{"--undo", "sub"},
+         1,
+         {"Xa"},
+         {"pod tímto názvem je teď jiný soubor"},
+         {},
+         [](const fs::path& dir) {
+           fs::rename(dir / "sub", dir / "moved");
+           fs::copy(dir / "moved", dir / "sub", fs::copy_options::recursive);
+         },
+         "sub"},
+        {{"--undo", "moved"}, 0, {"a"}, {}, {}, nullptr, "moved"}}},
+  };
+  for (const UndoCase& row : cases) {
+    SCOPED_TRACE(row.label);
+    Clear();
+    fs::remove_all(JournalFolderPath());
+    MakeFiles(row.files);
+    std::vector<std::string> ids;  // of the journals made, oldest first
+    const auto with_ids = [&ids](std::string text) {
+      for (std::size_t n = 0; n < ids.size(); ++n) {
+        const std::string mark = "{" + std::to_string(n) + "}";
+        for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+          text.replace(at, mark.size(), ids[n]);
+      }
+      return text;
+    };
+    for (std::size_t s = 0; s < row.steps.size(); ++s) {
+      const UndoStep& step = row.steps[s];
+      SCOPED_TRACE("step " + std::to_string(s + 1));
+      if (step.before) step.before(dir_);
+      Arguments arguments;
+      for (const std::string& argument : step.arguments) arguments.push_back(with_ids(argument));
+      const CliRun run = Run(arguments);
+      const std::string said = run.out + run.err;
+      EXPECT_EQ(run.exit_code, step.exit_code) << said;
+      NameList names;
+      for (const auto& item : fs::directory_iterator(dir_ / step.where)) {
+        if (!item.is_directory()) names.push_back(T(item.path().filename().string()));
+      }
+      std::sort(names.begin(), names.end());
+      NameList expected;
+      for (const char* name : step.names) expected.push_back(T(name));
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(names, expected) << said;
+      for (const std::string& words : step.says)
+        EXPECT_NE(said.find(with_ids(words)), std::string::npos) << with_ids(words) << "\n" << said;
+      for (const std::string& words : step.never_says)
+        EXPECT_EQ(said.find(words), std::string::npos) << words << "\n" << said;
+      std::vector<std::string> made;
+      if (fs::exists(JournalFolderPath())) {
+        for (const auto& item : fs::directory_iterator(JournalFolderPath())) {
+          made.push_back(item.path().filename().string());
+        }
+      }
+      std::sort(made.begin(), made.end());
+      for (const std::string& name : made) {
+        const std::string id = name.substr(23, 8);
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+      }
+    }
+  }
 }
 
 #ifndef _WIN32

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "internal/journal_store.h"
@@ -163,12 +164,31 @@ TEST_F(JournalTest, KeepsEveryNameByteForByteAndHowThePassEnded) {
   EXPECT_EQ(EntriesOf(shelf, {7, 99}, T("/x")).size(), 1u);
   EXPECT_EQ(EntriesOf(shelf, {7, 98}, T("/d")).size(), 2u);
 
-  ASSERT_FALSE(MarkUndone(path, shelf.entries[0].header.id));
-  ASSERT_FALSE(ReadJournalFolder(shelf));
-  EXPECT_TRUE(shelf.entries[2].undone);
-  ASSERT_FALSE(MarkUndone(path, shelf.entries[0].header.id, true));
-  ASSERT_FALSE(ReadJournalFolder(shelf));
-  EXPECT_FALSE(shelf.entries[2].undone);
+  // Marks: the pass is undone once all five are back, not before, and no
+  // longer once one is out again.
+  const std::string undo_id = shelf.entries[0].header.id;
+  struct Mark {
+    RecordSet back, out;
+    bool undone;
+    std::size_t back_count;
+  };
+  const std::vector<Mark> marks = {
+      {RecordSet({{0, 1}, {3, 3}}), {}, false, 3},
+      {RecordSet({{2, 2}, {4, 4}}), {}, true, 5},
+      {{}, RecordSet({{1, 2}}), false, 3},
+  };
+  for (const Mark& mark : marks) {
+    ASSERT_EQ(Journal::Read(path, journal, problem), JournalDefect::kNone) << problem.line;
+    ASSERT_FALSE(MarkRecords(journal, undo_id, mark.back, mark.out));
+    ASSERT_FALSE(ReadJournalFolder(shelf));
+    EXPECT_EQ(shelf.entries[2].undone, mark.undone);
+    EXPECT_EQ(shelf.entries[2].back, mark.back_count);
+    ASSERT_EQ(Journal::Read(path, journal, problem), JournalDefect::kNone) << problem.line;
+    EXPECT_EQ(journal.Entry().undone, mark.undone);
+    EXPECT_EQ(journal.Back().Count(), mark.back_count);
+  }
+  EXPECT_TRUE(journal.Back().Contains(0));
+  EXPECT_FALSE(journal.Back().Contains(2));
 }
 
 // The history names the renames a command was refused, with the reason and
@@ -373,12 +393,87 @@ TEST_F(JournalTest, CutShortJournalIsReadUpToItsLastWholeLine) {
     EXPECT_EQ(journal.RecordCount(), 1u);
     EXPECT_FALSE(journal.Entry().finished);
   }
-  // Marking it undone first drops the cut line, so the mark is read.
-  ASSERT_FALSE(MarkUndone(path, "0123abcd"));
+  // Marking it first drops the cut line, so the mark is read.
   Journal journal;
   JournalProblem problem;
   ASSERT_EQ(Journal::Read(path, journal, problem), JournalDefect::kNone) << problem.line;
+  ASSERT_FALSE(MarkRecords(journal, "0123abcd", RecordSet({{0, 0}}), {}));
+  ASSERT_EQ(Journal::Read(path, journal, problem), JournalDefect::kNone) << problem.line;
   EXPECT_TRUE(journal.Entry().undone);
+}
+
+// The history reads a large journal's first and last bytes only; what it
+// finds must be what the whole file says, and a mark that is not exactly
+// what an undo writes is refused either way.
+TEST_F(JournalTest, MarksReadFromTheEndsAsFromTheWholeFile) {
+  std::vector<JournalRecord> renames;
+  for (std::size_t i = 0; i < 3000; ++i) {
+    renames.push_back({T("photo " + std::to_string(i) + ".jpg"),
+                       T("Photo " + std::to_string(i) + ".jpg"),
+                       {7, 5000 + i}});
+  }
+  const Text path = Write(PassHeader(), renames);
+  Journal journal;
+  JournalProblem problem;
+  ASSERT_EQ(Journal::Read(path, journal, problem), JournalDefect::kNone);
+  ASSERT_FALSE(MarkRecords(journal, "0123abcd", RecordSet({{0, 9}, {20, 2999}}), {}));
+  ASSERT_FALSE(MarkRecords(journal, "4567cdef", {}, RecordSet({{25, 30}})));
+  const std::string good = Bytes(ToUtf8(path));
+  ASSERT_GT(good.size(), 64u * 1024);
+
+  struct Case {
+    const char* label;
+    std::string from, to;  // replaced in the file's bytes ("" from: appended)
+    JournalDefect defect;
+    std::size_t back;  // when read
+    bool undone;
+  };
+  const std::vector<Case> cases = {
+      {"as_written", "", "", JournalDefect::kNone, 2984, false},
+      {"last_gap_closed", "", "= back 89abcdef 10-19,25-30\n", JournalDefect::kNone, 3000, true},
+      {"runs_reversed", "", "= back 89abcdef 19-10\n", JournalDefect::kDamaged, 0, false},
+      {"beyond_the_records", "", "= back 89abcdef 2999-3000\n", JournalDefect::kDamaged, 0, false},
+      {"not_increasing", "", "= back 89abcdef 12,11\n", JournalDefect::kDamaged, 0, false},
+      {"runs_that_touch", "", "= back 89abcdef 10-11,12\n", JournalDefect::kDamaged, 0, false},
+      {"no_number", "", "= back 89abcdef x\n", JournalDefect::kDamaged, 0, false},
+      {"negative", "", "= out 89abcdef -1\n", JournalDefect::kDamaged, 0, false},
+      {"no_runs", "", "= out 89abcdef\n", JournalDefect::kDamaged, 0, false},
+      {"bad_id", "", "= back 89ABCDEF 10\n", JournalDefect::kDamaged, 0, false},
+      {"count_of_records_wrong", " 3000\n= back", " 2999\n= back", JournalDefect::kDamaged, 0,
+       false},
+      {"earlier_version_undone", " 3000\n= back 0123abcd 0-9,20-2999\n= out 4567cdef 25-30\n",
+       "\n= undone 0123abcd\n", JournalDefect::kNone, 3000, true},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    std::string bytes = good;
+    if (row.from.empty()) {
+      bytes += row.to;
+    } else {
+      const std::size_t at = bytes.find(row.from);
+      ASSERT_NE(at, std::string::npos);
+      bytes.replace(at, row.from.size(), row.to);
+    }
+    Overwrite(ToUtf8(path), bytes);
+    EXPECT_EQ(Journal::Read(path, journal, problem), row.defect);
+    JournalShelf shelf;
+    ASSERT_FALSE(ReadJournalFolder(shelf));
+    if (row.defect != JournalDefect::kNone) {
+      EXPECT_TRUE(shelf.entries.empty());
+      ASSERT_EQ(shelf.problems.size(), 1u);
+      EXPECT_EQ(shelf.problems[0].defect, row.defect);
+      EXPECT_EQ(shelf.problems[0].line, problem.line);
+      continue;
+    }
+    ASSERT_EQ(shelf.entries.size(), 1u);
+    for (const JournalEntry* entry : {&journal.Entry(), &std::as_const(shelf.entries[0])}) {
+      EXPECT_EQ(entry->planned, 3000u);
+      EXPECT_TRUE(entry->finished);
+      EXPECT_EQ(entry->tally.renamed, 2999u);
+      EXPECT_EQ(entry->back, row.back);
+      EXPECT_EQ(entry->undone, row.undone);
+    }
+  }
 }
 
 TEST_F(JournalTest, JournalNotTheUsersOwnIsForeign) {

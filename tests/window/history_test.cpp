@@ -110,7 +110,8 @@ void HistoryTest::ctrlZOnTheButtonTakesBackTheWindowsPass() {
   const QStringList lines = HistoryLines(*history);
   QCOMPARE(lines.size(), 2);
   QVERIFY2(lines[0].contains(QRegularExpression("  tramsel-cli --undo --id [0-9a-f]{8}  "
-                                                "přejmenováno zpět: 2$")),
+                                                "vráceno zpět: 2, nelze vrátit: 0, "
+                                                "průchod nepřejmenoval: 0$")),
            qPrintable(lines[0]));
   QVERIFY2(lines[1].endsWith("--swap-ext txt --to dat  přejmenováno: 2, vráceno"),
            qPrintable(lines[1]));
@@ -306,7 +307,7 @@ void HistoryTest::historyShowsRefusedNamesAndTakesBackTheChosenPass() {
     history.findChild<QPushButton*>("Vratit")->click();
     QCOMPARE(answerer.Boxes().size(), 1);
     QVERIFY2(answerer.Boxes()[0].details.contains(
-                 "c d.txt -> c_d.txt  [konflikt: soubor už neexistuje]"),
+                 "c d.txt -> c_d.txt  [konflikt: novější průchod jej přejmenoval znovu]"),
              qPrintable(answerer.Boxes()[0].details));
   }
   QCOMPARE(fixture.Names(), QStringList({"Xa b.txt", "Xa_b.txt", "Xc d.txt"}));

@@ -32,6 +32,7 @@ enum class Refusal : std::uint8_t {
   // An undo leaves a file alone when
   kNotTheSameFile,  // another file bears the name the pass gave
   kNotRenamed,      // the file still bears its old name: the pass never renamed it
+  kRenamedAgain,    // a newer pass, not undone, renamed the file again
 };
 
 struct RenameResult {

@@ -74,6 +74,36 @@ struct PassTally {
   std::size_t renamed = 0;
   std::size_t failed = 0;
   bool stopped = false;
+  // An undo's also, as its report counts them: files it could not take
+  // back, and files the pass had left at their old names.
+  std::size_t unable = 0;
+  std::size_t not_renamed = 0;
+  bool undo_counts = false;  // the two were read (earlier versions kept none)
+};
+
+// Indices of a journal's records, as sorted runs of whole numbers.
+class RecordSet {
+ public:
+  struct Run {
+    std::size_t first = 0;
+    std::size_t last = 0;  // inclusive
+  };
+  RecordSet() = default;
+  explicit RecordSet(std::vector<Run> runs) : runs_(std::move(runs)) {}
+  // `runs` sorted, apart, each first <= last.
+  void Add(const RecordSet& other);
+  void Remove(const RecordSet& other);
+  bool Contains(std::size_t index) const;
+  // Whether every index below `count` is in.
+  bool CoversBelow(std::size_t count) const;
+  std::size_t Count() const;
+  bool Empty() const { return runs_.empty(); }
+  const std::vector<Run>& Runs() const { return runs_; }
+  // From indices in any order.
+  static RecordSet Of(std::vector<std::size_t> indices);
+
+ private:
+  std::vector<Run> runs_;
 };
 
 // The newest this many journals are kept.
@@ -136,7 +166,16 @@ struct JournalEntry {
   std::size_t planned = 0;  // renames recorded
   bool finished = false;    // the pass wrote how it ended
   PassTally tally;          // when finished
+  // Every rename the pass made is back (an undo took it back, or found the
+  // file at its old name).
   bool undone = false;
+  std::size_t back = 0;  // records that are back
+  // Whether the pass renamed anything that an undo could take back: not so
+  // for a pass that ended with no rename made.
+  bool Renamed() const { return planned > 0 && (!finished || tally.renamed > 0); }
+  // Renames the pass asked for: its first records. The rest (the end of the
+  // last block of a stopped pass) were never asked for.
+  std::size_t Asked() const;
 };
 
 enum class JournalDefect {
@@ -168,6 +207,8 @@ class Journal {
   // The renames the command said were refused or failed, in its order;
   // each kFailed with its refusal and the system's error.
   std::vector<Outcome> Failures() const;
+  // The records that earlier undos have taken back or found home.
+  const RecordSet& Back() const { return back_; }
 
   // kNone, or what is wrong (also in `problem`).
   static JournalDefect Read(const Text& path, Journal& journal, JournalProblem& problem);
@@ -178,6 +219,7 @@ class Journal {
   std::string bytes_;
   std::vector<std::size_t> record_lines_;   // offsets of the record lines
   std::vector<std::size_t> failure_lines_;  // and of the failures
+  RecordSet back_;
 };
 
 struct JournalShelf {
@@ -199,9 +241,12 @@ std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf, const File
 // The identity of the current directory, as a journal's header holds it.
 std::error_code CurrentDirectoryIdentity(FileIdentity& identity);
 
-// Notes in a pass's journal that an undo took it back (or, with `restored`,
-// that the undo itself was taken back, so the pass stands again).
-std::error_code MarkUndone(const Text& path, const std::string& undo_id, bool restored = false);
+// Notes in a journal that the undo `undo_id` brought the records `back`
+// home, or that (undoing an undo) it sent the records `out` again. The pass
+// is noted as undone once every rename it asked for is back, and as standing
+// again when it was undone and some are out. `pass` is the journal as read.
+std::error_code MarkRecords(const Journal& pass, const std::string& undo_id, const RecordSet& back,
+                            const RecordSet& out);
 
 }  // namespace tramsel
 

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "rename/file_system.h"
@@ -16,29 +19,57 @@
 
 namespace tramsel {
 
+// The passes of a directory newer than the one an undo takes back and not
+// undone, read when first asked: where one of them renamed a file of that
+// pass again, the undo names it, since that pass is to be undone first.
+class NewerPasses {
+ public:
+  // `entries`: the directory's, newest first, `pass` among them.
+  NewerPasses(const std::vector<const JournalEntry*>& entries, const JournalEntry& pass);
+  // The id of the newer pass that renamed the record's file away from the
+  // name the pass gave it; null when none did.
+  const std::string* RenamedAgain(const JournalRecord& record);
+
+ private:
+  struct Rename {
+    Text old_name;
+    const std::string* id;
+  };
+  std::vector<const JournalEntry*> newer_;
+  bool read_ = false;
+  std::unordered_multimap<std::uint64_t, Rename> renames_;  // by file number
+};
+
 struct UndoResult {
-  // One per rename of the pass, from its last: old_name is the name the
-  // pass gave, new_name the name the file had before. A file left alone is
-  // kFailed (kSourceMissing: no file bears the name now; kNotTheSameFile;
-  // kTargetExists: its old name is taken) or, when the pass never renamed
-  // it, kSkipped with kNotRenamed.
+  // One per rename of the pass that is not back yet, from its last:
+  // old_name is the name the pass gave, new_name the name the file had
+  // before. A file left alone is kFailed (kSourceMissing: no file bears the
+  // name now; kNotTheSameFile; kRenamedAgain: see `newer`; kTargetExists:
+  // its old name is taken) or, when the pass never renamed it, kSkipped
+  // with kNotRenamed.
   std::vector<Outcome> outcomes;
-  std::size_t total = 0;  // renames of the pass that were asked for
+  std::vector<std::size_t> records;  // the pass's record of each outcome
+  std::size_t total = 0;             // renames of the pass that were asked for
+  std::size_t earlier = 0;           // of them, back before this undo: no outcome
   // Renames this undo asked for; its journal's tally counts these (renamed
   // and failed), so that an undo of the undo knows which it made.
   std::size_t asked = 0;
+  // Each newer pass that renamed files again, with how many, newest first.
+  std::vector<std::pair<std::string, std::size_t>> newer;
   PassEnd end;
 };
 
 // Names are relative to the current directory: the caller has entered the
 // pass's directory. The hooks' identities are not used.
-UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks = {});
+UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks = {},
+                   NewerPasses* newer = nullptr);
 
 // The journal's header of an undo of the pass `undone_id` in `directory`.
 JournalHeader UndoHeader(const Text& directory, const FileIdentity& directory_identity,
                          const std::string& undone_id);
 // How an undo ended, for its journal: the renames it asked for, of which
-// those the file system refused count as failed.
+// those the file system refused count as failed, and the counts of its
+// report, which the history shows.
 PassTally UndoTally(const UndoResult& result);
 // The files the undo left alone, for its journal.
 std::vector<Outcome> UndoFailures(const UndoResult& result);
@@ -48,22 +79,28 @@ inline constexpr char kUndoWithoutJournal[] = "00000000";
 
 enum class UndoChoice {
   kFound,
-  kNothing,        // no pass of this directory is left to take back
-  kUnknownId,      // no pass of this directory has that id
-  kAmbiguousId,    // more than one begins with it
-  kAlreadyUndone,  // the pass with that id is undone already
+  kNothing,         // no pass of this directory is left to take back
+  kUnknownId,       // no pass of this directory has that id
+  kAmbiguousId,     // more than one begins with it
+  kAlreadyUndone,   // the pass with that id is undone already
+  kRenamedNothing,  // the pass with that id renamed no file
 };
 
 // The pass an undo takes back, among a directory's entries (newest first):
 // with an id (or the beginning of one) that pass, whatever its command;
-// without, the newest pass that is not undone, undos left out, so that
-// each undo takes back the pass before the last one taken back.
+// without, the newest pass that is not undone and renamed a file, undos
+// left out, so that each undo takes back the pass before the last one
+// taken back.
 const JournalEntry* ChoosePassToUndo(const std::vector<const JournalEntry*>& entries,
                                      const std::string& id, UndoChoice& choice);
 
-// After an undo that ran to its end: its pass is marked undone; when that
-// pass was an undo itself, the pass it took back stands again.
-std::error_code MarkTakenBack(const JournalShelf& shelf, const JournalEntry& pass,
-                              const std::string& undo_id);
+// After an undo, whether it ran to its end or was stopped: marks in the
+// pass's journal every record that is back now (taken back, or found at its
+// old name), unless it took nothing back and some are still out. When the
+// pass was an undo itself, the records of the pass before it that this undo
+// sent out again are marked out there. An empty `undo_id`: the undo kept no
+// journal of its own.
+std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
+                              const UndoResult& result, const std::string& undo_id);
 
 }  // namespace tramsel

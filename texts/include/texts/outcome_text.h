@@ -4,6 +4,7 @@
 // preview shows the very same words.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,8 @@ Counts CountOutcomes(const std::vector<Outcome>& outcomes);
 // The closing line, with its newline.
 std::string Summary(const Counts& counts, bool dry_run);
 // The closing line of an undo: files renamed back, files left alone
-// (failed), and files the pass had never renamed (skipped).
-std::string UndoSummary(const Counts& counts, bool dry_run);
+// (failed), files the pass had never renamed (skipped), and files an
+// earlier undo brought back.
+std::string UndoSummary(const Counts& counts, bool dry_run, std::size_t earlier = 0);
 
 }  // namespace tramsel
