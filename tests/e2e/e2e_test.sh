@@ -3,8 +3,8 @@
 # The real program in a real X session: type into its fields with real key
 # presses along the tab order, press Enter, find the files renamed on disk,
 # take the pass back with Ctrl+Z, close the window with Alt+F4 and get exit
-# status 0; then F5's preview beside it, a pass with a conflict and Esc in
-# the preview.
+# status 0; then F5's preview beside it, a pass with a conflict, Ctrl+Z that
+# takes it back and Esc in the preview.
 #   e2e_test.sh PATH_TO_TRAMSEL
 set -euo pipefail
 program=$1
@@ -157,6 +157,17 @@ x_session_wait 100 sh -c "[ \"\$(cd '$conflict' && LC_ALL=C ls -1)\" = '$expecte
 sleep 0.3
 boxes=$({ xdotool search --onlyvisible --name '^Tramsel$' 2>/dev/null || true; } | wc -l)
 ((boxes == 0)) || fail "a box came after the pass"
+# Ctrl+Z on "Přepiš názvy" takes this pass back too, the preview still open.
+xdotool key --delay 80 Tab Tab
+xdotool key ctrl+z
+question=$(x_session_find_window '^Tramsel$') || fail "Ctrl+Z asked nothing"
+x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $question ]" ||
+  fail "the question did not get the focus"
+xdotool key Return
+expected=$'a 1.txt\na_1.txt\nb_2.txt'
+x_session_wait 100 sh -c "[ \"\$(cd '$conflict' && LC_ALL=C ls -1)\" = '$expected' ]" ||
+  fail "after Ctrl+Z: $(cd "$conflict" && LC_ALL=C ls -1 | tr '\n' '|')"
+[[ "$(cat "$conflict/b_2.txt")" == b_2.txt ]] || fail "after Ctrl+Z: b_2.txt holds $(cat "$conflict/b_2.txt")"
 # Esc in the preview closes it; the window stays.
 xdotool windowactivate --sync "$preview"
 xdotool key Escape
