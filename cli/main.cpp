@@ -180,6 +180,11 @@ struct Reporter {
       const std::string after = " po " + std::to_string(handled) + " z " + std::to_string(total);
       if (options.dry_run) {
         stopped = "Zkušební běh zastaven" + after + ".";
+      } else if (undo && end.journal_failed) {
+        // Another undo would meet the same full or closed state folder.
+        stopped = "Vracení zastaveno" + after +
+                  " přejmenování. Zbytek vrátí „tramsel-cli --undo --no-journal“, nebo "
+                  "„tramsel-cli --undo“, až půjde do složky záznamů zapisovat.";
       } else if (undo) {
         stopped =
             "Vracení zastaveno" + after + " přejmenování. Zbytek vrátí další „tramsel-cli --undo“.";
@@ -225,10 +230,14 @@ struct Reporter {
   ProgressLine progress_line;
 };
 
-void ReportJournalFailure(const JournalWriter& writer) {
+void ReportJournalFailure(const JournalWriter& writer, bool undo) {
+  // The undo of what was done writes a journal of its own: where the state
+  // folder takes nothing more, only an undo without one can run.
   PrintError("záznam pro vrácení " + Quoted(writer.Path()) +
              " nelze dál zapisovat: " + SystemErrorText(writer.LastError()) +
-             "; přejmenování se zastavilo, zpět je vezme „tramsel-cli --undo“");
+             (undo ? "; vracení se zastavilo" : "; přejmenování se zastavilo") +
+             " (je-li složka záznamů plná nebo jen pro čtení, poslouží „tramsel-cli --undo "
+             "--no-journal“)");
 }
 
 int RunPass(const Options& options) {
@@ -299,7 +308,7 @@ int RunPass(const Options& options) {
   if (journal != nullptr) {
     FinishJournal(journal.get(), TallyOf(outcomes, list.Names().size(), end),
                   FailedOutcomes(outcomes));
-    if (end.journal_failed) ReportJournalFailure(*journal);
+    if (end.journal_failed) ReportJournalFailure(*journal, false);
   }
   return reporter.Finish(counts, outcomes.size(), end, list.Names().size(),
                          journal != nullptr && journal->Recorded() > 0);
@@ -412,7 +421,7 @@ int RunUndoCommand(const Options& options) {
   const Counts counts = CountOutcomes(result.outcomes);
   if (journal != nullptr) {
     FinishJournal(journal.get(), UndoTally(result), UndoFailures(result));
-    if (result.end.journal_failed) ReportJournalFailure(*journal);
+    if (result.end.journal_failed) ReportJournalFailure(*journal, true);
   }
   // Stopped or not, what came back is marked: the next undo of the pass
   // retries only what is still out.

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -304,20 +305,6 @@ bool IsJournalFileName(const Text& name) {
 }
 
 std::string IdOfFileName(const Text& name) { return ToUtf8(name).substr(kIdAt, kIdLength); }
-
-// Removes the oldest journals beyond the newest kJournalsKept.
-void Prune(const Text& folder) {
-  std::vector<Text> names;
-  if (platform::ListJournalFolder(folder, names)) return;
-  names.erase(std::remove_if(names.begin(), names.end(),
-                             [](const Text& name) { return !IsJournalFileName(name); }),
-              names.end());
-  if (names.size() <= kJournalsKept) return;
-  std::sort(names.begin(), names.end());
-  for (std::size_t i = 0; i + kJournalsKept < names.size(); ++i) {
-    platform::RemoveJournalFile(platform::JoinPath(folder, names[i]));
-  }
-}
 
 // The words of a failure line: why, and what the system said.
 struct RefusalWord {
@@ -902,6 +889,111 @@ std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf, const File
   return entries;
 }
 
+namespace {
+
+// What pruning knows of one journal: its header and its size.
+struct ShelvedJournal {
+  Text path;
+  JournalHeader header;
+  std::uint64_t size = 0;
+  std::size_t pass = 0;  // the pass it stands with: its own index, an undo's pass's
+  bool kept = true;
+};
+
+// The header alone, read as far as its "begin" line; false for a file that
+// is not a journal of the user's.
+bool ReadHeaderOf(const Text& path, std::string& bytes, ShelvedJournal& journal) {
+  platform::JournalFileCheck check = platform::JournalFileCheck::kForeign;
+  constexpr std::string_view kBegin = "\nbegin\n";
+  std::string tail;
+  std::size_t begin = std::string::npos;
+  // Nearly every header fits the first block; long typed texts need more.
+  for (std::size_t head_size = 4096; begin == std::string::npos; head_size *= 2) {
+    if (platform::ReadJournalFileEnds(path, head_size, 0, bytes, tail, journal.size, check) ||
+        check != platform::JournalFileCheck::kOwn)
+      return false;
+    begin = bytes.find(kBegin);
+    if (begin == std::string::npos && bytes.size() < head_size) return false;
+  }
+  JournalEntry entry;
+  JournalParser parser{entry, nullptr, nullptr};
+  if (parser.Parse(std::string_view(bytes).substr(0, begin + kBegin.size())) !=
+      JournalDefect::kNone)
+    return false;
+  const Text name = platform::FileNamePart(path);
+  if (IdOfFileName(name) != entry.header.id) return false;
+  journal.path = path;
+  journal.header = std::move(entry.header);
+  return true;
+}
+
+}  // namespace
+
+void PruneJournals(const Text& folder, std::size_t passes_per_directory, std::uint64_t byte_bound) {
+  std::vector<Text> names;
+  if (platform::ListJournalFolder(folder, names)) return;
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const Text& name) { return !IsJournalFileName(name); }),
+              names.end());
+  std::sort(names.begin(), names.end(), std::greater<>());  // newest first
+  std::vector<ShelvedJournal> journals;
+  std::uint64_t total = 0;
+  std::string bytes;
+  for (const Text& name : names) {
+    ShelvedJournal journal;
+    // A file that is not a journal of ours is left alone, and only weighs.
+    const bool readable = ReadHeaderOf(platform::JoinPath(folder, name), bytes, journal);
+    total += journal.size;
+    if (readable) journals.push_back(std::move(journal));
+  }
+  // An undo stands with the pass it took back (through undos of undos), and
+  // goes with it; one whose pass is gone goes too.
+  for (std::size_t i = 0; i < journals.size(); ++i) {
+    std::size_t at = i;
+    for (std::size_t steps = 0; steps <= journals.size() && at != journals.size(); ++steps) {
+      if (journals[at].header.command != JournalCommand::kUndo) break;
+      const std::string& undoes = journals[at].header.undoes;
+      // The pass is older than its undo: further on in the list.
+      std::size_t pass = at + 1;
+      while (pass < journals.size() && journals[pass].header.id != undoes) ++pass;
+      at = pass;
+    }
+    journals[i].pass = at < journals.size() && journals[at].header.command != JournalCommand::kUndo
+                           ? at
+                           : journals.size();
+  }
+  // Each directory's newest passes, the rest marked to go.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> passes;  // per directory
+  std::vector<bool> newest(journals.size(), false);
+  for (std::size_t i = 0; i < journals.size(); ++i) {
+    ShelvedJournal& journal = journals[i];
+    if (journal.pass != i) continue;
+    const FileIdentity& directory = journal.header.directory_identity;
+    std::size_t& count = passes[{directory.device, directory.file}];
+    newest[i] = count == 0;
+    journal.kept = ++count <= passes_per_directory;
+  }
+  const auto remove = [&](std::size_t pass) {
+    for (ShelvedJournal& journal : journals) {
+      if (journal.pass != pass) continue;
+      journal.kept = false;
+      // A running pass holds its journal: that one stays, and still weighs.
+      if (!platform::RemoveUnlockedJournalFile(journal.path)) total -= journal.size;
+    }
+  };
+  for (std::size_t i = journals.size(); i-- > 0;) {
+    if (journals[i].pass == journals.size()) {
+      if (!platform::RemoveUnlockedJournalFile(journals[i].path)) total -= journals[i].size;
+    } else if (journals[i].pass == i && !journals[i].kept) {
+      remove(i);
+    }
+  }
+  // Over the bound, the oldest passes go first, never a directory's newest.
+  for (std::size_t i = journals.size(); i-- > 0 && total > byte_bound;) {
+    if (journals[i].pass == i && journals[i].kept && !newest[i]) remove(i);
+  }
+}
+
 std::error_code CurrentDirectoryIdentity(FileIdentity& identity) {
   return platform::DirectoryIdentity(AsciiText("."), identity);
 }
@@ -1079,7 +1171,7 @@ JournalWriter::OpenResult JournalWriter::Open(JournalHeader header,
   }
   made->state_->last_sync = std::chrono::steady_clock::now();
   made->state_->StartSyncer();
-  Prune(folder);
+  PruneJournals(folder, kJournalsKept, kJournalBytesKept);
   writer = std::move(made);
   return result;
 }

@@ -1336,6 +1336,26 @@ TEST_F(CliUndoTest, UndoThatCannotMarkItsPassExits3) {
   }
 }
 
+// An undo whose own journal cannot grow (a full disk, here a file size
+// limit) stops before its next renames, and says what would go on.
+TEST_F(CliUndoTest, UndoThatCannotWriteItsJournalNamesNoJournal) {
+  for (int i = 0; i < 2000; ++i) MakeFile(T("f" + std::to_string(i)));
+  const std::map<Text, std::string> original = Contents();
+  ASSERT_EQ(Run({"--insert", "X"}).exit_code, 0);
+  const CliRun stopped = Run({"--undo"}, "trap '' XFSZ; prlimit --fsize=8192 ");
+  EXPECT_EQ(stopped.exit_code, 2);
+  EXPECT_NE(stopped.err.find("nelze dál zapisovat: soubor by byl větší, než je dovoleno"),
+            std::string::npos)
+      << stopped.err;
+  EXPECT_NE(stopped.out.find("Vracení zastaveno po 0 z 2000 přejmenování. Zbytek vrátí "
+                             "„tramsel-cli --undo --no-journal“"),
+            std::string::npos)
+      << stopped.out;
+  const CliRun rest = Run({"--undo", "--no-journal"});
+  EXPECT_EQ(rest.exit_code, 0) << rest.err;
+  EXPECT_TRUE(Contents() == original);
+}
+
 // A signal that was ignored when the command started (nohup, a background
 // job of a script) stays ignored: the pass runs to its end.
 TEST_F(CliUndoTest, SignalIgnoredAtTheStartStaysIgnored) {

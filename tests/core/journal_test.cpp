@@ -333,6 +333,92 @@ TEST_F(JournalTest, KeepsTheNewestHundred) {
   EXPECT_EQ(oldest.RecordAt(0).new_name, T("b3"));
 }
 
+std::string IdOf(const Text& path) {
+  Journal journal;
+  JournalProblem problem;
+  EXPECT_EQ(Journal::Read(path, journal, problem), JournalDefect::kNone);
+  return journal.Entry().header.id;
+}
+
+bool Exists(const Text& path) { return fs::exists(ToUtf8(path)); }
+
+// Each directory keeps its own newest passes; an undo stands with its pass
+// and does not count.
+TEST_F(JournalTest, KeepsTheNewestHundredOfEachDirectoryWithTheirUndos) {
+  JournalHeader elsewhere = PassHeader();
+  elsewhere.directory = T("/elsewhere");
+  elsewhere.directory_identity = {7, 50};
+  const Text lone = Write(elsewhere, {{T("a"), T("b"), {7, 1}}});
+  std::vector<Text> passes;
+  std::vector<Text> undos;
+  JournalHeader undo = PassHeader();
+  undo.command = JournalCommand::kUndo;
+  for (std::size_t i = 0; i < kJournalsKept + 1; ++i) {
+    passes.push_back(Write(PassHeader(), {{T("a"), T("b"), {7, 1}}}));
+    undo.undoes = IdOf(passes.back());
+    undos.push_back(Write(undo, {{T("b"), T("a"), {7, 1}}}));
+  }
+  // The undo of an undo stands with the first pass too.
+  undo.undoes = IdOf(undos.back());
+  const Text redo = Write(undo, {{T("a"), T("b"), {7, 1}}});
+
+  EXPECT_TRUE(Exists(lone));
+  EXPECT_FALSE(Exists(passes.front()));
+  EXPECT_FALSE(Exists(undos.front()));
+  EXPECT_TRUE(Exists(passes[1]));
+  EXPECT_TRUE(Exists(undos[1]));
+  EXPECT_TRUE(Exists(redo));
+  EXPECT_EQ(JournalFiles().size(), 1 + 2 * kJournalsKept + 1);
+}
+
+// A journal that a running pass holds is never removed, however many
+// passes come after it and whatever the journals weigh.
+TEST_F(JournalTest, JournalOfARunningPassIsNeverPruned) {
+  std::unique_ptr<JournalWriter> running;
+  ASSERT_TRUE(JournalWriter::Open(PassHeader(), running).ok());
+  const Text a = T("a");
+  const Text b = T("b");
+  ASSERT_TRUE(running->Record({{{}, {}, {7, 1}, &a, &b}}));
+  for (std::size_t i = 0; i < kJournalsKept + 1; ++i) {
+    Write(PassHeader(), {{T("c"), T("d"), {7, 2}}});
+  }
+  EXPECT_TRUE(Exists(running->Path()));
+  const Text folder = T(JournalFolderPath().string());
+  PruneJournals(folder, kJournalsKept, 0);
+  EXPECT_TRUE(Exists(running->Path()));
+  EXPECT_EQ(JournalFiles().size(), 2u);
+  ASSERT_FALSE(running->Finish({1, 1, 1, 0, false}));
+  // Ended, it is an old pass like any other.
+  PruneJournals(folder, kJournalsKept, 0);
+  EXPECT_FALSE(Exists(running->Path()));
+  EXPECT_EQ(JournalFiles().size(), 1u);
+}
+
+// Over the bound, the oldest passes go first, but a directory's newest
+// pass stays, whatever it weighs.
+TEST_F(JournalTest, WeightBoundTakesTheOldestButNeverADirectorysNewest) {
+  JournalHeader elsewhere = PassHeader();
+  elsewhere.directory = T("/elsewhere");
+  elsewhere.directory_identity = {7, 50};
+  const Text here_1 = Write(PassHeader(), {{T("a"), T("b"), {7, 1}}});
+  const Text elsewhere_1 = Write(elsewhere, {{T("a"), T("b"), {7, 1}}});
+  const Text here_2 = Write(PassHeader(), {{T("a"), T("b"), {7, 1}}});
+  const Text elsewhere_2 = Write(elsewhere, {{T("a"), T("b"), {7, 1}}});
+  const Text here_3 = Write(PassHeader(), {{T("a"), T("b"), {7, 1}}});
+  const Text folder = T(JournalFolderPath().string());
+  const auto size = [](const Text& path) { return fs::file_size(ToUtf8(path)); };
+  // Room for three: the two oldest go.
+  PruneJournals(folder, kJournalsKept, size(here_2) + size(elsewhere_2) + size(here_3));
+  EXPECT_FALSE(Exists(here_1));
+  EXPECT_FALSE(Exists(elsewhere_1));
+  EXPECT_TRUE(Exists(here_2));
+  // No room at all: each directory's newest stays.
+  PruneJournals(folder, kJournalsKept, 0);
+  EXPECT_FALSE(Exists(here_2));
+  EXPECT_TRUE(Exists(elsewhere_2));
+  EXPECT_TRUE(Exists(here_3));
+}
+
 // A journal is read as untrusted input: whatever is not exactly what the
 // writer writes is reported, with its line, and never followed.
 TEST_F(JournalTest, DamagedJournalsAreReportedNotFollowed) {

@@ -106,8 +106,12 @@ class RecordSet {
   std::vector<Run> runs_;
 };
 
-// The newest this many journals are kept.
+// Each directory keeps the journals of its newest this many passes; an
+// undo's journal is kept with its pass and does not count.
 inline constexpr std::size_t kJournalsKept = 100;
+// Beyond this many bytes of journals, the oldest passes go first, though
+// never the newest pass of a directory.
+inline constexpr std::uint64_t kJournalBytesKept = std::uint64_t{1} << 30;
 
 // Its blocks' lines can be made away from the renaming thread: Open makes
 // one that does (internal/journal_blocks.h).
@@ -127,7 +131,8 @@ class JournalWriter : public RenameJournal {
   };
 
   // Makes the journal file and writes the header (id and time are filled
-  // in); removes the oldest journals beyond kJournalsKept.
+  // in); then prunes the journal folder (PruneJournals with kJournalsKept
+  // and kJournalBytesKept).
   static OpenResult Open(JournalHeader header, std::unique_ptr<JournalWriter>& writer);
   ~JournalWriter() override;
 
@@ -237,6 +242,13 @@ std::error_code ReadJournalFolder(JournalShelf& shelf);
 // first.
 std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf, const FileIdentity& directory,
                                            const Text& path);
+
+// Removes the journals of each directory's passes beyond its newest
+// `passes_per_directory`, then, while all journals weigh more than
+// `byte_bound`, the oldest passes' but a directory's newest; an undo's
+// journal goes with its pass. A journal that a running pass holds stays,
+// and so does a file that is not a journal of the user's.
+void PruneJournals(const Text& folder, std::size_t passes_per_directory, std::uint64_t byte_bound);
 
 // The identity of the current directory, as a journal's header holds it.
 std::error_code CurrentDirectoryIdentity(FileIdentity& identity);
