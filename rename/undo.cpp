@@ -8,22 +8,95 @@
 #include <utility>
 #include <vector>
 
+#include "internal/platform.h"
 #include "internal/rename_walk.h"
 
 namespace tramsel {
 
 namespace {
 
+// The undo asks which file bears a name once or twice a file: one read of
+// the directory answers, by file number (one fstatat a file cost a third of
+// the undo, and a table of a directory's names costs as much). A file the
+// undo is about to rename is asked of the disk from then on. What it costs:
+// a file that another process puts under a name after the read is taken for
+// the one that was there, until the rename, which never replaces.
+class ListedFiles {
+ public:
+  enum class Answer { kYes, kNo, kAsk };
+
+  // False when the directory cannot be read: the disk is asked then.
+  bool Read() {
+    if (platform::ListCurrentDirectory(listing_)) return false;
+    files_.reserve(listing_.names.size());
+    for (std::size_t i = 0; i < listing_.names.size(); ++i) {
+      files_.push_back({listing_.identities[i].file, static_cast<std::uint32_t>(i), false});
+    }
+    std::sort(files_.begin(), files_.end(),
+              [](const File& a, const File& b) { return a.number < b.number; });
+    return true;
+  }
+
+  // Whether the file numbered `file` bears `name`.
+  Answer Bears(const Text& name, std::uint64_t file) {
+    File* found = Find(file);
+    if (found == nullptr) return Answer::kNo;
+    if (found->moving) return Answer::kAsk;
+    platform::NameKeyBytes(name, asked_);
+    return platform::NameKeyView(listing_.names.Native(found->index), listed_) == asked_
+               ? Answer::kYes
+               : Answer::kNo;
+  }
+  void WillMove(std::uint64_t file) {
+    if (File* found = Find(file)) found->moving = true;
+  }
+
+ private:
+  struct File {
+    std::uint64_t number;
+    std::uint32_t index;  // in the listing
+    bool moving;
+  };
+  File* Find(std::uint64_t file) {
+    const auto at = std::lower_bound(files_.begin(), files_.end(), file,
+                                     [](const File& a, std::uint64_t n) { return a.number < n; });
+    // Two names of one file (hard links) cannot be told apart by number.
+    if (at == files_.end() || at->number != file ||
+        (at + 1 != files_.end() && (at + 1)->number == file))
+      return nullptr;
+    return &*at;
+  }
+  platform::DirectoryListing listing_;
+  std::vector<File> files_;  // by number
+  std::string asked_, listed_;
+};
+
 // What the undo will do with one rename of the pass: kPlanned when the file
 // under the new name is the file the pass renamed. The newer pass that
 // renamed the file again, when one did.
-const std::string* Decide(const JournalRecord& record, FileSystem& files, NewerPasses* newer,
-                          OutcomeRecord& outcome) {
+const std::string* Decide(const JournalRecord& record, FileSystem& files, ListedFiles* listed,
+                          NewerPasses* newer, OutcomeRecord& outcome) {
   // Every entry of one directory is on the directory's device, so the file
   // number alone tells files apart (a remount may renumber devices).
+  if (listed != nullptr && record.identity.Known()) {
+    const ListedFiles::Answer under_new = listed->Bears(record.new_name, record.identity.file);
+    if (under_new == ListedFiles::Answer::kYes) {
+      listed->WillMove(record.identity.file);
+      outcome.kind = OutcomeKind::kPlanned;
+      return nullptr;
+    }
+    if (under_new == ListedFiles::Answer::kNo &&
+        listed->Bears(record.old_name, record.identity.file) == ListedFiles::Answer::kYes) {
+      outcome.kind = OutcomeKind::kSkipped;
+      outcome.refusal = Refusal::kNotRenamed;
+      return nullptr;
+    }
+    // The disk tells the rest, which is rare.
+  }
   FileIdentity now;
   const std::error_code missing = files.Identity(record.new_name, now);
   if (!missing && record.identity.Known() && now.file == record.identity.file) {
+    if (listed != nullptr) listed->WillMove(record.identity.file);
     outcome.kind = OutcomeKind::kPlanned;
     return nullptr;
   }
@@ -63,10 +136,11 @@ void CountNewer(const std::string& id, std::vector<std::pair<std::string, std::s
 class UndoPlan final : public internal::WalkedCommand {
  public:
   UndoPlan(const Journal& pass, const std::vector<std::size_t>& order, FileSystem& files,
-           NewerPasses* newer, Outcomes& outcomes, UndoResult& result)
+           ListedFiles* listed, NewerPasses* newer, Outcomes& outcomes, UndoResult& result)
       : pass_(pass),
         order_(order),
         files_(files),
+        listed_(listed),
         newer_(newer),
         outcomes_(outcomes),
         result_(result) {}
@@ -78,7 +152,7 @@ class UndoPlan final : public internal::WalkedCommand {
       records_.push_back(pass_.RecordAt(order_[j]));
       OutcomeRecord& outcome = internal::OutcomesFiller::Record(outcomes_, j);
       outcome.entry = static_cast<std::uint32_t>(j);
-      again_.push_back(Decide(records_.back(), files_, newer_, outcome));
+      again_.push_back(Decide(records_.back(), files_, listed_, newer_, outcome));
       internal::SetNewName(outcomes_, j, ToNative(records_.back().old_name));
     }
     part_begin_ = begin;
@@ -100,6 +174,7 @@ class UndoPlan final : public internal::WalkedCommand {
   const Journal& pass_;
   const std::vector<std::size_t>& order_;
   FileSystem& files_;
+  ListedFiles* listed_;
   NewerPasses* newer_;
   Outcomes& outcomes_;
   UndoResult& result_;
@@ -174,7 +249,10 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
   // the pass never renamed for one that this undo renamed.
   Outcomes outcomes(NamesGiven(pass, order));
   internal::PrepareOutcomes(outcomes, order.size());
-  UndoPlan plan(pass, order, files, newer, outcomes, result);
+  // Only the disk is read at once: a simulation answers from memory.
+  ListedFiles listed;
+  const bool read = dynamic_cast<DiskFileSystem*>(&files) != nullptr && listed.Read();
+  UndoPlan plan(pass, order, files, read ? &listed : nullptr, newer, outcomes, result);
   internal::Walk(outcomes, order.size(), plan, /*plan_ahead=*/false, files, hooks, result.end);
   if (result.end.interrupted) std::rethrow_exception(result.end.interrupted);
   internal::OutcomesFiller::Truncate(outcomes, result.end.handled);
