@@ -6,7 +6,7 @@ JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: deps configure build run test test-core lint test-sanitize fuzz test-windows \
-        bench install package test-package build-matrix clean
+        bench install package test-package package-windows build-matrix clean
 
 deps:
 	@scripts/install-deps
@@ -60,8 +60,15 @@ test-sanitize: deps
 fuzz: deps
 	scripts/fuzz
 
+# The Windows build under Wine: the core's and the CLI's tests, Qt for
+# Windows (built once into ~/.cache/tramsel), the window's tests, the
+# end-to-end test, and the installer installed and removed again.
 test-windows:
-	scripts/test-windows
+	@JOBS=$(JOBS) scripts/test-windows
+
+# build-windows/tramsel-<version>-setup.exe and -windows.zip.
+package-windows:
+	@JOBS=$(JOBS) scripts/package-windows
 
 bench: build
 	bench/run

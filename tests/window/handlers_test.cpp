@@ -163,6 +163,15 @@ void HandlersTest::seriesPassResetsTheOtherSteps() {
 }
 
 void HandlersTest::warningShowsAndThePassGoesOn() {
+#ifdef _WIN32
+  // Windows reserves ":" in names: the first rename is refused, and the
+  // second pass finds no ":" to replace.
+  const QStringList first_pass = {"photo_front.jpg"};
+  const QStringList second_pass = {"photo_front.jpg"};
+#else
+  const QStringList first_pass = {"photo:front.jpg"};  // step 2 used it as it was
+  const QStringList second_pass = {"photo-front.jpg"};
+#endif
   FormFixture fixture;
   fixture.MakeFile("photo_front.jpg");
   TForm1& form = fixture.Open();
@@ -172,7 +181,7 @@ void HandlersTest::warningShowsAndThePassGoesOn() {
   QVERIFY(ui.Panel1->isVisible());
   QVERIFY(!ui.Button1->isDefault());
   QCOMPARE(form.DefaultButton(), ui.SchovejHlaseni);
-  QCOMPARE(fixture.Names(), QStringList({"photo:front.jpg"}));  // step 2 used it as it was
+  QCOMPARE(fixture.Names(), first_pass);
   // The panel covers the middle of the window, above the fields.
   QCOMPARE(form.childAt(ui.Panel1->geometry().center()), ui.Panel1);
 
@@ -180,7 +189,7 @@ void HandlersTest::warningShowsAndThePassGoesOn() {
   ui.CoNahradit->setText(":");
   ui.CimNahradit->setText("-");
   QTest::mouseClick(ui.Button1, Qt::LeftButton);
-  QCOMPARE(fixture.Names(), QStringList({"photo-front.jpg"}));
+  QCOMPARE(fixture.Names(), second_pass);
   QVERIFY(ui.Panel1->isVisible());
 
   ui.CoPredFrontBack->setText("ab");
@@ -426,6 +435,9 @@ void HandlersTest::choosingTheCurrentMaskDoesNotReRead() {
 }
 
 void HandlersTest::directoryThatIsGoneEndsTheHandler() {
+#ifdef _WIN32
+  QSKIP("Windows keeps the current directory of a process from being removed");
+#endif
   FormFixture fixture;
   fixture.MakeFile("a.txt");
   TForm1& form = fixture.Open();
