@@ -3,16 +3,16 @@
 #                        [PLUGINS type=target ...])
 # puts the DLLs a Windows executable needs beside it, after every build of it
 # and, with INSTALL_DESTINATION, beside the installed executable too: the Qt libraries it links, the Qt plugins named (each into
-# the folder of its type, where Qt looks for it next to the executable), and
-# the DLLs of the compiler's runtime. Which DLLs are needed is read from the
+# the folder of its type, where Qt looks for it next to the executable), the
+# DLLs of the compiler's runtime, and Qt's Czech texts (in translations/). Which DLLs are needed is read from the
 # files' import tables (objdump -p), so a
-# Qt module linked later is deployed without a change here. Does nothing on
-# other systems.
+# Qt module linked later is deployed without a change here. Does nothing
+# but with MinGW.
 set(TRAMSEL_DEPLOY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TramselWindowsDeployStep.cmake)
 
 function(tramsel_windows_deploy target)
-  if(NOT WIN32)
-    return()
+  if(NOT MINGW)
+    return()  # Visual Studio: windeployqt (README)
   endif()
   cmake_parse_arguments(PARSE_ARGV 1 deploy "" "INSTALL_DESTINATION" "PLUGINS")
   if(NOT CMAKE_OBJDUMP)
@@ -28,7 +28,10 @@ function(tramsel_windows_deploy target)
     get_filename_component(runtime_dir ${runtime_dir} REALPATH)
     list(APPEND directories ${runtime_dir})
   endforeach()
-  set(plugins)
+  # Qt's own Czech texts: the host's, which are the same for every system.
+  find_file(TRAMSEL_QT_CZECH_TRANSLATION qtbase_cs.qm PATHS /usr/share/qt6/translations
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(plugins "translations=${TRAMSEL_QT_CZECH_TRANSLATION}")
   foreach(plugin IN LISTS deploy_PLUGINS)
     string(REPLACE "=" ";" plugin ${plugin})
     list(GET plugin 0 type)

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Run by tramsel_windows_deploy (cmake -P): copies into TRAMSEL_DESTINATION
-# the plugins in TRAMSEL_PLUGINS (type=path, "|" between them; each into the
-# folder named by its type) and every DLL that TRAMSEL_EXECUTABLE and those
+# the plugins and other files in TRAMSEL_PLUGINS (type=path, "|" between
+# them; each into the folder named by its type) and every DLL that TRAMSEL_EXECUTABLE and those
 # plugins import from TRAMSEL_DIRECTORIES, directly or through one another.
 # A DLL found in none of them must be one of TRAMSEL_SYSTEM_DIRECTORIES',
 # where those exist.
@@ -52,7 +52,9 @@ foreach(plugin IN LISTS TRAMSEL_PLUGINS)
   file(MAKE_DIRECTORY ${TRAMSEL_DESTINATION}/${type})
   get_filename_component(name ${file} NAME)
   file(COPY_FILE ${file} ${TRAMSEL_DESTINATION}/${type}/${name} ONLY_IF_DIFFERENT)
-  list(APPEND plugin_files ${file})
+  if(name MATCHES "[.]dll$")
+    list(APPEND plugin_files ${file})
+  endif()
 endforeach()
 
 # The import tables, followed from the executable and the plugins through

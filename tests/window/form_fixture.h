@@ -28,6 +28,9 @@ class FormFixture {
     QDir::setCurrent(dir_.path());
     // The window's passes are journaled: into a folder of the test's own.
     qputenv("XDG_STATE_HOME", state_.path().toUtf8());
+#ifdef _WIN32
+    qputenv("LOCALAPPDATA", QDir::toNativeSeparators(state_.path()).toUtf8());
+#endif
   }
   ~FormFixture() {
     form_.reset();

@@ -170,6 +170,9 @@ void ProgressTest::noJournalAsksFirst() {
   QVERIFY(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   qputenv("XDG_STATE_HOME", blocker.fileName().toUtf8());
+#ifdef _WIN32
+  qputenv("LOCALAPPDATA", QDir::toNativeSeparators(blocker.fileName()).toUtf8());
+#endif
   fixture.Open();
   const auto& ui = fixture.Ui();
   ui.CoNahradit->setText("_");
@@ -202,7 +205,8 @@ void ProgressTest::noJournalAsksFirst() {
   answerer.start(10);
   QTest::mouseClick(by_date ? ui.dle_vzniku : ui.Button1, Qt::LeftButton);
 
-  QVERIFY2(question.startsWith("Záznam pro vrácení nelze zapsat do „" + blocker.fileName()),
+  QVERIFY2(question.startsWith("Záznam pro vrácení nelze zapsat do „" +
+                               QDir::toNativeSeparators(blocker.fileName())),
            qPrintable(question));
   QVERIFY2(question.endsWith("Přejmenovat přesto, bez záznamu a bez možnosti vrátit přepis zpět?"),
            qPrintable(question));

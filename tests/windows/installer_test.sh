@@ -61,7 +61,7 @@ run() { wine "$@" </dev/null 2>>"$work/wine.log"; }
 run "$setup" /S || fail "installer: status $?"
 for file in tramsel.exe tramsel-cli.exe uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
             platforms/qwindows.dll styles/qwindowsvistastyle.dll libstdc++-6.dll \
-            libgcc_s_seh-1.dll libwinpthread-1.dll; do
+            libgcc_s_seh-1.dll libwinpthread-1.dll translations/qtbase_cs.qm; do
   [[ -f $target/$file ]] || fail "not installed: $file"
 done
 unzip -Z1 "$archive" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort >"$work/archived"
