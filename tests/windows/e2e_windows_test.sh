@@ -26,10 +26,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 # --- The resources in the file ----------------------------------------------
 resources=$(wrestool -l "$program")

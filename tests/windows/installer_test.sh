@@ -32,10 +32,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 # Wine with a display from the start: the window runs once in the middle.
 x_session_start "$work"

@@ -5,6 +5,11 @@
 # first needed it; with a server shared by other tests it could be a display
 # that is gone, or none (then no window can be made at all).
 
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
 # WINE_GUI_PREFIX, else the tests' prefix with "-gui" appended.
 wine_session_start() {
   export WINEPREFIX=${WINE_GUI_PREFIX:-${WINEPREFIX:?}-gui}
