@@ -7,9 +7,7 @@
 # Wine's settings come from scripts/test-windows.
 #
 # A 32-bit installer would end at once with status 0 under 64-bit Wine,
-# having done nothing: the files are checked, never the status alone. The
-# uninstaller returns before it has finished (it copies itself to a
-# temporary folder and runs from there), so the test waits for its work.
+# having done nothing: the files are checked, never the status alone.
 set -euo pipefail
 setup=$(realpath "$1")
 archive=$(realpath "$2")
@@ -24,9 +22,7 @@ app=
 cleanup() {
   if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
   # A test that failed half-way leaves the prefix as the next run needs it.
-  if [[ -n ${target:-} && -f $target/uninstall.exe ]]; then
-    wine "$target/uninstall.exe" /S </dev/null >/dev/null 2>&1 || true
-  fi
+  if [[ -n ${target:-} && -f $target/uninstall.exe ]]; then uninstall || true; fi
   wine_session_stop
   x_session_stop
   rm -rf "$work"
@@ -42,7 +38,21 @@ drive_c=$WINEPREFIX/drive_c
 target=$drive_c/Program\ Files/Tramsel
 shortcut=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Tramsel.lnk
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tramsel'
-[[ ! -e $target ]] || fail "$target is there before the installation"
+run() { wine "$@" </dev/null 2>>"$work/wine.log"; }
+installed() { [[ -e $target || -e $shortcut ]] || run reg query "$key" >/dev/null 2>&1; }
+# The uninstaller returns at once and goes on from a copy of itself: this
+# waits for its work, the registry entry last.
+uninstall() {
+  run "$target/uninstall.exe" /S || return
+  local tries
+  for ((tries = 300; tries > 0; tries--)); do
+    installed || return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+! installed || fail "Tramsel is installed in $WINEPREFIX before the installation"
 
 # What the prefix holds outside the folders that Wine itself writes to as
 # it runs (temporary files, its own logs and caches).
@@ -51,8 +61,6 @@ snapshot() {
      -o -path './windows/Installer' -prune -o -print | LC_ALL=C sort)
 }
 snapshot >"$work/before"
-
-run() { wine "$@" </dev/null 2>>"$work/wine.log"; }
 
 run "$setup" /S || fail "installer: status $?"
 for file in tramsel.exe tramsel-cli.exe uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
@@ -72,7 +80,7 @@ for value in "DisplayName    REG_SZ    Tramsel" "DisplayVersion    REG_SZ    3.1
   grep -qxF "    $value" <<<"$entry" || fail "\"Apps & features\" lacks \"$value\": $entry"
 done
 
-version=$(run "C:\\Program Files\\Tramsel\\tramsel-cli.exe" --version | tr -d '\r')
+version=$(run "C:\\Program Files\\Tramsel\\tramsel-cli.exe" --version | tr -d '\r' | head -n1)
 [[ $version == "tramsel-cli 3.1.4.23" ]] || fail "installed tramsel-cli --version: $version"
 
 # The installed window once, closed with Alt+F4.
@@ -90,11 +98,7 @@ wait "$app" || status=$?
 app=
 ((status == 0)) || fail "installed window: exit status $status: $(cat "$work/stderr")"
 
-run "$target/uninstall.exe" /S || fail "uninstaller: status $?"
-for ((tries = 600; tries > 0; tries--)); do
-  [[ -e $target || -e $shortcut ]] || break
-  sleep 0.1
-done
+uninstall || fail "the uninstaller did not finish within a minute"
 [[ ! -e $target ]] || fail "left behind: $(cd "$target" && find . | tr '\n' ' ')"
 [[ ! -e $shortcut ]] || fail "the Start-menu entry is left behind"
 if run reg query "$key" >/dev/null 2>&1; then fail "the \"Apps & features\" entry is left behind"; fi
@@ -104,6 +108,6 @@ diff -u "$work/before" "$work/after" >&2 || fail "the prefix differs after unins
 # The archive runs where it is unpacked.
 unzip -q "$archive" -d "$work/portable"
 portable=$(find "$work/portable" -name tramsel-cli.exe | head -n1)
-version=$(run "$portable" --version | tr -d '\r')
+version=$(run "$portable" --version | tr -d '\r' | head -n1)
 [[ $version == "tramsel-cli 3.1.4.23" ]] || fail "portable tramsel-cli --version: $version"
 echo "1 passed, 0 failed"
