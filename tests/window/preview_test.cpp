@@ -92,11 +92,13 @@ void PreviewTest::rowsAreTheCliDryRunLines_data() {
   QTest::addColumn<QStringList>("options");
   const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 
-  QTest::newRow("conflicts") << QList<File>{{"a_1.txt"},          {"a 1.txt"},
-                                            {"b_2.txt"},          {"b-2.txt"},
-                                            {"tab\tin_name.txt"}, {"bidi\u202Ename_x.txt"}}
-                             << Fields{{"CoNahradit", "_"}, {"CimNahradit", " "}} << false
-                             << QStringList{"--replace", "_", "--with", " "};
+  QList<File> conflicts{
+      {"a_1.txt"}, {"a 1.txt"}, {"b_2.txt"}, {"b-2.txt"}, {"bidi\u202Ename_x.txt"}};
+#ifndef _WIN32
+  conflicts.insert(4, {"tab\tin_name.txt"});  // Windows allows no control character in names
+#endif
+  QTest::newRow("conflicts") << conflicts << Fields{{"CoNahradit", "_"}, {"CimNahradit", " "}}
+                             << false << QStringList{"--replace", "_", "--with", " "};
   QTest::newRow("own executable") << QList<File>{{own}, {"x.txt"}}
                                   << Fields{{"CoNahradit", "x"}, {"CimNahradit", "y"}} << false
                                   << QStringList{"--replace", "x", "--with", "y"};
