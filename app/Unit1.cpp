@@ -661,6 +661,9 @@ void TForm1::TakeBack(const std::string& id) {
   }
   if (parent == history_) history_->ShowHistory(list.List());
   if (!ReadSucceeded(list.Update())) return;
+  // The undo hands back a fault it ended on, once its journal and marks
+  // are written.
+  if (!error) error = result.end.interrupted;
   if (error) {
     ShowFailure(this, error);
   } else if (!problem.empty()) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_undo.h"
 
+#include <exception>
+
 #include "pass_journal.h"
 #include "rename/environment.h"
 #include "rename/file_list.h"
@@ -67,6 +69,8 @@ UndoLookup PrepareUndo(const FileList& list, const std::string& id,
   }
   NewerPasses newer(entries, *offer->entry);
   offer->dry_run = RunUndo(offer->journal, *simulated, {}, &newer);
+  // A question over half a foresight would mislead: the fault goes on up.
+  if (offer->dry_run.end.interrupted) std::rethrow_exception(offer->dry_run.end.interrupted);
   return UndoLookup::kReady;
 }
 

@@ -254,7 +254,8 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
   const bool read = dynamic_cast<DiskFileSystem*>(&files) != nullptr && listed.Read();
   UndoPlan plan(pass, order, files, read ? &listed : nullptr, newer, outcomes, result);
   internal::Walk(outcomes, order.size(), plan, /*plan_ahead=*/false, files, hooks, result.end);
-  if (result.end.interrupted) std::rethrow_exception(result.end.interrupted);
+  // Interrupted (memory ran out), the undo hands back what it did, as a
+  // pass does: end.interrupted says why it ended there.
   internal::OutcomesFiller::Truncate(outcomes, result.end.handled);
   result.outcomes = outcomes;
   order.resize(result.outcomes.size());
@@ -273,7 +274,8 @@ JournalHeader UndoHeader(const Text& directory, const FileIdentity& directory_id
 }
 
 PassTally UndoTally(const UndoResult& result) {
-  PassTally tally{result.outcomes.size() + result.earlier, result.total, 0, 0, result.end.stopped};
+  PassTally tally{result.outcomes.size() + result.earlier, result.total, 0, 0,
+                  result.end.stopped || static_cast<bool>(result.end.interrupted)};
   for (const Outcome& outcome : result.outcomes) {
     tally.renamed += outcome.kind == OutcomeKind::kRenamed;
     tally.unable += outcome.kind == OutcomeKind::kFailed;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,43 @@ TEST_F(UndoTest, ChainsAndRotationsComeBack) {
           << ToUtf8(outcome.old_name);
     }
   }
+}
+
+// A fault in the middle of an undo (memory running out) ends it there; what
+// it took back so far is handed back, as a pass does.
+TEST_F(UndoTest, FaultEndsTheUndoWithWhatItDid) {
+  class FailingDisk final : public FileSystem {
+   public:
+    std::error_code Identity(const Text& name, FileIdentity& identity) override {
+      return disk_.Identity(name, identity);
+    }
+    RenameResult RenameNative(NativeView old_name, NativeView new_name) override {
+      if (calls_++ == 3) throw std::bad_alloc();
+      return disk_.RenameNative(old_name, new_name);
+    }
+    std::int32_t LastWriteNative(NativeView name) override { return disk_.LastWriteNative(name); }
+    void LastWritesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
+                          std::vector<std::int32_t>& dates) override {
+      disk_.LastWritesNative(names, which, dates);
+    }
+
+   private:
+    DiskFileSystem disk_;
+    std::size_t calls_ = 0;
+  };
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) MakeFile(T(name));
+  ControlValues controls;
+  controls.LabeledEdit7 = T("X");
+  const Text journal = Pass(controls);
+  FailingDisk failing;
+  const UndoResult undone = Undo(journal, failing);
+  ASSERT_TRUE(undone.end.interrupted);
+  EXPECT_THROW(std::rethrow_exception(undone.end.interrupted), std::bad_alloc);
+  // From the last rename back: f, e and d came home before the fault.
+  ASSERT_EQ(undone.outcomes.size(), 3u);
+  for (const Outcome& outcome : undone.outcomes) EXPECT_EQ(outcome.kind, OutcomeKind::kRenamed);
+  EXPECT_EQ(Names(), std::vector<Text>({T("Xa"), T("Xb"), T("Xc"), T("d"), T("e"), T("f")}));
+  EXPECT_TRUE(UndoTally(undone).stopped);
 }
 
 TEST_F(UndoTest, RenameByDateComesBack) {

@@ -60,7 +60,9 @@ struct UndoResult {
 };
 
 // Names are relative to the current directory: the caller has entered the
-// pass's directory. The hooks' identities are not used.
+// pass's directory. The hooks' identities are not used. An undo that a fault
+// ended early (memory ran out) returns what it did, the fault in
+// end.interrupted.
 UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks = {},
                    NewerPasses* newer = nullptr);
 
