@@ -1,11 +1,12 @@
 #include "internal/apart_reporter.h"
 
+#include "internal/tuning.h"
+
 namespace tramsel::internal {
 
 ApartReporter::ApartReporter(const PassHooks& hooks, const Outcomes& outcomes, std::size_t count)
     : hooks_(hooks), outcomes_(outcomes) {
-  constexpr std::size_t kLongerThan = 1024;
-  if (count <= kLongerThan || !hooks.outcome) return;
+  if (count <= kReportApartAbove || !hooks.outcome) return;
   thread_.emplace([this](const std::stop_token& stop) {
     if (stop.stop_possible()) ReportUntilDone();
   });
@@ -38,7 +39,7 @@ void ApartReporter::ReportUntilDone() {
     for (bool done = false; !done;) {
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait_for(lock, kInterval, [this] { return done_; });
+        wake_.wait_for(lock, kReportInterval, [this] { return done_; });
         done = done_;
       }
       // Once done is seen, every Final has been made.

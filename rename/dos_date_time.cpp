@@ -1,6 +1,6 @@
 #include "internal/dos_date_time.h"
 
-namespace tramsel {
+namespace tramsel::internal {
 
 std::int32_t PackDosDateTime(const LocalDateTime& time) {
   if (time.year < 1980 || time.year > 2107) return -1;
@@ -14,4 +14,4 @@ std::int32_t PackDosDateTime(const LocalDateTime& time) {
   return static_cast<std::int32_t>(packed);
 }
 
-}  // namespace tramsel
+}  // namespace tramsel::internal

@@ -5,14 +5,14 @@
 
 namespace tramsel {
 
-void OpenStandardStreams() { platform::OpenStandardDescriptors(); }
+void OpenStandardStreams() { internal::OpenStandardDescriptors(); }
 
-Text OwnExecutablePath() { return platform::OwnExecutablePath(); }
+Text OwnExecutablePath() { return internal::OwnExecutablePath(); }
 
-Text OwnExecutableName() { return platform::FileNamePart(platform::OwnExecutablePath()); }
+Text OwnExecutableName() { return internal::FileNamePart(internal::OwnExecutablePath()); }
 
 std::error_code EnterDirectory(const Text& directory) {
-  return platform::ChangeDirectory(directory);
+  return internal::ChangeDirectory(directory);
 }
 
 }  // namespace tramsel

@@ -61,17 +61,17 @@ bool MatchesEveryName(const Text& pattern) { return OnlyStars(pattern) || patter
 
 }  // namespace
 
-void SortInListOrder(std::vector<Text>& names) { platform::SortInListOrder(names); }
+void SortInListOrder(std::vector<Text>& names) { internal::SortInListOrder(names); }
 
 bool MatchesPattern(const Text& pattern, const Text& name) {
   if (pattern.empty()) return false;
   return MatchesEveryName(pattern) || MatchesLoweredPattern(TextLower(pattern), name);
 }
 
-FileList::FileList() : mask_(U"*.*") { last_error_ = platform::CurrentDirectory(directory_); }
+FileList::FileList() : mask_(U"*.*") { last_error_ = internal::CurrentDirectory(directory_); }
 
 FileList::FileList(const Text& directory) : mask_(U"*.*") {
-  last_error_ = platform::AbsolutePath(directory, directory_);
+  last_error_ = internal::AbsolutePath(directory, directory_);
 }
 
 ReadResult FileList::Create() {
@@ -86,15 +86,15 @@ ReadResult FileList::ReRead() {
     if (!last_error_) last_error_ = std::make_error_code(std::errc::no_such_file_or_directory);
     return ReadResult::kFailed;
   }
-  if (const std::error_code error = platform::ChangeDirectory(directory_)) {
+  if (const std::error_code error = internal::ChangeDirectory(directory_)) {
     last_error_ = error;
     return ReadResult::kFailed;
   }
   // The list order's keys are made while the directory is read.
-  platform::ListOrderMaker order_maker;
-  platform::DirectoryListing listing;
+  internal::ListOrderMaker order_maker;
+  internal::DirectoryListing listing;
   listing.order_maker = &order_maker;
-  if (const std::error_code error = platform::ListCurrentDirectory(listing)) {
+  if (const std::error_code error = internal::ListCurrentDirectory(listing)) {
     last_error_ = error;
     listing_failed_ = true;
     return ReadResult::kFailed;

@@ -21,30 +21,30 @@ void FileSystem::LastWritesNative(const NativeNames& names, const std::vector<st
 }
 
 RenameResult DiskFileSystem::RenameNative(NativeView old_name, NativeView new_name) {
-  return platform::RenameNoReplace(old_name, new_name);
+  return internal::RenameNoReplace(old_name, new_name);
 }
 
 std::int32_t DiskFileSystem::LastWriteNative(NativeView name) {
-  return platform::LastWriteDosDateTime(name);
+  return internal::LastWriteDosDateTime(name);
 }
 
 void DiskFileSystem::LastWritesNative(const NativeNames& names,
                                       const std::vector<std::uint32_t>& which,
                                       std::vector<std::int32_t>& dates) {
-  platform::LastWritesDosDateTime(names, which, dates);
+  internal::LastWritesDosDateTime(names, which, dates);
 }
 
 std::error_code DiskFileSystem::Identity(const Text& name, FileIdentity& identity) {
-  return platform::IdentityOf(name, identity);
+  return internal::IdentityOf(name, identity);
 }
 
 std::error_code SimulatedFileSystem::FromCurrentDirectory(
     std::unique_ptr<SimulatedFileSystem>& result) {
-  std::vector<platform::DirectoryItem> items;
-  if (const std::error_code error = platform::ListCurrentDirectory(items)) return error;
+  std::vector<internal::DirectoryItem> items;
+  if (const std::error_code error = internal::ListCurrentDirectory(items)) return error;
   std::vector<Text> names;
   names.reserve(items.size());
-  for (platform::DirectoryItem& item : items) names.push_back(std::move(item.name));
+  for (internal::DirectoryItem& item : items) names.push_back(std::move(item.name));
   result = std::make_unique<SimulatedFileSystem>(names);
   result->LookForWriteProblems();
   return {};
@@ -57,7 +57,7 @@ std::unique_ptr<SimulatedFileSystem> SimulatedFileSystem::FromList(const FileLis
 }
 
 void SimulatedFileSystem::LookForWriteProblems() {
-  const platform::DirectoryWriteProblems problems = platform::CurrentDirectoryWriteProblems();
+  const internal::DirectoryWriteProblems problems = internal::CurrentDirectoryWriteProblems();
   read_only_ = problems.read_only;
   not_writable_ = problems.not_writable;
 }
@@ -70,10 +70,10 @@ SimulatedFileSystem::SimulatedFileSystem(const NativeNames& names, const NativeN
 
 // Made at the first question: a dry run whose names all stay as they are
 // asks none, and so never holds a second copy of the directory.
-detail::NameKeySet& SimulatedFileSystem::Keys() {
+internal::NameKeySet& SimulatedFileSystem::Keys() {
   if (keys_) return *keys_;
-  keys_ = std::make_unique<detail::NameKeySet>();
-  if (platform::NameKeyIsTheName()) {
+  keys_ = std::make_unique<internal::NameKeySet>();
+  if (internal::NameKeyIsTheName()) {
     keys_->AddNames(names_);
     keys_->AddNames(more_names_);
     return *keys_;
@@ -81,7 +81,7 @@ detail::NameKeySet& SimulatedFileSystem::Keys() {
   keys_->Reserve(names_.size() + more_names_.size());
   for (const NativeNames* list : {&names_, &more_names_}) {
     for (std::size_t i = 0; i < list->size(); ++i) {
-      platform::NameKeyBytes(list->Native(i), new_key_);
+      internal::NameKeyBytes(list->Native(i), new_key_);
       keys_->Insert(new_key_);
     }
   }
@@ -95,7 +95,7 @@ SimulatedFileSystem::~SimulatedFileSystem() = default;
 // The same questions in the same order as the disk: the name first, then the
 // source, then the target.
 RenameResult SimulatedFileSystem::RenameNative(NativeView old_name, NativeView new_name) {
-  if (!platform::IsAcceptableNewName(new_name)) {
+  if (!internal::IsAcceptableNewName(new_name)) {
     return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
   }
   if (old_name == new_name) return {};
@@ -104,25 +104,25 @@ RenameResult SimulatedFileSystem::RenameNative(NativeView old_name, NativeView n
 
 RenameResult SimulatedFileSystem::RenameExisting(NativeView old_name, NativeView new_name) {
   if (read_only_) return {Refusal::kOther, read_only_};
-  detail::NameKeySet& keys = Keys();
-  const std::string_view old_key = platform::NameKeyView(old_name, old_key_);
-  const std::string_view new_key = platform::NameKeyView(new_name, new_key_);
-  const std::uint64_t old_hash = detail::NameKeySet::HashOf(old_key);
-  const std::uint64_t new_hash = detail::NameKeySet::HashOf(new_key);
+  internal::NameKeySet& keys = Keys();
+  const std::string_view old_key = internal::NameKeyView(old_name, old_key_);
+  const std::string_view new_key = internal::NameKeyView(new_name, new_key_);
+  const std::uint64_t old_hash = internal::NameKeySet::HashOf(old_key);
+  const std::uint64_t new_hash = internal::NameKeySet::HashOf(new_key);
   keys.Prefetch(old_hash);
   keys.Prefetch(new_hash);
   const std::size_t old_position = keys.Position(old_key, old_hash);
-  if (old_position == detail::NameKeySet::kNowhere) {
+  if (old_position == internal::NameKeySet::kNowhere) {
     return {Refusal::kSourceMissing, std::make_error_code(std::errc::no_such_file_or_directory)};
   }
   // The disk says "too long" only once it knows the source exists.
-  if (!platform::FitsDirectoryEntry(new_name)) {
+  if (!internal::FitsDirectoryEntry(new_name)) {
     return {Refusal::kOther, std::make_error_code(std::errc::filename_too_long)};
   }
   // Under one key the "existing target" is the file itself: a change of
   // letter case only, which the disk makes.
   const bool same_file = new_key == old_key;
-  if (!same_file && keys.Position(new_key, new_hash) != detail::NameKeySet::kNowhere) {
+  if (!same_file && keys.Position(new_key, new_hash) != internal::NameKeySet::kNowhere) {
     return {Refusal::kTargetExists, std::make_error_code(std::errc::file_exists)};
   }
   // The disk checks its permissions once it knows both names.
@@ -143,7 +143,7 @@ RenameResult SimulatedFileSystem::RenameExisting(NativeView old_name, NativeView
 std::error_code SimulatedFileSystem::Identity(const Text& name, FileIdentity& identity) {
   tracks_identities_ = true;
   std::string key;
-  platform::NameKeyBytes(name, key);
+  internal::NameKeyBytes(name, key);
   return IdentityUnderKey(name, key, identity);
 }
 
@@ -157,17 +157,17 @@ std::error_code SimulatedFileSystem::IdentityUnderKey(const Text& name, std::str
     return {};
   }
   if (!Keys().Contains(key)) return std::make_error_code(std::errc::no_such_file_or_directory);
-  return platform::IdentityOf(name, identity);
+  return internal::IdentityOf(name, identity);
 }
 
 std::int32_t SimulatedFileSystem::LastWriteNative(NativeView name) {
-  return platform::LastWriteDosDateTime(name);
+  return internal::LastWriteDosDateTime(name);
 }
 
 void SimulatedFileSystem::LastWritesNative(const NativeNames& names,
                                            const std::vector<std::uint32_t>& which,
                                            std::vector<std::int32_t>& dates) {
-  platform::LastWritesDosDateTime(names, which, dates);
+  internal::LastWritesDosDateTime(names, which, dates);
 }
 
 }  // namespace tramsel

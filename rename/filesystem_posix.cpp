@@ -20,8 +20,9 @@
 
 #include "internal/dos_date_time.h"
 #include "internal/platform.h"
+#include "internal/tuning.h"
 
-namespace tramsel::platform {
+namespace tramsel::internal {
 
 namespace {
 
@@ -227,7 +228,6 @@ std::error_code ListCurrentDirectory(DirectoryListing& listing) {
   // A directory's size is a fair guess of its items: 20 bytes an item on
   // tmpfs, 40 or more on ext4. Room made from it spares the copies and the
   // page faults of growing, and room never written costs no memory.
-  constexpr std::size_t kLeastBytesPerItem = 20;
   constexpr off_t kLargestGuess = off_t{1} << 30;
   if (directory.st_size > 0 && directory.st_size <= kLargestGuess) {
     const auto items = static_cast<std::size_t>(directory.st_size) / kLeastBytesPerItem;
@@ -330,4 +330,4 @@ Text OwnExecutablePath() {
   }
 }
 
-}  // namespace tramsel::platform
+}  // namespace tramsel::internal

@@ -9,7 +9,7 @@
 #include "internal/wide_text.h"
 #include "internal/win32.h"
 
-namespace tramsel::platform {
+namespace tramsel::internal {
 
 namespace {
 
@@ -334,4 +334,4 @@ Text OwnExecutablePath() {
   }
 }
 
-}  // namespace tramsel::platform
+}  // namespace tramsel::internal

@@ -16,6 +16,7 @@
 #include "internal/journal_blocks.h"
 #include "internal/journal_store.h"
 #include "internal/platform.h"
+#include "internal/tuning.h"
 #include "internal/worker_thread.h"
 
 // The format, one line per item, every line ending in "\n":
@@ -61,8 +62,6 @@ constexpr std::string_view kSuffix = ".journal";
 constexpr std::size_t kIdLength = 8;
 constexpr std::size_t kIdAt = 23;
 constexpr std::size_t kFileNameLength = kIdAt + kIdLength + kSuffix.size();
-// About once a second the journal is put on disk while a pass runs.
-constexpr auto kSyncInterval = std::chrono::seconds(1);
 
 constexpr char kHex[] = "0123456789abcdef";
 
@@ -550,7 +549,7 @@ struct JournalParser {
         !ParseText(fields[3], new_name))
       return false;
     // A name that could lead out of the directory is no name we wrote.
-    if (!platform::IsAcceptableNewName(old_name) || !platform::IsAcceptableNewName(new_name))
+    if (!internal::IsAcceptableNewName(old_name) || !internal::IsAcceptableNewName(new_name))
       return false;
     ++entry.planned;
     if (record_lines != nullptr) record_lines->push_back(offset);
@@ -770,16 +769,16 @@ JournalDefect ReadEntry(const Text& path, bool whole, JournalEntry& entry,
     if (failure_lines != nullptr) failure_lines->clear();
     return defect;
   };
-  platform::JournalFileCheck check = platform::JournalFileCheck::kForeign;
+  internal::JournalFileCheck check = internal::JournalFileCheck::kForeign;
   bool parsed = false;
   bool have_whole = false;
   if (!whole) {
     std::string tail;
     std::uint64_t size = 0;
     if ((problem.code =
-             platform::ReadJournalFileEnds(path, kEndBytes, kEndBytes, bytes, tail, size, check)))
+             internal::ReadJournalFileEnds(path, kEndBytes, kEndBytes, bytes, tail, size, check)))
       return fail(JournalDefect::kUnreadable);
-    if (check != platform::JournalFileCheck::kOwn) return fail(JournalDefect::kForeign);
+    if (check != internal::JournalFileCheck::kOwn) return fail(JournalDefect::kForeign);
     have_whole = tail.empty();
     if (!have_whole) {
       entry = {};
@@ -790,9 +789,9 @@ JournalDefect ReadEntry(const Text& path, bool whole, JournalEntry& entry,
   }
   if (!parsed) {
     if (!have_whole) {
-      if ((problem.code = platform::ReadJournalFile(path, bytes, check)))
+      if ((problem.code = internal::ReadJournalFile(path, bytes, check)))
         return fail(JournalDefect::kUnreadable);
-      if (check != platform::JournalFileCheck::kOwn) return fail(JournalDefect::kForeign);
+      if (check != internal::JournalFileCheck::kOwn) return fail(JournalDefect::kForeign);
     }
     entry = {};
     JournalParser parser{entry, record_lines, failure_lines};
@@ -805,7 +804,7 @@ JournalDefect ReadEntry(const Text& path, bool whole, JournalEntry& entry,
   entry.path = path;
   // The file's name carries the id: a journal copied under another name is
   // not followed.
-  const Text name = platform::FileNamePart(path);
+  const Text name = internal::FileNamePart(path);
   if (!IsJournalFileName(name) || IdOfFileName(name) != entry.header.id)
     return fail(JournalDefect::kForeign);
   return JournalDefect::kNone;
@@ -852,11 +851,11 @@ std::error_code ReadJournalFolder(JournalShelf& shelf) {
   // Reading makes and changes nothing: where there is no folder yet, no
   // pass was recorded.
   if (const std::error_code error =
-          platform::JournalFolder(shelf.folder, platform::FolderUse::kRead)) {
+          internal::JournalFolder(shelf.folder, internal::FolderUse::kRead)) {
     return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
   }
   std::vector<Text> names;
-  if (const std::error_code error = platform::ListJournalFolder(shelf.folder, names)) return error;
+  if (const std::error_code error = internal::ListJournalFolder(shelf.folder, names)) return error;
   names.erase(std::remove_if(names.begin(), names.end(),
                              [](const Text& name) { return !IsJournalFileName(name); }),
               names.end());
@@ -866,7 +865,7 @@ std::error_code ReadJournalFolder(JournalShelf& shelf) {
   for (const Text& name : names) {
     JournalEntry entry;
     JournalProblem problem;
-    if (ReadEntry(platform::JoinPath(shelf.folder, name), false, entry, nullptr, nullptr, bytes,
+    if (ReadEntry(internal::JoinPath(shelf.folder, name), false, entry, nullptr, nullptr, bytes,
                   back, problem) == JournalDefect::kNone) {
       shelf.entries.push_back(std::move(entry));
     } else {
@@ -903,14 +902,14 @@ struct ShelvedJournal {
 // The header alone, read as far as its "begin" line; false for a file that
 // is not a journal of the user's.
 bool ReadHeaderOf(const Text& path, std::string& bytes, ShelvedJournal& journal) {
-  platform::JournalFileCheck check = platform::JournalFileCheck::kForeign;
+  internal::JournalFileCheck check = internal::JournalFileCheck::kForeign;
   constexpr std::string_view kBegin = "\nbegin\n";
   std::string tail;
   std::size_t begin = std::string::npos;
   // Nearly every header fits the first block; long typed texts need more.
   for (std::size_t head_size = 4096; begin == std::string::npos; head_size *= 2) {
-    if (platform::ReadJournalFileEnds(path, head_size, 0, bytes, tail, journal.size, check) ||
-        check != platform::JournalFileCheck::kOwn)
+    if (internal::ReadJournalFileEnds(path, head_size, 0, bytes, tail, journal.size, check) ||
+        check != internal::JournalFileCheck::kOwn)
       return false;
     begin = bytes.find(kBegin);
     if (begin == std::string::npos && bytes.size() < head_size) return false;
@@ -920,7 +919,7 @@ bool ReadHeaderOf(const Text& path, std::string& bytes, ShelvedJournal& journal)
   if (parser.Parse(std::string_view(bytes).substr(0, begin + kBegin.size())) !=
       JournalDefect::kNone)
     return false;
-  const Text name = platform::FileNamePart(path);
+  const Text name = internal::FileNamePart(path);
   if (IdOfFileName(name) != entry.header.id) return false;
   journal.path = path;
   journal.header = std::move(entry.header);
@@ -931,7 +930,7 @@ bool ReadHeaderOf(const Text& path, std::string& bytes, ShelvedJournal& journal)
 
 void PruneJournals(const Text& folder, std::size_t passes_per_directory, std::uint64_t byte_bound) {
   std::vector<Text> names;
-  if (platform::ListJournalFolder(folder, names)) return;
+  if (internal::ListJournalFolder(folder, names)) return;
   names.erase(std::remove_if(names.begin(), names.end(),
                              [](const Text& name) { return !IsJournalFileName(name); }),
               names.end());
@@ -942,7 +941,7 @@ void PruneJournals(const Text& folder, std::size_t passes_per_directory, std::ui
   for (const Text& name : names) {
     ShelvedJournal journal;
     // A file that is not a journal of ours is left alone, and only weighs.
-    const bool readable = ReadHeaderOf(platform::JoinPath(folder, name), bytes, journal);
+    const bool readable = ReadHeaderOf(internal::JoinPath(folder, name), bytes, journal);
     total += journal.size;
     if (readable) journals.push_back(std::move(journal));
   }
@@ -978,12 +977,12 @@ void PruneJournals(const Text& folder, std::size_t passes_per_directory, std::ui
       if (journal.pass != pass) continue;
       journal.kept = false;
       // A running pass holds its journal: that one stays, and still weighs.
-      if (!platform::RemoveUnlockedJournalFile(journal.path)) total -= journal.size;
+      if (!internal::RemoveUnlockedJournalFile(journal.path)) total -= journal.size;
     }
   };
   for (std::size_t i = journals.size(); i-- > 0;) {
     if (journals[i].pass == journals.size()) {
-      if (!platform::RemoveUnlockedJournalFile(journals[i].path)) total -= journals[i].size;
+      if (!internal::RemoveUnlockedJournalFile(journals[i].path)) total -= journals[i].size;
     } else if (journals[i].pass == i && !journals[i].kept) {
       remove(i);
     }
@@ -995,7 +994,7 @@ void PruneJournals(const Text& folder, std::size_t passes_per_directory, std::ui
 }
 
 std::error_code CurrentDirectoryIdentity(FileIdentity& identity) {
-  return platform::DirectoryIdentity(AsciiText("."), identity);
+  return internal::DirectoryIdentity(AsciiText("."), identity);
 }
 
 namespace {
@@ -1020,17 +1019,17 @@ std::error_code MarkRecords(const Journal& pass, const std::string& undo_id, con
   if (back.Empty() && out.Empty()) return {};
   if (!IsId(undo_id)) return std::make_error_code(std::errc::invalid_argument);
   const Text& path = pass.Entry().path;
-  platform::JournalFile file;
+  internal::JournalFile file;
   if (const std::error_code error = file.OpenForAppend(path)) return error;
   // A line cut short by a write that never completed goes first, or the
   // new line would join it.
   std::string head, tail;
   std::uint64_t size = 0;
-  platform::JournalFileCheck check = platform::JournalFileCheck::kForeign;
+  internal::JournalFileCheck check = internal::JournalFileCheck::kForeign;
   if (const std::error_code error =
-          platform::ReadJournalFileEnds(path, kEndBytes, kEndBytes, head, tail, size, check))
+          internal::ReadJournalFileEnds(path, kEndBytes, kEndBytes, head, tail, size, check))
     return error;
-  if (check != platform::JournalFileCheck::kOwn)
+  if (check != internal::JournalFileCheck::kOwn)
     return std::make_error_code(std::errc::permission_denied);
   const std::string& last = tail.empty() ? head : tail;
   const std::size_t newline = last.rfind('\n');
@@ -1059,7 +1058,7 @@ std::error_code MarkRecords(const Journal& pass, const std::string& undo_id, con
 // --- Writing ----------------------------------------------------------------
 
 struct JournalWriter::State {
-  platform::JournalFile file;
+  internal::JournalFile file;
   std::string buffer;
   std::uint64_t size = 0;  // bytes written as whole lines
   bool finished = false;
@@ -1091,7 +1090,7 @@ struct JournalWriter::State {
   // on an atomic, which now and then hangs in mingw-w64's libstdc++.
   void SyncEverySecond() {
     std::unique_lock<std::mutex> lock(mutex);
-    while (!wake.wait_for(lock, kSyncInterval, [this] { return stopping; })) {
+    while (!wake.wait_for(lock, internal::kSyncInterval, [this] { return stopping; })) {
       if (!unsynced) continue;
       unsynced = false;
       lock.unlock();
@@ -1138,12 +1137,12 @@ JournalWriter::OpenResult JournalWriter::Open(JournalHeader header,
                                               std::unique_ptr<JournalWriter>& writer) {
   OpenResult result;
   Text folder;
-  if (const std::error_code error = platform::JournalFolder(folder, platform::FolderUse::kWrite)) {
+  if (const std::error_code error = internal::JournalFolder(folder, internal::FolderUse::kWrite)) {
     return {Problem::kFolder, error, folder};
   }
   // A journal in the listed directory would be listed and renamed itself.
   FileIdentity folder_identity;
-  if (const std::error_code error = platform::DirectoryIdentity(folder, folder_identity)) {
+  if (const std::error_code error = internal::DirectoryIdentity(folder, folder_identity)) {
     return {Problem::kFolder, error, folder};
   }
   if (folder_identity == header.directory_identity) {
@@ -1156,7 +1155,7 @@ JournalWriter::OpenResult JournalWriter::Open(JournalHeader header,
   std::error_code error;
   for (int attempt = 0; attempt < 8; ++attempt) {
     header.id = NewId();
-    made->path_ = platform::JoinPath(folder, FromUtf8(FileNameFor(now, header.id)));
+    made->path_ = internal::JoinPath(folder, FromUtf8(FileNameFor(now, header.id)));
     error = made->state_->file.Create(made->path_);
     if (error != std::errc::file_exists) break;
   }
@@ -1166,7 +1165,7 @@ JournalWriter::OpenResult JournalWriter::Open(JournalHeader header,
   made->state_->size = header_text.size();
   if ((error = made->state_->file.Write(header_text))) {
     made->state_->file.Close();
-    platform::RemoveJournalFile(made->path_);
+    internal::RemoveJournalFile(made->path_);
     return {Problem::kWrite, error, made->path_};
   }
   made->state_->last_sync = std::chrono::steady_clock::now();
@@ -1185,10 +1184,10 @@ std::size_t AppendRecordLines(const std::vector<PlannedRename>& block, std::stri
     // The file system refuses such a name before renaming; a record of it
     // would only make the journal look forged.
     const bool acceptable =
-        (planned.old_text != nullptr ? platform::IsAcceptableNewName(*planned.old_text)
-                                     : platform::IsAcceptableNewName(planned.old_name)) &&
-        (planned.new_text != nullptr ? platform::IsAcceptableNewName(*planned.new_text)
-                                     : platform::IsAcceptableNewName(planned.new_name));
+        (planned.old_text != nullptr ? internal::IsAcceptableNewName(*planned.old_text)
+                                     : internal::IsAcceptableNewName(planned.old_name)) &&
+        (planned.new_text != nullptr ? internal::IsAcceptableNewName(*planned.new_text)
+                                     : internal::IsAcceptableNewName(planned.new_name));
     if (!acceptable) continue;
     ++records;
     out += "r ";
@@ -1252,7 +1251,7 @@ bool JournalWriter::WriteLines(std::string_view out, std::size_t records) {
     return true;
   }
   const auto now = std::chrono::steady_clock::now();
-  if (now - state.last_sync >= kSyncInterval) {
+  if (now - state.last_sync >= internal::kSyncInterval) {
     if ((error_ = state.file.DataSync())) return false;
     state.last_sync = now;
   }
@@ -1267,7 +1266,7 @@ std::error_code JournalWriter::Finish(const PassTally& tally,
   const std::error_code sync_error = state.StopSyncer();
   if (recorded_ == 0) {
     state.file.Close();
-    return platform::RemoveJournalFile(path_);
+    return internal::RemoveJournalFile(path_);
   }
   // After a failed write the journal stays as it is: unfinished.
   if (error_) return state.file.Close();

@@ -11,7 +11,7 @@
 
 #include "internal/journal_store.h"
 
-namespace tramsel::platform {
+namespace tramsel::internal {
 
 namespace {
 
@@ -365,4 +365,4 @@ std::error_code RemoveUnlockedJournalFile(const Text& path) {
   return {};
 }
 
-}  // namespace tramsel::platform
+}  // namespace tramsel::internal

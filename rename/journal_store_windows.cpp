@@ -7,7 +7,7 @@
 #include "internal/wide_text.h"
 #include "internal/win32.h"
 
-namespace tramsel::platform {
+namespace tramsel::internal {
 
 namespace {
 
@@ -224,4 +224,4 @@ std::error_code RemoveJournalFile(const Text& path) {
 // system itself refuses to remove it then.
 std::error_code RemoveUnlockedJournalFile(const Text& path) { return RemoveJournalFile(path); }
 
-}  // namespace tramsel::platform
+}  // namespace tramsel::internal

@@ -21,41 +21,10 @@
 #include "internal/locale_icu.h"
 #include "internal/platform.h"
 #include "internal/sorted_runs.h"
+#include "internal/tuning.h"
 #include "internal/worker_thread.h"
 
-namespace tramsel::platform {
-
-namespace {
-
-using internal::CloneCollator;
-using internal::CollatorPointer;
-using internal::CurrentListCollation;
-using internal::GiveBackFreedMemory;
-using internal::KeyArena;
-using internal::KeyLess;
-using internal::kRanksFrom;
-using internal::ListCollation;
-using internal::ListLess;
-using internal::MakeRankKeys;
-using internal::MakeSortKeys;
-using internal::MergeInListOrder;
-using internal::PrimaryRanks;
-using internal::RanksOf;
-using internal::Run;
-using internal::SortKey;
-using internal::StartMakingRanks;
-using internal::ThreadsWanted;
-using internal::WorkerThread;
-
-// Names a batch, one thread's start each (a size not tuned by measurement).
-constexpr std::size_t kBatch = 16384;
-// Below this many batches the threads would slow the read more than they
-// gain (they share the caches it needs): the keys are made at the end.
-constexpr std::size_t kBatchesBeforeThreads = 8;
-// The bytes reserved a name in a fresh batch, so that a batch seldom grows.
-constexpr std::size_t kUsualNameBytes = 32;
-
-}  // namespace
+namespace tramsel::internal {
 
 // Names come in batches; each batch gets its keys, sorted, on a thread of its
 // own, in one of a few lanes: a lane's next batch starts once its batch
@@ -199,21 +168,21 @@ void ListOrderMaker::Add(NativeView name) {
   }
   ++state.added;
   if (state.collator == nullptr) return;
-  if (state.batch.ends.empty() && state.batch.ends.capacity() < kBatch) {
+  if (state.batch.ends.empty() && state.batch.ends.capacity() < kListBatch) {
     // Room for a whole batch at once: growing would copy it, and fault in
     // fresh pages each time.
-    state.batch.ends.reserve(kBatch);
-    state.batch.bytes.reserve(kBatch * kUsualNameBytes);
+    state.batch.ends.reserve(kListBatch);
+    state.batch.bytes.reserve(kListBatch * kUsualNameBytes);
   }
   state.batch.bytes.append(name);
   state.batch.ends.push_back(static_cast<std::uint32_t>(state.batch.bytes.size()));
-  if (state.batch.ends.size() < kBatch) return;
+  if (state.batch.ends.size() < kListBatch) return;
   if (state.threads) {
     state.Launch(state.batch);
     return;
   }
   state.waiting.push_back(std::exchange(state.batch, State::Batch{{}, {}, state.added}));
-  if (state.waiting.size() == kBatchesBeforeThreads) {
+  if (state.waiting.size() == kListBatchesBeforeThreads) {
     state.threads = true;
     state.ranks = RanksOf(*state.collation);
     for (State::Batch& waiting : state.waiting) state.Launch(waiting);
@@ -258,4 +227,4 @@ void ListOrderMaker::Sort(const NativeNames& names, std::vector<std::uint32_t>& 
   GiveBackFreedMemory();
 }
 
-}  // namespace tramsel::platform
+}  // namespace tramsel::internal

@@ -31,14 +31,11 @@
 #include "internal/parallel_for.h"
 #include "internal/platform.h"
 #include "internal/sorted_runs.h"
+#include "internal/tuning.h"
 
 namespace tramsel::internal {
 
 namespace {
-
-// A thread of its own repays its collator's clone and start only for a few
-// thousand names to make keys for.
-constexpr std::size_t kNamesPerSortingThread = 8192;
 
 // The collation locale as POSIX programs pick it: LC_ALL, then LC_COLLATE,
 // then LANG; "cs_CZ.UTF-8@euro" becomes "cs_CZ", "C" and "POSIX" the root.
@@ -397,7 +394,7 @@ bool SortInParts(const NativeNames& names, UCollator* collator, const PrimaryRan
 
 }  // namespace tramsel::internal
 
-namespace tramsel::platform {
+namespace tramsel::internal {
 
 char32_t UpperChar(char32_t c) {
   if (c > 0x10FFFF) return c;
@@ -441,4 +438,4 @@ bool HasListOrderRanks(NativeView name) {
   return ranks != nullptr && ranks->Write(name, out.data(), count);
 }
 
-}  // namespace tramsel::platform
+}  // namespace tramsel::internal

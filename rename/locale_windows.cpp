@@ -9,7 +9,7 @@
 #include "internal/platform.h"
 #include "internal/win32.h"
 
-namespace tramsel::platform {
+namespace tramsel::internal {
 
 namespace {
 
@@ -140,4 +140,4 @@ void SortInListOrder(const NativeNames& names, std::vector<std::uint32_t>& order
   order = std::move(sorted);
 }
 
-}  // namespace tramsel::platform
+}  // namespace tramsel::internal

@@ -5,7 +5,9 @@
 #include <functional>
 #include <stdexcept>
 
-namespace tramsel::detail {
+#include "internal/tuning.h"
+
+namespace tramsel::internal {
 
 namespace {
 
@@ -90,17 +92,18 @@ void NameKeySet::AddNames(const NativeNames& names) {
   Reserve(live_ + names.size());
   // The slots are reached at random: each name's is fetched while the
   // names before it are placed.
-  constexpr std::size_t kAhead = 16;
-  std::uint64_t hashes[kAhead];
+  std::uint64_t hashes[kSlotsFetchedAhead];
   const auto hash_of = [&](std::size_t i) {
     const std::uint64_t hash = HashOf(BytesOf(names.Native(i)));
     Prefetch(hash);
     return hash;
   };
-  for (std::size_t i = 0; i < std::min(kAhead, names.size()); ++i) hashes[i] = hash_of(i);
+  for (std::size_t i = 0; i < std::min(kSlotsFetchedAhead, names.size()); ++i)
+    hashes[i] = hash_of(i);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::uint64_t hash = hashes[i % kAhead];
-    if (i + kAhead < names.size()) hashes[i % kAhead] = hash_of(i + kAhead);
+    const std::uint64_t hash = hashes[i % kSlotsFetchedAhead];
+    if (i + kSlotsFetchedAhead < names.size())
+      hashes[i % kSlotsFetchedAhead] = hash_of(i + kSlotsFetchedAhead);
     // Equal names stand in a list once for each pattern that matched them.
     if (Position(BytesOf(names.Native(i)), hash) != kNowhere) continue;
     Place(((first + i + 1) << 32) | (hash & kHashMask));
@@ -162,4 +165,4 @@ void NameKeySet::EraseAt(std::size_t position) {
   --live_;
 }
 
-}  // namespace tramsel::detail
+}  // namespace tramsel::internal

@@ -5,15 +5,9 @@
 #include <utility>
 
 #include "internal/parallel_for.h"
+#include "internal/tuning.h"
 
 namespace tramsel {
-
-namespace {
-
-// A thread of its own repays its start only for a long run of names to copy.
-constexpr std::size_t kNamesPerCopyingThread = 32768;
-
-}  // namespace
 
 #ifdef _WIN32
 Text FromNative(NativeView name) {
@@ -89,7 +83,7 @@ NativeNames NativeNames::Select(const std::vector<std::uint32_t>& indices) const
                   to + (spans[k] >> kLengthBits));
     }
   };
-  internal::ParallelForRanges(indices.size(), kNamesPerCopyingThread, copy);
+  internal::ParallelForRanges(indices.size(), internal::kNamesPerCopyingThread, copy);
   return NativeNames(
       std::make_shared<const Storage>(Storage{std::move(selected), std::move(spans)}));
 }

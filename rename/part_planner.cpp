@@ -11,7 +11,7 @@ PartPlanner::PartPlanner(Outcomes& outcomes, std::size_t count, WalkedCommand& c
                          bool plan_ahead)
     : outcomes_(outcomes), count_(count), command_(command), preparer_(preparer) {
   const bool ahead = plan_ahead && count > kPart;
-  if (journal != nullptr) slots_.resize(ahead ? kSlots : 1);
+  if (journal != nullptr) slots_.resize(ahead ? kPlannerSlots : 1);
   if (!ahead) return;
   planner_.emplace([this](const std::stop_token& stop) { PlanAhead(stop); });
 }
@@ -31,11 +31,11 @@ void PartPlanner::PlanAhead(const std::stop_token& stop) {
       const std::size_t part = begin / kPart;
       if (fills_slots) {
         std::unique_lock<std::mutex> lock(mutex_);
-        slot_free_.wait(lock, [&] { return part < parts_recorded_ + kSlots || walk_over_; });
+        slot_free_.wait(lock, [&] { return part < parts_recorded_ + kPlannerSlots || walk_over_; });
         if (walk_over_) break;
       }
       command_.Plan(begin, end);
-      if (fills_slots) MakeBlock(begin, end, slots_[part % kSlots]);
+      if (fills_slots) MakeBlock(begin, end, slots_[part % kPlannerSlots]);
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         planned_ = end;

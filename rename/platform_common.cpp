@@ -9,7 +9,7 @@
 #include "internal/parallel_for.h"
 #include "internal/platform.h"
 
-namespace tramsel::platform {
+namespace tramsel::internal {
 
 void SortInListOrder(std::vector<Text>& names, std::vector<FileIdentity>* companions) {
   std::vector<std::uint32_t> order(names.size());
@@ -60,4 +60,4 @@ std::error_code ListCurrentDirectory(std::vector<DirectoryItem>& items) {
   return {};
 }
 
-}  // namespace tramsel::platform
+}  // namespace tramsel::internal

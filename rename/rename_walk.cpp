@@ -104,7 +104,7 @@ void RefuseAsGone(OutcomeRecord& record) {
 }
 
 bool NameNewIfItFits(Outcomes& outcomes, std::size_t i, NativeView native) {
-  if (!platform::FitsDirectoryEntry(native)) return false;
+  if (!internal::FitsDirectoryEntry(native)) return false;
   OutcomeRecord& record = OutcomesFiller::Record(outcomes, i);
   // Asking the disk to rename a file to its own name changes nothing.
   if (native == outcomes.OldName(i)) {

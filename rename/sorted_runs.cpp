@@ -5,14 +5,9 @@
 #include <malloc.h>
 #endif
 
+#include "internal/tuning.h"
+
 namespace tramsel::internal {
-
-namespace {
-
-// Small enough that the unused end of a lane's last block does not count.
-constexpr std::size_t kKeyBlockBytes = std::size_t{64} << 10;
-
-}  // namespace
 
 void KeyArena::NewBlock(std::size_t at_least) {
   const std::size_t size = std::max(kKeyBlockBytes, at_least);

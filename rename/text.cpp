@@ -226,13 +226,13 @@ std::int64_t TextFind(const Text& part, const Text& s) {
 
 Text TextUpper(const Text& s) {
   Text result(s);
-  for (char32_t& c : result) c = platform::UpperChar(c);
+  for (char32_t& c : result) c = internal::UpperChar(c);
   return result;
 }
 
 Text TextLower(const Text& s) {
   Text result(s);
-  for (char32_t& c : result) c = platform::LowerChar(c);
+  for (char32_t& c : result) c = internal::LowerChar(c);
   return result;
 }
 

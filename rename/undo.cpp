@@ -27,7 +27,7 @@ class ListedFiles {
 
   // False when the directory cannot be read: the disk is asked then.
   bool Read() {
-    if (platform::ListCurrentDirectory(listing_)) return false;
+    if (internal::ListCurrentDirectory(listing_)) return false;
     files_.reserve(listing_.names.size());
     for (std::size_t i = 0; i < listing_.names.size(); ++i) {
       files_.push_back({listing_.identities[i].file, static_cast<std::uint32_t>(i), false});
@@ -42,8 +42,8 @@ class ListedFiles {
     File* found = Find(file);
     if (found == nullptr) return Answer::kNo;
     if (found->moving) return Answer::kAsk;
-    platform::NameKeyBytes(name, asked_);
-    return platform::NameKeyView(listing_.names.Native(found->index), listed_) == asked_
+    internal::NameKeyBytes(name, asked_);
+    return internal::NameKeyView(listing_.names.Native(found->index), listed_) == asked_
                ? Answer::kYes
                : Answer::kNo;
   }
@@ -66,7 +66,7 @@ class ListedFiles {
       return nullptr;
     return &*at;
   }
-  platform::DirectoryListing listing_;
+  internal::DirectoryListing listing_;
   std::vector<File> files_;  // by number
   std::string asked_, listed_;
 };

@@ -11,10 +11,12 @@
 #include <thread>
 #include <utility>
 
+#include "internal/tuning.h"
+
 namespace tramsel::internal {
 
 std::size_t ThreadsWanted() {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 
+#include "internal/tuning.h"
 #include "internal/worker_thread.h"
 #include "rename/outcome.h"
 #include "rename/rename_pass.h"
@@ -47,9 +48,6 @@ class ApartReporter {
   void Finish();
 
  private:
-  // Often enough that the report keeps up with its 100 ms writes.
-  static constexpr std::chrono::milliseconds kInterval{5};
-
   void SetDone();
   void ReportUntilDone();
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace tramsel {
+namespace tramsel::internal {
 
 struct LocalDateTime {
   int year = 1980;  // full year
@@ -19,4 +19,4 @@ struct LocalDateTime {
 // -1 when the year lies outside 1980..2107.
 std::int32_t PackDosDateTime(const LocalDateTime& time);
 
-}  // namespace tramsel
+}  // namespace tramsel::internal

@@ -13,7 +13,7 @@
 #include "rename/journal.h"
 #include "rename/text.h"
 
-namespace tramsel::platform {
+namespace tramsel::internal {
 
 // Opens descriptors 0, 1 and 2 where they are closed, before the program
 // opens anything: a journal opened as the lowest free descriptor would
@@ -92,4 +92,4 @@ std::error_code RemoveJournalFile(const Text& path);
 // from Create to Close); a held one stays, and the answer is an error.
 std::error_code RemoveUnlockedJournalFile(const Text& path);
 
-}  // namespace tramsel::platform
+}  // namespace tramsel::internal

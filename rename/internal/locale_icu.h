@@ -20,15 +20,12 @@
 #include <vector>
 
 #include "internal/sorted_runs.h"
+#include "internal/tuning.h"
 #include "internal/worker_thread.h"
 #include "rename/native_names.h"
 #include "rename/text.h"
 
 namespace tramsel::internal {
-
-// Lists shorter than this are sorted by the collator's keys: making the
-// ranks costs about as much as sorting them.
-inline constexpr std::size_t kRanksFrom = 4096;
 
 struct CollatorCloser {
   void operator()(UCollator* collator) const { ucol_close(collator); }

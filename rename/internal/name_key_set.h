@@ -14,7 +14,7 @@
 
 #include "rename/native_names.h"
 
-namespace tramsel::detail {
+namespace tramsel::internal {
 
 class NameKeySet {
  public:
@@ -73,4 +73,4 @@ class NameKeySet {
   std::size_t block_used_ = kBlockSize;  // of the last block
 };
 
-}  // namespace tramsel::detail
+}  // namespace tramsel::internal

@@ -13,6 +13,7 @@
 
 #include "internal/journal_blocks.h"
 #include "internal/rename_walk.h"
+#include "internal/tuning.h"
 #include "internal/worker_thread.h"
 #include "rename/journal.h"
 #include "rename/outcome.h"
@@ -58,7 +59,6 @@ class PartPlanner {
     PreparedBlock block;
     std::size_t part = std::numeric_limits<std::size_t>::max();  // whose block it holds
   };
-  static constexpr std::size_t kSlots = 8;
 
   void PlanAhead(const std::stop_token& stop);
   void MakeBlock(std::size_t begin, std::size_t end, Slot& slot) const;

@@ -13,12 +13,13 @@
 #include <system_error>
 #include <vector>
 
+#include "internal/tuning.h"
 #include "rename/file_identity.h"
 #include "rename/file_system.h"
 #include "rename/native_names.h"
 #include "rename/text.h"
 
-namespace tramsel::platform {
+namespace tramsel::internal {
 
 // --- Letters and order (locale_icu.cpp / locale_windows.cpp) ---------------
 
@@ -140,7 +141,6 @@ std::int32_t LastWriteDosDateTime(NativeView name);
 // a large directory's are read on a few threads side by side, since each
 // waits on the file system alone. `per_thread` is the least share of a
 // thread.
-constexpr std::size_t kDatesPerThread = 8192;
 void LastWritesDosDateTime(const NativeNames& names, const std::vector<std::uint32_t>& which,
                            std::vector<std::int32_t>& dates,
                            std::size_t per_thread = kDatesPerThread);
@@ -148,4 +148,4 @@ void LastWritesDosDateTime(const NativeNames& names, const std::vector<std::uint
 // Full path of the running executable; empty when the system cannot say.
 Text OwnExecutablePath();
 
-}  // namespace tramsel::platform
+}  // namespace tramsel::internal

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "internal/tuning.h"
 #include "rename/controls.h"
 #include "rename/file_identity.h"
 #include "rename/file_system.h"
@@ -17,10 +18,6 @@
 #include "rename/text.h"
 
 namespace tramsel::internal {
-
-// Entries in a part: the journal gets one block per part, the planner runs
-// that far ahead per step, and a part's new names share one chunk.
-inline constexpr std::size_t kPart = 1024;
 
 // What a command brings to the walk.
 class WalkedCommand {

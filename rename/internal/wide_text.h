@@ -7,7 +7,7 @@
 
 #include "rename/text.h"
 
-namespace tramsel::platform {
+namespace tramsel::internal {
 
 inline std::wstring Wide(const Text& text) {
   const std::u16string units = ToUtf16(text);
@@ -18,4 +18,4 @@ inline Text FromWide(std::wstring_view wide) {
   return FromUtf16(std::u16string(wide.begin(), wide.end()));
 }
 
-}  // namespace tramsel::platform
+}  // namespace tramsel::internal

@@ -12,7 +12,7 @@
 
 #include <system_error>
 
-namespace tramsel::platform {
+namespace tramsel::internal {
 
 inline std::error_code Win32Error(DWORD error) {
   return {static_cast<int>(error), std::system_category()};
@@ -20,4 +20,4 @@ inline std::error_code Win32Error(DWORD error) {
 
 inline std::error_code LastError() { return Win32Error(GetLastError()); }
 
-}  // namespace tramsel::platform
+}  // namespace tramsel::internal

@@ -388,10 +388,10 @@ TEST(FaultTest, ListOrderWithoutThreadsIsTheSame) {
   std::vector<Text> names;
   for (int i = 0; i < 70000; ++i) names.push_back(T("n" + std::to_string((i * 7919) % 70000)));
   std::vector<Text> with_threads = names;
-  platform::SortInListOrder(with_threads);
+  internal::SortInListOrder(with_threads);
   {
     NoThreads no_threads;
-    platform::SortInListOrder(names);
+    internal::SortInListOrder(names);
   }
   EXPECT_EQ(names, with_threads);
 }

@@ -109,7 +109,7 @@ TEST_F(FileListTest, EachEntryKeepsTheIdentityOfItsFile) {
   for (std::size_t i = 0; i < list.Entries().size(); ++i) {
     SCOPED_TRACE(ToUtf8(list.Entries()[i]));
     FileIdentity asked;
-    ASSERT_FALSE(platform::IdentityOf(list.Entries()[i], asked));
+    ASSERT_FALSE(internal::IdentityOf(list.Entries()[i], asked));
     EXPECT_TRUE(asked.Known());
     EXPECT_EQ(list.Identities()[i], asked);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), asked), 0);
@@ -209,7 +209,7 @@ namespace {
 ::testing::AssertionResult InTheOrderOfEachPair(const std::vector<Text>& sorted) {
   for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
     std::vector<Text> pair = {sorted[i + 1], sorted[i]};
-    platform::SortInListOrder(pair);
+    internal::SortInListOrder(pair);
     if (pair[0] != sorted[i]) {
       return ::testing::AssertionFailure() << "out of order at " << i << ": " << ToUtf8(sorted[i])
                                            << " before " << ToUtf8(sorted[i + 1]);
@@ -234,7 +234,7 @@ TEST(SortInListOrder, LargeListIgnoresCaseAndBreaksTiesByCodePoint) {
   for (const Text& name : names) {
     companions.push_back({name[0], static_cast<std::uint64_t>(IntOrDefault(name.substr(1), -1))});
   }
-  platform::SortInListOrder(names, &companions);
+  internal::SortInListOrder(names, &companions);
   ASSERT_EQ(names.size(), static_cast<std::size_t>(kCount + 1));
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(companions[i].device, names[i][0]) << i;
@@ -272,7 +272,7 @@ TEST(SortInListOrder, LargeListInTheOrderOfEachPair) {
   }
   std::shuffle(names.begin(), names.end(), std::mt19937(12));
   std::vector<Text> sorted = names;
-  platform::SortInListOrder(sorted);
+  internal::SortInListOrder(sorted);
   std::vector<Text> expected = names;
   std::sort(expected.begin(), expected.end());
   std::vector<Text> got = sorted;
@@ -280,7 +280,7 @@ TEST(SortInListOrder, LargeListInTheOrderOfEachPair) {
   ASSERT_EQ(got, expected);  // every name once
   ASSERT_TRUE(InTheOrderOfEachPair(sorted));
   std::vector<Text> again = sorted;
-  platform::SortInListOrder(again);
+  internal::SortInListOrder(again);
   EXPECT_EQ(again, sorted);
 }
 
@@ -318,10 +318,10 @@ TEST(SortInListOrder, RanksGiveTheCollatorsOrder) {
     // before it; Hungarian "ccs" is "cs" twice).
     std::vector<Text> sorted;
     std::copy_if(names.begin(), names.end(), std::back_inserter(sorted),
-                 [](const Text& name) { return platform::HasListOrderRanks(ToUtf8(name)); });
+                 [](const Text& name) { return internal::HasListOrderRanks(ToUtf8(name)); });
     ASSERT_GT(sorted.size(), names.size() * 3 / 4) << locale;
     std::shuffle(sorted.begin(), sorted.end(), random);
-    platform::SortInListOrder(sorted);
+    internal::SortInListOrder(sorted);
     ASSERT_TRUE(InTheOrderOfEachPair(sorted)) << locale;
   }
   setenv("LC_ALL", pinned.c_str(), 1);
@@ -361,8 +361,8 @@ TEST(SortInListOrder, MadeWhileReadingAsAfter) {
   const NativeNames ranked(texts_of(ranked_forms, nullptr));
   const NativeNames ranked_but_last(texts_of(ranked_forms, "caf\x80"));
 #ifndef _WIN32
-  ASSERT_TRUE(platform::HasListOrderRanks(ranked.Native(4)));
-  ASSERT_FALSE(platform::HasListOrderRanks(large.Native(4)));
+  ASSERT_TRUE(internal::HasListOrderRanks(ranked.Native(4)));
+  ASSERT_FALSE(internal::HasListOrderRanks(large.Native(4)));
 #endif
   const NativeNames small(std::vector<Text>(texts.begin(), texts.begin() + 1000));
   const auto every = [](const NativeNames& names) {
@@ -389,12 +389,12 @@ TEST(SortInListOrder, MadeWhileReadingAsAfter) {
       {"ranks throughout, every third left out", ranked, some},
       {"ranks but for the last name", ranked_but_last, every(ranked_but_last)},
   };
-  platform::ListOrderMaker maker;
+  internal::ListOrderMaker maker;
   for (const Case& c : cases) {
     for (std::size_t i = 0; i < c.names.size(); ++i) maker.Add(c.names.Native(i));
     std::vector<std::uint32_t> made = c.order, expected = c.order;
     maker.Sort(c.names, made);
-    platform::SortInListOrder(c.names, expected);
+    internal::SortInListOrder(c.names, expected);
     EXPECT_EQ(made, expected) << c.what;
   }
 }
@@ -406,8 +406,8 @@ TEST(SortInListOrder, TextsOfTheSameBytesInOneOrderWhateverTheInput) {
   const Text placeholders = {U'c', U'a', U'f', kPlaceholderBase + 0xC3, kPlaceholderBase + 0xA9};
   std::vector<Text> one = {spelled, placeholders};
   std::vector<Text> other = {placeholders, spelled};
-  platform::SortInListOrder(one);
-  platform::SortInListOrder(other);
+  internal::SortInListOrder(one);
+  internal::SortInListOrder(other);
   EXPECT_EQ(one, other);
 }
 

@@ -11,7 +11,10 @@
 namespace tramsel {
 namespace {
 
-using platform::RenameNoReplace;
+using internal::LocalDateTime;
+using internal::PackDosDateTime;
+
+using internal::RenameNoReplace;
 using testing::TempDirTest;
 
 class RenameTest : public TempDirTest {};
@@ -52,8 +55,8 @@ TEST_F(RenameTest, RenamesAndReportsAMissingSource) {
 TEST_F(RenameTest, InvalidUtf8NamesSurvive) {
   const std::string odd = "bad\xff\xfe name";
   { std::ofstream(dir_ / odd) << "odd"; }
-  std::vector<platform::DirectoryItem> items;
-  ASSERT_FALSE(platform::ListCurrentDirectory(items));
+  std::vector<internal::DirectoryItem> items;
+  ASSERT_FALSE(internal::ListCurrentDirectory(items));
   ASSERT_EQ(items.size(), 1u);
   Text renamed = items[0].name;
   renamed.insert(0, U"new ");
@@ -67,8 +70,8 @@ TEST_F(RenameTest, ListingFlagsDirectoriesAndKeepsDotFiles) {
   MakeFile(T(".hidden"));
   MakeFile(T("file"));
   std::filesystem::create_directory(dir_ / "dir");
-  std::vector<platform::DirectoryItem> items;
-  ASSERT_FALSE(platform::ListCurrentDirectory(items));
+  std::vector<internal::DirectoryItem> items;
+  ASSERT_FALSE(internal::ListCurrentDirectory(items));
   std::map<Text, bool> seen;
   for (const auto& item : items) seen[item.name] = item.is_directory;
   EXPECT_EQ(seen,
@@ -114,11 +117,11 @@ TEST_F(RenameTest, LastWriteTimeInLocalTime) {
   MakeFile(T("f"));
   for (const Case& c : cases) {
     SetLastWrite(T("f"), c.unix_seconds);
-    EXPECT_EQ(platform::LastWriteDosDateTime(T("f")), c.expected) << c.what;
+    EXPECT_EQ(internal::LastWriteDosDateTime(T("f")), c.expected) << c.what;
   }
   std::filesystem::create_directory(dir_ / "dir");
-  EXPECT_EQ(platform::LastWriteDosDateTime(T("dir")), -1);
-  EXPECT_EQ(platform::LastWriteDosDateTime(T("missing")), -1);
+  EXPECT_EQ(internal::LastWriteDosDateTime(T("dir")), -1);
+  EXPECT_EQ(internal::LastWriteDosDateTime(T("missing")), -1);
 }
 
 // Side by side on threads, each name's date lands in its own place, also for
@@ -136,27 +139,27 @@ TEST_F(RenameTest, LastWritesReadSideBySideAsOneByOne) {
   const NativeNames native(names);
   const std::vector<std::uint32_t> which = {12, 3, 0, 11, 7, 5, 1, 10, 2, 9, 4, 6};
   std::vector<std::int32_t> expected;
-  for (const std::uint32_t i : which) expected.push_back(platform::LastWriteDosDateTime(names[i]));
-  for (const std::size_t per_thread : {std::size_t{1}, std::size_t{5}, platform::kDatesPerThread}) {
+  for (const std::uint32_t i : which) expected.push_back(internal::LastWriteDosDateTime(names[i]));
+  for (const std::size_t per_thread : {std::size_t{1}, std::size_t{5}, internal::kDatesPerThread}) {
     std::vector<std::int32_t> dates = {42};
-    platform::LastWritesDosDateTime(native, which, dates, per_thread);
+    internal::LastWritesDosDateTime(native, which, dates, per_thread);
     EXPECT_EQ(dates, expected) << per_thread;
   }
   std::vector<std::int32_t> none = {42};
-  platform::LastWritesDosDateTime(native, {}, none, 1);
+  internal::LastWritesDosDateTime(native, {}, none, 1);
   EXPECT_TRUE(none.empty());
   EXPECT_EQ(std::count(expected.begin(), expected.end(), -1), 2);
 }
 
 TEST(OwnExecutable, IsThisTestProgram) {
-  const Text name = platform::FileNamePart(platform::OwnExecutablePath());
+  const Text name = internal::FileNamePart(internal::OwnExecutablePath());
   EXPECT_TRUE(name == T("core_tests") || name == T("core_tests.exe")) << ToUtf8(name);
 }
 
 TEST(FileNamePart, TakesWhatFollowsTheLastSeparator) {
-  EXPECT_EQ(platform::FileNamePart(T("/usr/bin/tramsel")), T("tramsel"));
-  EXPECT_EQ(platform::FileNamePart(T("tramsel")), T("tramsel"));
-  EXPECT_EQ(platform::FileNamePart(T("/usr/bin/")), T(""));
+  EXPECT_EQ(internal::FileNamePart(T("/usr/bin/tramsel")), T("tramsel"));
+  EXPECT_EQ(internal::FileNamePart(T("tramsel")), T("tramsel"));
+  EXPECT_EQ(internal::FileNamePart(T("/usr/bin/")), T(""));
 }
 
 }  // namespace

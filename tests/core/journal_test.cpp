@@ -263,7 +263,7 @@ TEST_F(JournalTest, RelativeStateHomeIsIgnored) {
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_STATE_HOME", "relative/state", 1);
   Text folder;
-  const std::error_code error = platform::JournalFolder(folder, platform::FolderUse::kWrite);
+  const std::error_code error = internal::JournalFolder(folder, internal::FolderUse::kWrite);
   setenv("HOME", old_home.c_str(), 1);
   SetStateFolder(state_);
   ASSERT_FALSE(error) << error.message();
@@ -276,7 +276,7 @@ TEST_F(JournalTest, NeverInTheDirectoryBeingRenamed) {
   fs::create_directories(JournalFolderPath());
   JournalHeader header = PassHeader();
   ASSERT_FALSE(
-      platform::DirectoryIdentity(T(JournalFolderPath().string()), header.directory_identity));
+      internal::DirectoryIdentity(T(JournalFolderPath().string()), header.directory_identity));
   std::unique_ptr<JournalWriter> writer;
   EXPECT_EQ(JournalWriter::Open(header, writer).problem, JournalWriter::Problem::kInsideDirectory);
   EXPECT_EQ(writer, nullptr);

@@ -13,7 +13,7 @@
 #include "rename/native_names.h"
 #include "support/test_support.h"
 
-namespace tramsel::detail {
+namespace tramsel::internal {
 namespace {
 
 // What AddNames takes as a name's key: its native bytes.
@@ -102,4 +102,4 @@ TEST(NameKeySetTest, BorrowedKeysAreThoseOfTheNames) {
 }
 
 }  // namespace
-}  // namespace tramsel::detail
+}  // namespace tramsel::internal

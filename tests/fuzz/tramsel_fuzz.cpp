@@ -253,7 +253,7 @@ void CheckPipeline(FuzzedDataProvider& in, const Text& name) {
 void CheckNames(FuzzedDataProvider& in, const Text& name) {
   const bool separator = name.find(U'/') != Text::npos || name.find(U'\0') != Text::npos;
   if (name.empty() || name == AsciiText(".") || name == AsciiText("..") || separator)
-    Require(!platform::IsAcceptableNewName(name),
+    Require(!internal::IsAcceptableNewName(name),
             "a name that could leave the directory is refused");
   const Text pattern = NextText(in);
   if (pattern.size() <= 64) MatchesPattern(pattern, name);
@@ -290,10 +290,10 @@ void CheckPass(FuzzedDataProvider& in) {
   Require(outcomes.size() == entries.size(), "one outcome per entry");
 
   std::set<Text> present;
-  for (const Text& entry : entries) present.insert(platform::NameKey(entry));
+  for (const Text& entry : entries) present.insert(internal::NameKey(entry));
   for (const Outcome& outcome : outcomes) {
-    const Text old_key = platform::NameKey(outcome.old_name);
-    const Text new_key = platform::NameKey(outcome.new_name);
+    const Text old_key = internal::NameKey(outcome.old_name);
+    const Text new_key = internal::NameKey(outcome.new_name);
     Require((outcome.kind == OutcomeKind::kSkipped) == (outcome.old_name == own),
             "exactly the own executable is passed over");
     switch (outcome.kind) {
@@ -301,7 +301,7 @@ void CheckPass(FuzzedDataProvider& in) {
         Require(false, "every planned rename is answered");
         break;
       case OutcomeKind::kRenamed:
-        Require(platform::IsAcceptableNewName(outcome.new_name), "only acceptable names are given");
+        Require(internal::IsAcceptableNewName(outcome.new_name), "only acceptable names are given");
         Require(present.count(old_key) == 1, "a renamed file existed");
         Require(new_key == old_key || present.count(new_key) == 0,
                 "a rename never replaces another file");
@@ -315,7 +315,7 @@ void CheckPass(FuzzedDataProvider& in) {
         if (outcome.refusal == Refusal::kTargetExists)
           Require(present.count(new_key) == 1, "the target did exist");
         if (outcome.refusal == Refusal::kUnacceptableName)
-          Require(!platform::IsAcceptableNewName(outcome.new_name),
+          Require(!internal::IsAcceptableNewName(outcome.new_name),
                   "a refused name is not acceptable");
         break;
       case OutcomeKind::kSkipped:
@@ -345,9 +345,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Text> names(in.ConsumeIntegralInRange<std::size_t>(0, 6));
   for (Text& name : names) name = NextText(in);
   std::vector<Text> sorted = names;
-  platform::SortInListOrder(sorted);
+  internal::SortInListOrder(sorted);
   std::vector<Text> reversed(names.rbegin(), names.rend());
-  platform::SortInListOrder(reversed);
+  internal::SortInListOrder(reversed);
   Require(sorted == reversed, "the list order does not depend on the input order");
   std::sort(names.begin(), names.end());
   std::sort(reversed.begin(), reversed.end());

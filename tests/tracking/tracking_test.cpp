@@ -273,12 +273,12 @@ class TrackingTest : public testing::TempDirTest {
   void CheckTracked(const Record& run, const std::vector<Text>& entries, const Text& OwnExeName) {
     std::map<Text, std::string> files = run.before.files;
     auto taken_by_another = [&](const Text& name, const Text& self) {
-      const Text key = platform::NameKey(name);
-      if (key == platform::NameKey(self)) return false;
+      const Text key = internal::NameKey(name);
+      if (key == internal::NameKey(self)) return false;
       for (const auto& [present, content] : files)
-        if (platform::NameKey(present) == key) return true;
+        if (internal::NameKey(present) == key) return true;
       for (const Text& present : run.before.directories)
-        if (platform::NameKey(present) == key) return true;
+        if (internal::NameKey(present) == key) return true;
       return false;
     };
     std::multiset<Text> seen;
@@ -291,7 +291,7 @@ class TrackingTest : public testing::TempDirTest {
           ADD_FAILURE() << "a rename the file system never answered";
           break;
         case OutcomeKind::kRenamed: {
-          EXPECT_TRUE(platform::IsAcceptableNewName(outcome.new_name));
+          EXPECT_TRUE(internal::IsAcceptableNewName(outcome.new_name));
           EXPECT_FALSE(taken_by_another(outcome.new_name, outcome.old_name))
               << "a rename replaced another file";
           auto source = files.find(outcome.old_name);
@@ -311,7 +311,7 @@ class TrackingTest : public testing::TempDirTest {
             EXPECT_TRUE(taken_by_another(outcome.new_name, outcome.old_name));
           }
           if (outcome.refusal == Refusal::kUnacceptableName) {
-            EXPECT_FALSE(platform::IsAcceptableNewName(outcome.new_name));
+            EXPECT_FALSE(internal::IsAcceptableNewName(outcome.new_name));
           }
           if (outcome.refusal == Refusal::kSourceMissing) {
             EXPECT_EQ(files.count(outcome.old_name), 0u);

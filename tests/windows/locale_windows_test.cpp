@@ -35,7 +35,7 @@ TEST(WindowsListOrder, CzechOrderWithCaseIgnored) {
                              T("č.txt"),   T("d.txt"),     T("B.txt"),      T("a.txt"),
                              T("A.txt"),   T("file2.jpg"), T("file10.jpg"), T("řeka.txt"),
                              T("rak.txt"), T("zebra"),     T("žába")};
-  platform::SortInListOrder(names);
+  internal::SortInListOrder(names);
   // "ch" is a letter of its own between "h" and "i"; "č" follows "c", "ř"
   // follows "r", "ž" follows "z"; digits are not read as numbers; A and a
   // compare equal and fall back to code point order.
@@ -50,8 +50,8 @@ TEST(WindowsListOrder, EqualNamesKeepACodePointOrder) {
   // however they come in.
   std::vector<Text> one = {T("photo.jpg"), T("PHOTO.JPG"), T("Photo.jpg")};
   std::vector<Text> other = {T("Photo.jpg"), T("photo.jpg"), T("PHOTO.JPG")};
-  platform::SortInListOrder(one);
-  platform::SortInListOrder(other);
+  internal::SortInListOrder(one);
+  internal::SortInListOrder(other);
   EXPECT_EQ(one, (std::vector<Text>{T("PHOTO.JPG"), T("Photo.jpg"), T("photo.jpg")}));
   EXPECT_EQ(other, one);
 }
@@ -67,16 +67,16 @@ TEST(WindowsCase, OneToOneMappingsOfTheUserLocale) {
       {U'ů', U'Ů'}, {U'ž', U'Ž'}, {U'ω', U'Ω'}, {U'я', U'Я'},
   };
   for (const Case& c : pairs) {
-    EXPECT_EQ(platform::UpperChar(c.lower), c.upper)
+    EXPECT_EQ(internal::UpperChar(c.lower), c.upper)
         << std::hex << static_cast<std::uint32_t>(c.lower);
-    EXPECT_EQ(platform::LowerChar(c.upper), c.lower)
+    EXPECT_EQ(internal::LowerChar(c.upper), c.lower)
         << std::hex << static_cast<std::uint32_t>(c.upper);
   }
   // No case, or no one-to-one mapping: the character stays.
   for (const char32_t c : {U'1', U'_', U' ', U'ß', char32_t{0xDC80}, char32_t{0xD800}, char32_t{0},
                            U'\U0001F600', char32_t{0x110000}}) {
-    EXPECT_EQ(platform::UpperChar(c), c) << std::hex << static_cast<std::uint32_t>(c);
-    EXPECT_EQ(platform::LowerChar(c), c) << std::hex << static_cast<std::uint32_t>(c);
+    EXPECT_EQ(internal::UpperChar(c), c) << std::hex << static_cast<std::uint32_t>(c);
+    EXPECT_EQ(internal::LowerChar(c), c) << std::hex << static_cast<std::uint32_t>(c);
   }
   EXPECT_EQ(TextUpper(T("příliš žluťoučký kůň")), T("PŘÍLIŠ ŽLUŤOUČKÝ KŮŇ"));
   EXPECT_EQ(TextLower(T("ÚPĚL ĎÁBELSKÉ ÓDY")), T("úpěl ďábelské ódy"));

@@ -19,7 +19,7 @@
 namespace tramsel {
 namespace {
 
-using platform::RenameNoReplace;
+using internal::RenameNoReplace;
 using testing::TempDirTest;
 using NameList = std::vector<Text>;
 
@@ -40,7 +40,7 @@ TEST(NameKey, IgnoresLetterCaseAndTrailingDots) {
       {T("e"), T("é"), false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::NameKey(c.a) == platform::NameKey(c.b), c.same)
+    EXPECT_EQ(internal::NameKey(c.a) == internal::NameKey(c.b), c.same)
         << ToUtf8(c.a) << " / " << ToUtf8(c.b);
   }
 }
@@ -55,13 +55,13 @@ TEST(FileNamePart, FollowsTheLastBackslashSlashOrDriveColon) {
       {"tramsel.exe", "tramsel.exe"},
   };
   for (const auto& [path, name] : cases) {
-    EXPECT_EQ(platform::FileNamePart(T(path)), T(name)) << path;
+    EXPECT_EQ(internal::FileNamePart(T(path)), T(name)) << path;
   }
 }
 
 TEST(OwnExecutable, IsTheFullPathOfThisProgram) {
-  const Text path = platform::OwnExecutablePath();
-  EXPECT_EQ(platform::FileNamePart(path), T("windows_tests.exe")) << ToUtf8(path);
+  const Text path = internal::OwnExecutablePath();
+  EXPECT_EQ(internal::FileNamePart(path), T("windows_tests.exe")) << ToUtf8(path);
   // A drive path or a UNC path: nothing relative.
   ASSERT_GE(path.size(), 3u);
   EXPECT_TRUE(path[1] == U':' || path.starts_with(U"\\\\")) << ToUtf8(path);
@@ -103,8 +103,8 @@ TEST_F(WindowsRenameTest, CaseOnlyRenameChangesTheStoredSpelling) {
   EXPECT_EQ(Names(), (NameList{T("Photo.JPG"), T("README"), T("ČAJ.TXT")}));
   for (const auto& [from, to] : cases) EXPECT_EQ(ReadFile(T(to)), from);
 
-  std::vector<platform::DirectoryItem> items;
-  ASSERT_FALSE(platform::ListCurrentDirectory(items));
+  std::vector<internal::DirectoryItem> items;
+  ASSERT_FALSE(internal::ListCurrentDirectory(items));
   NameList listed;
   for (const auto& item : items) listed.push_back(item.name);
   std::sort(listed.begin(), listed.end());
@@ -182,8 +182,8 @@ TEST_F(WindowsRenameTest, ListsHiddenSystemAndReadOnlyFiles) {
   std::filesystem::create_directory(dir_ / "hidden folder");
   SetFileAttributesW((dir_ / "hidden folder").c_str(), FILE_ATTRIBUTE_HIDDEN);
 
-  std::vector<platform::DirectoryItem> items;
-  ASSERT_FALSE(platform::ListCurrentDirectory(items));
+  std::vector<internal::DirectoryItem> items;
+  ASSERT_FALSE(internal::ListCurrentDirectory(items));
   std::map<Text, bool> seen;
   for (const auto& item : items) seen[item.name] = item.is_directory;
   EXPECT_EQ(seen, (std::map<Text, bool>{{T("folder"), true},

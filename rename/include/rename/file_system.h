@@ -18,7 +18,7 @@
 namespace tramsel {
 
 class FileList;
-namespace detail {
+namespace internal {
 class NameKeySet;
 }
 
@@ -101,12 +101,12 @@ class SimulatedFileSystem final : public FileSystem {
   RenameResult RenameExisting(NativeView old_name, NativeView new_name);
 
   // Each name as the file system tells names apart: the bytes it is given.
-  detail::NameKeySet& Keys();
+  internal::NameKeySet& Keys();
   // Where a name is its own key, the keys refer to these; else they go once
   // the keys are made.
   NativeNames names_;
   NativeNames more_names_;
-  std::unique_ptr<detail::NameKeySet> keys_;
+  std::unique_ptr<internal::NameKeySet> keys_;
   std::string old_key_;  // reused by every Rename where keys are made
   std::string new_key_;
   // Names that simulated renames moved a file to, or away from (unknown).
