@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window, Form1: its 36 controls (resources/Unit1.ui), the version
 // in its caption, its keyboard and focus rules, and the handlers that read
 // the controls, call the core and write the controls back.

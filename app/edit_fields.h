@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's edit fields. They follow Windows where Qt's
 // line edit differs: a field that gets the focus from the keyboard or from
 // the program selects its whole text (one entered with the mouse keeps the

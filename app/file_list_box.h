@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file list box: the file list of the core, shown as a list view, with
 // the two notifications of the Windows (VCL) file list box.
 //  - Change: at the end of every completed read, and when the user moves the

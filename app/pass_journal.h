@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal of a pass made in the window. When it cannot be written, the
 // window asks before it renames without one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own version record, read the way Windows reads a VERSIONINFO:
 // ask the record's size, read the record into a buffer of that size, then
 // look a value up in the buffer by its path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version record of an ELF executable: the section TRAMSEL_VERSION_SECTION,
 // which the build adds to the file (app/CMakeLists.txt). It is found through
 // the section headers of the file itself, so an executable whose section was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version record of a Windows executable: its VERSIONINFO resource
 // (resources/tramsel.rc), through the system's own three calls.
 #include <windows.h>

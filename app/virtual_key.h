@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows virtual-key code of a key event, which the key handlers test
 // (8 Backspace, 37 Left, 39 Right, ...). Windows reports it itself; elsewhere
 // it comes from Qt's key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core without the disk: names per second through the pipeline, the list
 // order of 100,000 names, IntOrDefault, the text model, and a dry-run walk.
 #include <benchmark/benchmark.h>

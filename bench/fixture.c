@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Makes a benchmark directory: COUNT empty files with the names of
  * fixture_names.h and last-write times spread over 2005-2023 (a fixed
  * pseudo-random sequence, with runs of equal two-second steps), so the rename

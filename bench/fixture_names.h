@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Realistic file names for the benchmarks, shared by the fixture maker (C)
  * and the core benchmark (C++). Name `index` is unique for every index, and
  * every name changes under "--replace _ --with ' ' --case title", so a pass

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The floor: the least a batch renamer can do for a directory, with nothing
  * in the way. Reads the directory, sorts the names and renames every file
  * with renameat2(RENAME_NOREPLACE), so the figures of tramsel-cli can be set

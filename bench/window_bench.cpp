@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's first list: Form1 built on the offscreen platform in a
 // directory, as start-up builds it, timed until the file list has been
 // painted and the count label shows the count. Exits at once after that, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few things the CLI needs from the operating system itself, outside the
 // core: its arguments as UTF-8 bytes, whether a stream is a terminal, and a
 // console that shows UTF-8.

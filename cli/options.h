@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of tramsel-cli: every option sets one control's text
 // exactly as typed, so the CLI renames as the window would with the same
 // fields filled in.

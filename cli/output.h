@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report on standard output, written as the command goes: in chunks of
 // at least 64 KiB or every 100 ms, whichever comes first, so that a pass that
 // is stopped or killed has shown every line up to there, and a write per

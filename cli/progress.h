@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress of a long run on a terminal: a line on stderr rewritten in place,
 // at most every 100 ms, so that it costs next to nothing per file.
 #pragma once

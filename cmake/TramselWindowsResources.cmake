@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tramsel_windows_resources(target): links the version record, the manifest
 # and the icon (resources/tramsel.rc) into a Windows executable. Does nothing
 # on other systems. The version numbers come from project(VERSION).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack on the staged files before it packs them: takes out of the
 # stripped executables the sections that Debian's dh_strip takes out too. The
 # version record's section stays: the window reads its caption from it.

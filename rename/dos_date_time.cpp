@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "internal/dos_date_time.h"
 
 namespace tramsel::internal {

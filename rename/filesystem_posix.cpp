@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file system on POSIX: names, directories, renames, times and the own
 // executable.
 #ifndef _GNU_SOURCE

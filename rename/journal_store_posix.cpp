@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's files on POSIX.
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's files on Windows. The folder under %LOCALAPPDATA% is the
 // user's alone by its inherited access rights, as the profile is.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Case mapping and collation on Windows: the system's own NLS functions for
 // the user's locale, as Windows' own list boxes sort and map case.
 #include <algorithm>

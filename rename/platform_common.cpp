@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer's forms for texts, made from its native forms once for
 // every platform.
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Tramsel's icon at every size from one drawing and writes
 
   tramsel.png           32 x 32, for the window and the hicolor theme

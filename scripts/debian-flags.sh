@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by scripts/package and scripts/build-matrix: sets the array
 # debian_cmake_flags to the compiler and linker flags of a Debian package
 # build, as debhelper hands them to CMake (CPPFLAGS go with the compiler

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outcomes of a large command, reported from a thread of its own while
 // the renames go on (PassHooks::outcome).
 #pragma once

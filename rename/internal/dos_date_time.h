@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MS-DOS date-time packing, the date number of the rename by date.
 #pragma once
 

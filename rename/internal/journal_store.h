@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where journals live and how their files are made, read and removed: the
 // part of the journal that asks the operating system. One implementation per
 // platform (journal_store_posix.cpp, journal_store_windows.cpp).

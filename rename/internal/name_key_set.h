@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A set of byte strings for the simulated directory. Keys that are a
 // directory's names as read are not copied: the set refers to the list's
 // shared buffer. Only keys added later are copied, into blocks that are

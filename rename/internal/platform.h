@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer of the core: the file system (filesystem_posix.cpp,
 // filesystem_windows.cpp) and letters and order (locale_icu.cpp,
 // locale_windows.cpp), one implementation per platform. The journal's files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text as the wide strings of Win32 (UTF-16 in wchar_t), for the Windows
 // files of the platform layer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // <windows.h> without its min/max macros and rarely used parts, and Win32's
 // error codes as std::error_code, for the Windows files of the platform layer.
 #pragma once

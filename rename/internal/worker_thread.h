@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work handed to a thread of its own where one can be started. A process
 // limit or a lack of memory can refuse a thread: the work then runs on the
 // calling thread, with the same results. The thread is joined on every path

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults around the renames, injected: a file system that refuses or throws
 // on its k-th rename, a progress callback that throws, an allocation that
 // fails, a thread that cannot be started. Each has one answer: the walk goes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated directory of a dry run answers every rename as the disk
 // does: checked call by call and for a whole pass against a real directory.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer against a real temporary directory.
 #include <gtest/gtest.h>
 

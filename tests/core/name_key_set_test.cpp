@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated directory's key set against std::set over long random runs
 // of renames in a small table: runs that wrap around its end, keys shifted
 // back over erased ones, growth, keys that fill or overflow a block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outcomes' new names as they were set, at the lengths where the length
 // in front of a name takes one unit or five.
 #include "rename/outcome.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every core test runs in the same time zone and collation locale, however it
 // is started, so local times and list orders can be written as literals.
 #include <cstdlib>

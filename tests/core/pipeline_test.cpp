@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ten name edits, each against its own table, and the pipeline that
 // chains them.
 #include "rename/pipeline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rename by date: numbering in time order, widths, the extension rule,
 // and the files on disk afterwards.
 #include "rename/rename_by_date.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rename pass: what happens before the walk, the walk's outcomes, and
 // the walk over a real directory.
 #include "rename/rename_pass.h"

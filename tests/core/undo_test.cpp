@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Passes with their journal, then undone, on real files: every file carries
 // its own content, so the test can tell where each one went.
 #include "rename/undo.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's picture of the window, frame included, under Xvfb with
 # openbox, listing a directory of sample names; with a third name, also the
 # picture of the window with its preview beside it (F5), for a replacement

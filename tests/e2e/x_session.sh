@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the end-to-end scripts: a display of their own under Xvfb with
 # the openbox window manager, which gives windows the keyboard focus and
 # closes them on Alt+F4 (without a window manager neither happens). Xvfb runs

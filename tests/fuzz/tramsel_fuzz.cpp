@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target over the text model, the helpers, the pipeline and the
 // rename pass on a simulated directory. Every input, whatever its bytes,
 // must leave these invariants standing; a broken one aborts with a message,

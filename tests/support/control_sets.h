@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control sets that tests and benchmarks share. No GoogleTest here, so that
 // the benchmarks can take them too.
 #pragma once

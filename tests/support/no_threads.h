@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the tests of the core's internals: no thread can be started while a
 // NoThreads lives, as under a process limit; the work then runs on the
 // calling thread.

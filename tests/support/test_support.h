@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by every GoogleTest target: readable names in failures, real
 // temporary directories, file times, a control set with every field filled.
 // Portable C++ only (std::filesystem), so the same tests run on Windows.

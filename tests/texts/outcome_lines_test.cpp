@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Escaping of names: no name may drive the terminal or break a JSON line,
 // and both forms must show exactly which bytes a name holds.
 #include "texts/outcome_lines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Content tracking on real directories: every file is created with its own
 // content, so after a pass we can tell where each one went. After every
 // pass and rename by date on disk, each content must be found exactly once,

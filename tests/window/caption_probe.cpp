@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds Form1 on the offscreen platform and prints its caption, which
 // FormCreate takes from this very executable's version record.
 #include <QApplication>

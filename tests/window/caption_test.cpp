@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version in the caption: the record that the build puts into the
 // program, and the caption of executables whose record was removed or
 // replaced afterwards, read by FormCreate from the running file itself.

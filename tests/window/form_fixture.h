@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the window's tests: the window built in a real temporary
 // directory, keys sent as a keyboard sends them, and message boxes answered
 // by the test.

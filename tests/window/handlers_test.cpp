@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The handlers on real temporary directories: the rename pass with the
 // fields it empties, keeps and resets, the warning, the rename by date and
 // its message, the file list's notifications, the mask combo box, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's keyboard: the two extension fields that behave as one, the
 // virtual-key codes, Enter and the default button with and without the
 // warning, Esc, and which fields select their text when they get the focus.

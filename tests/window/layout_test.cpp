@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Form1 as it stands after start-up: every control's kind, place, text and
 // place in the tab order, the labels of the labeled fields, the caption, the
 // hidden warning panel and the walk of the tab order.

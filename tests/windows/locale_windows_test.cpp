@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Letter case and list order from the system's NLS functions. Under Wine the
 // user locale comes from LANG/LC_ALL, which scripts/test-windows sets to
 // Czech; on a Windows machine with another user locale the order test is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows file system layer against real directories: names that ignore
 // letter case, the characters Windows reserves, and names beyond ASCII.
 #include <gtest/gtest.h>

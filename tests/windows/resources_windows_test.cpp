@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built tramsel-cli.exe as Windows sees it: its version record, icon and
 // manifest read back through the system's own calls, and a dry run in a
 // directory that ignores letter case.

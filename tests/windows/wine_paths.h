@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths of the build tree as the Windows side sees them. A cross build knows
 // its own files by their Linux paths; under Wine those need the drive that
 // Wine maps onto the Linux root.

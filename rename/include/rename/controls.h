@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The values of the window's controls that the rename commands read, under
 // the controls' own names. Texts exactly as typed; a field is set when its
 // text is not empty (blanks count).

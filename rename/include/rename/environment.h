@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window and tramsel-cli need from the running process.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which file a name stands for: the device (volume) and the file's number on
 // it. A rename keeps both; another file put under the same name has another.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file list: which files the rename commands touch, and in which order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory as the rename commands see it: the real one, or a simulated
 // copy for a dry run. Both answer every rename exactly as the disk would, so
 // a dry run predicts what a real run does.

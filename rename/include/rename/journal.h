@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal: per pass one file, written before the renames it covers, from
 // which an undo can take the pass back. Journal files are read as untrusted
 // input: one that is damaged, or not the user's own, is reported and never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names as the file system gives them and takes them: bytes on POSIX,
 // UTF-16 units on Windows. A list of them lies end to end in one buffer that
 // copies of the list share, so a million names are two allocations and a

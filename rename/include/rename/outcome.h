@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One record per list entry, what a rename command did with it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name pipeline: ten edits, always in this order, each switched on by its
 // control. Nothing here checks the result; the rename decides what the file
 // system accepts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rename by date of "Dle vzniku": every entry but the own executable to
 // NameS + a zero-padded number + its three-letter extension, numbered from
 // the oldest last-write time on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rename pass of "Přepiš názvy": every list entry but the own executable
 // through the pipeline and renamed, each rename seeing the directory as the
 // earlier ones left it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text model shared by every rename step: a sequence of Unicode code points
 // with 1-based positions, and the helpers whose boundary rules all steps use.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The undo: a rename pass of its own over the journal of an earlier pass.
 // It trusts nothing but identity: it renames a file back only when the file
 // under the new name is the very file the pass renamed, never replaces
