@@ -27,6 +27,20 @@ fail() {
   exit 1
 }
 
+# Ctrl+Z with the focus on "Přepiš názvy" (two Tabs on from "Čím nahradit:")
+# asks first; Enter presses "Vrátit", and DIR holds exactly NAMES again.
+undo_with_ctrl_z() {
+  local dir=$1 names=$2 question
+  xdotool key --delay 80 Tab Tab
+  xdotool key ctrl+z
+  question=$(x_session_find_window '^Tramsel$') || fail "Ctrl+Z asked nothing"
+  x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $question ]" ||
+    fail "the question did not get the focus"
+  xdotool key Return
+  x_session_wait 100 sh -c "[ \"\$(cd '$dir' && LC_ALL=C ls -1)\" = '$names' ]" ||
+    fail "after Ctrl+Z: $(cd "$dir" && LC_ALL=C ls -1 | tr '\n' '|')"
+}
+
 # A directory that cannot be entered: a message naming it, status 2, no window.
 status=0
 QT_QPA_PLATFORM=offscreen "$program" "$work/missing" 2>"$work/stderr" || status=$?
@@ -103,17 +117,8 @@ x_session_wait 100 sh -c "[ \"\$(cd '$files' && LC_ALL=C ls -1)\" = '$expected' 
 [[ "$(cat "$files/My Holiday Photo.png")" == my_holiday_photo.jpg ]] || fail "content moved wrongly"
 [[ "$(cat "$files/Readme")" == README ]] || fail "content moved wrongly"
 
-# Ctrl+Z with the focus on "Přepiš názvy" (two Tabs on from "Čím nahradit:")
-# asks first; Enter presses "Vrátit", and every file has its old name again.
-xdotool key --delay 80 Tab Tab
-xdotool key ctrl+z
-question=$(x_session_find_window '^Tramsel$') || fail "Ctrl+Z asked nothing"
-x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $question ]" ||
-  fail "the question did not get the focus"
-xdotool key Return
-original=$'README\nbeach_day.JPG\nmy_holiday_photo.jpg\nnotes.txt'
-x_session_wait 100 sh -c "[ \"\$(cd '$files' && LC_ALL=C ls -1)\" = '$original' ]" ||
-  fail "after Ctrl+Z: $(listing | tr '\n' '|')"
+# Every file has its old name again.
+undo_with_ctrl_z "$files" $'README\nbeach_day.JPG\nmy_holiday_photo.jpg\nnotes.txt'
 for name in README beach_day.JPG my_holiday_photo.jpg notes.txt; do
   [[ "$(cat "$files/$name")" == "$name" ]] || fail "after Ctrl+Z: $name holds $(cat "$files/$name")"
 done
@@ -157,16 +162,8 @@ x_session_wait 100 sh -c "[ \"\$(cd '$conflict' && LC_ALL=C ls -1)\" = '$expecte
 sleep 0.3
 boxes=$({ xdotool search --onlyvisible --name '^Tramsel$' 2>/dev/null || true; } | wc -l)
 ((boxes == 0)) || fail "a box came after the pass"
-# Ctrl+Z on "Přepiš názvy" takes this pass back too, the preview still open.
-xdotool key --delay 80 Tab Tab
-xdotool key ctrl+z
-question=$(x_session_find_window '^Tramsel$') || fail "Ctrl+Z asked nothing"
-x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $question ]" ||
-  fail "the question did not get the focus"
-xdotool key Return
-expected=$'a 1.txt\na_1.txt\nb_2.txt'
-x_session_wait 100 sh -c "[ \"\$(cd '$conflict' && LC_ALL=C ls -1)\" = '$expected' ]" ||
-  fail "after Ctrl+Z: $(cd "$conflict" && LC_ALL=C ls -1 | tr '\n' '|')"
+# Ctrl+Z takes this pass back too, the preview still open.
+undo_with_ctrl_z "$conflict" $'a 1.txt\na_1.txt\nb_2.txt'
 [[ "$(cat "$conflict/b_2.txt")" == b_2.txt ]] || fail "after Ctrl+Z: b_2.txt holds $(cat "$conflict/b_2.txt")"
 # Esc in the preview closes it; the window stays.
 xdotool windowactivate --sync "$preview"

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "Unit1.h"
+#include "file_list_box.h"
 #include "ui_Unit1.h"
 
 namespace tramsel::testing {
@@ -142,6 +143,15 @@ inline void TypeText(const QString& text) {
       PressKey(key, Qt::NoModifier, QString(c));
     }
   }
+}
+
+// The names the file list shows, top to bottom.
+inline QStringList ListedNames(const FileListBox& list) {
+  QStringList names;
+  for (int row = 0; row < list.model()->rowCount(); ++row) {
+    names.append(list.model()->index(row, 0).data().toString());
+  }
+  return names;
 }
 
 // The name of the control that holds the focus: a radio button stands for

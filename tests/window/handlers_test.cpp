@@ -18,6 +18,7 @@
 
 using tramsel::testing::FocusedControl;
 using tramsel::testing::FormFixture;
+using tramsel::testing::ListedNames;
 using tramsel::testing::MessageBoxAnswerer;
 using tramsel::testing::PressKey;
 using tramsel::testing::TypeText;
@@ -39,14 +40,6 @@ void* operator new(std::size_t size) {
 [[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
-
-QStringList ListedNames(const tramsel::FileListBox& list) {
-  QStringList names;
-  for (int row = 0; row < list.model()->rowCount(); ++row) {
-    names.append(list.model()->index(row, 0).data().toString());
-  }
-  return names;
-}
 
 void ClickEntry(tramsel::FileListBox& list, int row) {
   const QRect place = list.visualRect(list.model()->index(row, 0));

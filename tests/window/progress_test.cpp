@@ -12,19 +12,12 @@
 #include "waiting_file_system.h"
 
 using tramsel::testing::FormFixture;
+using tramsel::testing::ListedNames;
 using tramsel::testing::MessageBoxAnswerer;
 using tramsel::testing::VisibleProgressDialog;
 using tramsel::testing::WaitingFileSystem;
 
 namespace {
-
-QStringList ListedNames(const tramsel::FileListBox& list) {
-  QStringList names;
-  for (int row = 0; row < list.model()->rowCount(); ++row) {
-    names.append(list.model()->index(row, 0).data().toString());
-  }
-  return names;
-}
 
 // The journals of the listed directory, newest first.
 std::vector<tramsel::JournalEntry> JournalsHere(tramsel::JournalShelf& shelf) {
