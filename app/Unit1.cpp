@@ -471,7 +471,7 @@ bool TForm1::RenameWithoutJournal(const QString& problem) {
 
 void TForm1::OpenPreview() {
   if (preview_ == nullptr) {
-    preview_ = new tramsel::PreviewWindow(this, [this](bool by_date) {
+    preview_ = new tramsel::PreviewWindow(this, ui_->FileListBox1->List(), [this](bool by_date) {
       return tramsel::PreviewInput::Of(ui_->FileListBox1->List(), ReadControlValues(),
                                        FromQString(ui_->NameS->text()), by_date);
     });

@@ -14,13 +14,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "rename/file_list.h"
 #include "texts/outcome_text.h"
 
 namespace tramsel {
 
-PreviewWindow::PreviewWindow(QWidget* form, std::function<PreviewInput(bool by_date)> read)
+PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
+                             std::function<PreviewInput(bool by_date)> read)
     : QWidget(form, Qt::Window),
       form_(form),
+      list_(list),
       read_(std::move(read)),
       model_(new PreviewModel(this)),
       table_(new QTableView(this)),
@@ -74,7 +77,6 @@ PreviewWindow::PreviewWindow(QWidget* form, std::function<PreviewInput(bool by_d
 
   pause_->setSingleShot(true);
   pause_->setTimerType(Qt::PreciseTimer);
-  pause_->setInterval(kPause);
   connect(pause_, &QTimer::timeout, this, &PreviewWindow::Compute);
   connect(problems_only_, &QCheckBox::toggled, this,
           [this](bool checked) { model_->SetProblemsOnly(checked); });
@@ -90,7 +92,11 @@ PreviewWindow::~PreviewWindow() = default;
 
 void PreviewWindow::Changed() {
   if (pass_running_ || !isVisible()) return;
-  pause_->start();
+  pause_->start(Pause());
+}
+
+std::chrono::milliseconds PreviewWindow::Pause() const {
+  return PreviewPause(last_cost_, list_.Directory(), static_cast<std::size_t>(list_.Count()));
 }
 
 void PreviewWindow::PassStarted() {
@@ -117,11 +123,20 @@ bool PreviewWindow::Settled() const {
 
 void PreviewWindow::Compute() {
   if (pass_running_ || !isVisible()) return;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point read_start = Clock::now();
   auto input = std::make_shared<PreviewInput>(read_(by_date_->isChecked()));
-  task_->Start([this, input](const std::atomic<bool>& stop) -> std::function<void()> {
+  const Clock::duration read = Clock::now() - read_start;
+  task_->Start([this, input, read, directory = list_.Directory()](
+                   const std::atomic<bool>& stop) -> std::function<void()> {
+    const Clock::time_point start = Clock::now();
     std::shared_ptr<const PreviewResult> result = ComputePreview(std::move(*input), stop);
     if (!result) return nullptr;
-    return [this, result = std::move(result)] { Show(result); };
+    PreviewCost cost{directory, read + (Clock::now() - start)};
+    return [this, result = std::move(result), cost = std::move(cost)]() mutable {
+      last_cost_ = std::move(cost);
+      Show(result);
+    };
   });
 }
 

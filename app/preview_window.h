@@ -9,9 +9,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "async_task.h"
 #include "preview_model.h"
+#include "preview_pause.h"
 
 class QCheckBox;
 class QLabel;
@@ -24,15 +26,15 @@ class PreviewWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // The pause after the last change.
-  static constexpr std::chrono::milliseconds kPause{150};
   static constexpr int kWidth = 560;
   // Beside a window at a screen's edge, not narrower than this.
   static constexpr int kNarrowest = 320;
 
   // `read` takes the input of a dry run from the form, with the switch's
-  // choice; the window is a window of its own beside `form`.
-  PreviewWindow(QWidget* form, std::function<PreviewInput(bool by_date)> read);
+  // choice; `list` is the form's list. The window is a window of its own
+  // beside `form`.
+  PreviewWindow(QWidget* form, const FileList& list,
+                std::function<PreviewInput(bool by_date)> read);
   ~PreviewWindow() override;
 
   // A field, the case, the check box, the mask or the list changed.
@@ -45,6 +47,8 @@ class PreviewWindow : public QWidget {
   const PreviewModel& Model() const { return *model_; }
   // A result is shown and nothing newer is waiting or computed.
   bool Settled() const;
+  // How long a change made now waits before the preview computes.
+  std::chrono::milliseconds Pause() const;
 
  Q_SIGNALS:
   // A new result is shown.
@@ -61,6 +65,7 @@ class PreviewWindow : public QWidget {
   void PlaceBesideForm();
 
   QWidget* form_;
+  const FileList& list_;
   std::function<PreviewInput(bool by_date)> read_;
   PreviewModel* model_;
   QTableView* table_;
@@ -71,6 +76,7 @@ class PreviewWindow : public QWidget {
   QLabel* summary_;
   QTimer* pause_;
   AsyncTask* task_;
+  std::optional<PreviewCost> last_cost_;
   bool placed_ = false;
   bool pass_running_ = false;
 };

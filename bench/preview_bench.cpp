@@ -5,7 +5,8 @@
 //   preview_bench ready DIRECTORY    seconds from a change of "Co nahradit:"
 //                                    to the preview's table painted anew, and
 //                                    the same without the pause after the
-//                                    change (a timer of its own length)
+//                                    change (as long as the folder's first
+//                                    preview took, within bounds)
 //   preview_bench latency DIRECTORY  the longest wait, in seconds, of 100
 //                                    key presses sent to the form every 10 ms
 //                                    while the preview is computed
@@ -142,6 +143,8 @@ int main(int argc, char* argv[]) {
       paints_when_shown = painted.paints;
     });
 
+    // The pause follows what the first preview of the folder took.
+    const std::chrono::milliseconds pause = preview->Pause();
     const Clock::time_point start = Clock::now();
     ui.CoNahradit->setText(QStringLiteral("_"));  // the last change
     if (mode == "ready") {
@@ -149,7 +152,7 @@ int main(int argc, char* argv[]) {
         return Fail("no preview painted");
       }
       const Clock::duration ready = Clock::now() - start;
-      std::printf("%.6f %.6f\n", Seconds(ready), Seconds(ready - tramsel::PreviewWindow::kPause));
+      std::printf("%.6f %.6f\n", Seconds(ready), Seconds(ready - pause));
     } else {
       // Shift changes no field: the keys start no preview of their own, and
       // what they wait behind is the one in flight.

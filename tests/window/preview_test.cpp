@@ -16,6 +16,7 @@
 #include "form_fixture.h"
 #include "list_menu.h"
 #include "preview_window.h"
+#include "qt_text.h"
 
 using tramsel::testing::FormFixture;
 using tramsel::testing::MessageBoxAnswerer;
@@ -67,6 +68,8 @@ class PreviewTest : public QObject {
   void rowsAreTheCliDryRunLines();
   void followsTypingAndDropsAStaleResult();
   void aStaleResultIsDropped();
+  void pauseFollowsTheCost_data();
+  void pauseFollowsTheCost();
   void showsWhatAPassDid();
   void opensFromTheListMenuAndEscCloses();
   void opensBesideTheWindow_data();
@@ -174,6 +177,9 @@ void PreviewTest::followsTypingAndDropsAStaleResult() {
   QVERIFY(preview != nullptr);
   QCOMPARE(RowsAsLines(preview->Model()),
            QStringList({"a_b.txt  [beze změny]", "c.txt  [beze změny]"}));
+  // Two files computed in far less than the longest pause: the next change
+  // waits less.
+  QVERIFY(preview->Pause() < tramsel::kLongestPreviewPause);
 
   QSignalSpy shown(preview, &tramsel::PreviewWindow::Shown);
   // The preview took the focus when it opened; the user goes back to the form.
@@ -230,6 +236,37 @@ void PreviewTest::aStaleResultIsDropped() {
   QCOMPARE(delivered, QStringList({"second"}));
 }
 
+void PreviewTest::pauseFollowsTheCost_data() {
+  QTest::addColumn<QString>("last_folder");  // empty: nothing computed yet
+  QTest::addColumn<int>("last_took_ms");
+  QTest::addColumn<int>("entries");
+  QTest::addColumn<int>("pause_ms");
+  // A folder not computed yet: the estimate from its entries.
+  QTest::newRow("few entries, not computed") << QString() << 0 << 2 << 10;
+  QTest::newRow("50,000 entries, not computed") << QString() << 0 << 50000 << 65;
+  QTest::newRow("a million entries, not computed") << QString() << 0 << 1000000 << 150;
+  // The folder computed before: what that took.
+  QTest::newRow("computed at once") << "/a" << 3 << 1000000 << 10;
+  QTest::newRow("computed in 60 ms") << "/a" << 60 << 10 << 60;
+  QTest::newRow("computed in 1.1 s") << "/a" << 1100 << 1000000 << 150;
+  // Another folder's cost says nothing of this one.
+  QTest::newRow("another folder computed at once") << "/b" << 3 << 1000000 << 150;
+  QTest::newRow("another folder computed slowly") << "/b" << 1100 << 2 << 10;
+}
+
+void PreviewTest::pauseFollowsTheCost() {
+  QFETCH(QString, last_folder);
+  QFETCH(int, last_took_ms);
+  QFETCH(int, entries);
+  QFETCH(int, pause_ms);
+  std::optional<tramsel::PreviewCost> last;
+  if (!last_folder.isEmpty()) {
+    last = tramsel::PreviewCost{tramsel::FromQString(last_folder),
+                                std::chrono::milliseconds(last_took_ms)};
+  }
+  QCOMPARE(tramsel::PreviewPause(last, U"/a", static_cast<std::size_t>(entries)).count(), pause_ms);
+}
+
 void PreviewTest::showsWhatAPassDid() {
   FormFixture fixture;
   fixture.MakeFile("a_1.txt");
@@ -251,7 +288,7 @@ void PreviewTest::showsWhatAPassDid() {
   QVERIFY(answerer.Boxes().isEmpty());
   // The refused rename first, with its reason; the fields the pass emptied
   // do not replace what it did.
-  QTest::qWait(2 * tramsel::PreviewWindow::kPause.count());
+  QTest::qWait(2 * tramsel::kLongestPreviewPause.count());
   QVERIFY(problems_only->isChecked());
   QCOMPARE(RowsAsLines(preview->Model()),
            QStringList({"a_1.txt -> a 1.txt  [selhalo: soubor s tímto názvem už existuje]"}));
