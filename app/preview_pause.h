@@ -41,9 +41,10 @@ struct PreviewCost {
 // The pause before a computation of `entries` entries of `directory`.
 inline std::chrono::milliseconds PreviewPause(const std::optional<PreviewCost>& last,
                                               const Text& directory, std::size_t entries) {
-  const std::chrono::nanoseconds cost = last && last->directory == directory
-                                            ? last->took
-                                            : kPreviewCostPerEntry * static_cast<std::chrono::nanoseconds::rep>(entries);
+  const std::chrono::nanoseconds cost =
+      last && last->directory == directory
+          ? last->took
+          : kPreviewCostPerEntry * static_cast<std::chrono::nanoseconds::rep>(entries);
   return std::clamp(std::chrono::ceil<std::chrono::milliseconds>(cost), kShortestPreviewPause,
                     kLongestPreviewPause);
 }
