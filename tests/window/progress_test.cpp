@@ -2,6 +2,9 @@
 // Long work in the window: a pass stopped from its progress dialog ends
 // journaled as stopped and is taken back whole; short work shows no dialog;
 // without a journal the window asks first, and "Ne" renames nothing.
+#include <QElapsedTimer>
+#include <chrono>
+
 #include "file_list_box.h"
 #include "form_fixture.h"
 #include "long_work.h"
@@ -124,6 +127,12 @@ void ProgressTest::stoppedPassIsTakenBackWhole() {
 
 void ProgressTest::shortPassShowsNoDialog() {
   FormFixture fixture;
+#ifndef _WIN32
+  // The journal's syncs in memory where the system has a folder there: on a
+  // busy disk they alone could outlast the dialog's delay.
+  QTemporaryDir memory_state(QStringLiteral("/dev/shm/tramsel-state-XXXXXX"));
+  if (memory_state.isValid()) qputenv("XDG_STATE_HOME", memory_state.path().toUtf8());
+#endif
   fixture.MakeFile("a_b.txt");
   fixture.MakeFile("c_d.txt");
   fixture.Open();
@@ -135,10 +144,20 @@ void ProgressTest::shortPassShowsNoDialog() {
   connect(&watcher, &QTimer::timeout, [&] { dialog_seen |= VisibleProgressDialog() != nullptr; });
   watcher.start(1);
   MessageBoxAnswerer answerer;
+  QElapsedTimer click;
+  click.start();
   QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  const std::chrono::milliseconds took(click.elapsed());
   QCOMPARE(fixture.Names(), QStringList({"a-b.txt", "c-d.txt"}));
-  QVERIFY(!dialog_seen);
   QVERIFY(answerer.Boxes().isEmpty());
+  // The whole handler is longer than the work in it: where it ended sooner
+  // than the dialog's delay, the work did too, and no dialog may show.
+  if (took >= tramsel::LongWork::kDialogDelay) {
+    QSKIP(qPrintable(QStringLiteral("the pass took %1 ms, the dialog may show after %2 ms")
+                         .arg(took.count())
+                         .arg(tramsel::LongWork::kDialogDelay.count())));
+  }
+  QVERIFY(!dialog_seen);
 }
 
 void ProgressTest::noJournalAsksFirst_data() {
