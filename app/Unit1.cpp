@@ -71,6 +71,16 @@ QString ReadFailureText(const tramsel::FileList& list) {
   return QStringLiteral("Do adresáře „%1“ nelze přejít: %2.").arg(directory, reason);
 }
 
+// The box after work that stopped says how far it came, and why where its
+// journal could take no more.
+QString StopText(const QString& how_far, const tramsel::PassEnd& end,
+                 const tramsel::JournalWriter* journal, bool undo) {
+  if (!end.journal_failed || journal == nullptr) return how_far;
+  QString reason = QString::fromStdString(tramsel::JournalStopReason(*journal, undo));
+  reason[0] = reason[0].toUpper();
+  return how_far + QStringLiteral("\n\n") + reason + u'.';
+}
+
 }  // namespace
 
 void ShowFailure(QWidget* parent, const std::exception_ptr& error) {
@@ -457,9 +467,10 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     ShowFailure(this, result.end.interrupted);
   } else if (result.end.stopped) {
     ShowMessage(this, QMessageBox::Information,
-                tramsel::LongWork::StoppedText(
-                    result.end.handled, total,
-                    journal.writer != nullptr && journal.writer->Recorded() > 0));
+                StopText(tramsel::LongWork::StoppedText(
+                             result.end.handled, total,
+                             journal.writer != nullptr && journal.writer->Recorded() > 0),
+                         result.end, journal.writer.get(), false));
   }
 }
 
@@ -602,9 +613,10 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   }
   if (result.end.stopped) {
     ShowMessage(this, QMessageBox::Information,
-                tramsel::LongWork::StoppedText(
-                    result.end.handled, static_cast<std::size_t>(result.numbered),
-                    journal.writer != nullptr && journal.writer->Recorded() > 0));
+                StopText(tramsel::LongWork::StoppedText(
+                             result.end.handled, static_cast<std::size_t>(result.numbered),
+                             journal.writer != nullptr && journal.writer->Recorded() > 0),
+                         result.end, journal.writer.get(), false));
     return;
   }
 
@@ -667,14 +679,16 @@ void TForm1::TakeBack(const std::string& id) {
   if (!error) error = result.end.interrupted;
   if (error) {
     ShowFailure(this, error);
+  } else if (result.end.stopped) {
+    QString text = StopText(
+        QStringLiteral("Vracení zastaveno po %1 z %2 přejmenování. Zbytek vrátí další Ctrl+Z.")
+            .arg(result.end.handled)
+            .arg(result.total),
+        result.end, journal.writer.get(), true);
+    if (!problem.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(problem);
+    ShowMessage(parent, problem.empty() ? QMessageBox::Information : QMessageBox::Warning, text);
   } else if (!problem.empty()) {
     ShowMessage(parent, QMessageBox::Warning, QString::fromStdString(problem));
-  } else if (result.end.stopped) {
-    ShowMessage(parent, QMessageBox::Information,
-                QStringLiteral("Vracení zastaveno po %1 z %2 přejmenování. Zbytek vrátí další "
-                               "Ctrl+Z.")
-                    .arg(result.end.handled)
-                    .arg(result.total));
   }
 }
 

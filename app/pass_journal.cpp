@@ -38,19 +38,22 @@ WindowJournal OpenWindowJournal(const FileList& list, JournalHeader header) {
   return journal;
 }
 
+std::string JournalStopReason(const JournalWriter& journal, bool undo) {
+  return "záznam pro vrácení " + Quoted(journal.Path()) +
+         " nelze dál zapisovat: " + SystemErrorText(journal.LastError()) +
+         (undo ? "; vracení se zastavilo" : "; přejmenování se zastavilo");
+}
+
 void FinishWindowJournal(JournalWriter* journal, const Outcomes& outcomes, const PassEnd& end,
                          std::size_t total) {
   if (journal == nullptr) return;
-  FinishWindowJournal(journal, TallyOf(outcomes, total, end), FailedOutcomes(outcomes), end);
+  FinishWindowJournal(journal, TallyOf(outcomes, total, end), FailedOutcomes(outcomes), end, false);
 }
 
 void FinishWindowJournal(JournalWriter* journal, const PassTally& tally,
-                         const std::vector<Outcome>& failures, const PassEnd& end) {
+                         const std::vector<Outcome>& failures, const PassEnd& end, bool undo) {
   if (journal == nullptr) return;
-  if (end.journal_failed) {
-    PrintLine("záznam pro vrácení " + Quoted(journal->Path()) + " nelze dál zapisovat (" +
-              SystemErrorText(journal->LastError()) + "); přejmenování se zastavilo");
-  }
+  if (end.journal_failed) PrintLine(JournalStopReason(*journal, undo));
   if (const std::error_code error = journal->Finish(tally, failures)) {
     PrintLine("záznam pro vrácení " + Quoted(journal->Path()) +
               " nelze dokončit: " + SystemErrorText(error));

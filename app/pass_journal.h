@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "rename/journal.h"
@@ -23,12 +24,17 @@ struct WindowJournal {
 // For a pass over `list`, whose directory is the current one.
 WindowJournal OpenWindowJournal(const FileList& list, JournalHeader header);
 
+// Why a command stopped when its journal could take no more, in the words
+// tramsel-cli uses: "záznam pro vrácení „…“ nelze dál zapisovat: …;
+// přejmenování se zastavilo" (or, for an undo, "vracení se zastavilo").
+std::string JournalStopReason(const JournalWriter& journal, bool undo);
+
 // Writes how the pass ended; a failure goes to standard error, the renames
 // are done.
 void FinishWindowJournal(JournalWriter* journal, const Outcomes& outcomes, const PassEnd& end,
                          std::size_t total);
 // The same for a command that counts for itself (an undo).
 void FinishWindowJournal(JournalWriter* journal, const PassTally& tally,
-                         const std::vector<Outcome>& failures, const PassEnd& end);
+                         const std::vector<Outcome>& failures, const PassEnd& end, bool undo);
 
 }  // namespace tramsel

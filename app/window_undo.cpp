@@ -86,14 +86,16 @@ UndoResult CarryOutUndo(const FileList& list, const UndoOffer& offer, JournalWri
   undo_hooks.journal = journal;
   NewerPasses newer(offer.entries, *offer.entry);
   UndoResult result = RunUndo(offer.journal, files, undo_hooks, &newer);
-  FinishWindowJournal(journal, UndoTally(result), UndoFailures(result), result.end);
+  FinishWindowJournal(journal, UndoTally(result), UndoFailures(result), result.end, true);
   // Stopped or not, what came back is marked: the next undo of the pass
   // tries only what is still out.
   {
     const std::string undo_id =
         journal != nullptr && journal->Recorded() > 0 ? journal->Header().id : std::string();
     if (const std::error_code error = MarkTakenBack(offer.shelf, offer.journal, result, undo_id)) {
-      problem = "Soubory jsou vráceny, ale záznam " + Quoted(offer.entry->path) +
+      // An undo that stopped has not brought every file back.
+      problem = std::string(result.end.stopped ? "Záznam " : "Soubory jsou vráceny, ale záznam ") +
+                Quoted(offer.entry->path) +
                 " nelze označit jako vrácený: " + SystemErrorText(error) +
                 ". Příští vrácení jej nabídne znovu.";
     }

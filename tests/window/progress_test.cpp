@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Long work in the window: a pass stopped from its progress dialog ends
 // journaled as stopped and is taken back whole; short work shows no dialog;
+// a journal that can take no more stops the work, and its box says why;
 // without a journal the window asks first, and "Ne" renames nothing.
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <chrono>
 
 #include "file_list_box.h"
@@ -13,6 +15,12 @@
 #include "rename/journal.h"
 #include "rename/undo.h"
 #include "waiting_file_system.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 using tramsel::testing::FormFixture;
 using tramsel::testing::ListedNames;
@@ -44,6 +52,8 @@ class ProgressTest : public QObject {
   void stoppedPassIsTakenBackWhole_data();
   void stoppedPassIsTakenBackWhole();
   void shortPassShowsNoDialog();
+  void journalThatFailsHalfwaySaysWhy_data();
+  void journalThatFailsHalfwaySaysWhy();
   void noJournalAsksFirst_data();
   void noJournalAsksFirst();
 };
@@ -158,6 +168,86 @@ void ProgressTest::shortPassShowsNoDialog() {
                          .arg(tramsel::LongWork::kDialogDelay.count())));
   }
   QVERIFY(!dialog_seen);
+}
+
+void ProgressTest::journalThatFailsHalfwaySaysWhy_data() {
+  QTest::addColumn<QString>("work");
+  QTest::addColumn<QString>("stopped");  // the box's first sentences
+  QTest::addColumn<QString>("prefix");   // of the names the work made
+  QTest::addColumn<QString>("why");      // what stopped
+  QTest::addColumn<QString>("also");     // what the box says after the reason
+  const QString pass_stopped = "Přepis zastaven po 1024 z 3000 souborů. Zpět jej vezme Ctrl+Z.";
+  QTest::newRow("pass") << "pass" << pass_stopped << "g"
+                        << "přejmenování"
+                        << "";
+  QTest::newRow("rename by date") << "by date" << pass_stopped << "Name"
+                                  << "přejmenování"
+                                  << "";
+  // The mark on the pass's journal cannot be written either.
+  QTest::newRow("undo")
+      << "undo"
+      << "Vracení zastaveno po 1024 z 3000 přejmenování. Zbytek vrátí další Ctrl+Z."
+      << "f"
+      << "vracení"
+      << "\n\nZáznam „%1“ nelze označit jako vrácený: soubor by byl větší, než je dovoleno. "
+         "Příští vrácení jej nabídne znovu.";
+}
+
+// A journal whose file may grow no further (as on a full disk; here a limit
+// of the file size) takes the first part and refuses the second: the work
+// stops after the first part, and its box gives the reason in the words of
+// tramsel-cli.
+void ProgressTest::journalThatFailsHalfwaySaysWhy() {
+#ifdef _WIN32
+  QSKIP("Windows has no limit of a process's file size");
+#else
+  QFETCH(QString, work);
+  QFETCH(QString, stopped);
+  QFETCH(QString, prefix);
+  QFETCH(QString, why);
+  QFETCH(QString, also);
+  FormFixture fixture;
+  for (int i = 0; i < 3000; ++i)
+    fixture.MakeFile(QStringLiteral("f%1.txt").arg(i, 4, 10, QChar('0')));
+  TForm1& form = fixture.Open();
+  const auto& ui = fixture.Ui();
+  ui.CoNahradit->setText("f");
+  ui.CimNahradit->setText("g");
+  // "Vrátit" in the undo's question is its default button.
+  MessageBoxAnswerer answerer(Qt::Key_Return);
+  if (work == "undo") {
+    QTest::mouseClick(ui.Button1, Qt::LeftButton);
+    QCOMPARE(fixture.Names().filter(QRegularExpression("^g")).size(), 3000);
+  }
+
+  // A part's 1024 records are about 33 KB: the first fits, the second not.
+  rlimit limit{};
+  QVERIFY(getrlimit(RLIMIT_FSIZE, &limit) == 0);
+  const rlimit before = limit;
+  limit.rlim_cur = 48 * 1024;
+  const auto on_size_limit = std::signal(SIGXFSZ, SIG_IGN);
+  QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+  {
+    const auto restore = qScopeGuard([&] {
+      setrlimit(RLIMIT_FSIZE, &before);
+      std::signal(SIGXFSZ, on_size_limit);
+    });
+    if (work == "pass") QTest::mouseClick(ui.Button1, Qt::LeftButton);
+    if (work == "by date") QTest::mouseClick(ui.dle_vzniku, Qt::LeftButton);
+    if (work == "undo") form.UndoLastPass();
+  }
+
+  QStringList journals = QDir(fixture.StatePath() + "/tramsel").entryList(QDir::Files, QDir::Name);
+  QCOMPARE(journals.size(), work == "undo" ? 2 : 1);
+  const QString journal = fixture.StatePath() + "/tramsel/" + journals.last();
+  if (!also.isEmpty()) also = also.arg(fixture.StatePath() + "/tramsel/" + journals.first());
+  QCOMPARE(answerer.Boxes().size(), work == "undo" ? 2 : 1);
+  QCOMPARE(answerer.Boxes().last().text,
+           stopped + "\n\nZáznam pro vrácení „" + journal +
+               "“ nelze dál zapisovat: soubor by byl větší, než je dovoleno; " + why +
+               " se zastavilo." + also);
+  QCOMPARE(fixture.Names().filter(QRegularExpression("^" + prefix)).size(), 1024);
+#endif
 }
 
 void ProgressTest::noJournalAsksFirst_data() {
