@@ -58,9 +58,19 @@ std::unique_ptr<SimulatedFileSystem> SimulatedFileSystem::FromList(const FileLis
 }
 
 void SimulatedFileSystem::LookForWriteProblems() {
-  const internal::DirectoryWriteProblems problems = internal::CurrentDirectoryWriteProblems();
+  internal::DirectoryWriteProblems problems = internal::CurrentDirectoryWriteProblems();
   read_only_ = problems.read_only;
   not_writable_ = problems.not_writable;
+  file_refusals_ = std::move(problems.files);
+}
+
+void SimulatedFileSystem::FindRefusedFiles() {
+  for (const auto& [index, result] : file_refusals_->Find(names_)) {
+    std::string key;
+    internal::NameKeyBytes(names_.Native(index), key);
+    refused_files_.emplace(std::move(key), result);
+  }
+  file_refusals_.reset();
 }
 
 SimulatedFileSystem::SimulatedFileSystem(const std::vector<Text>& names)
@@ -105,6 +115,8 @@ RenameResult SimulatedFileSystem::RenameNative(NativeView old_name, NativeView n
 
 RenameResult SimulatedFileSystem::RenameExisting(NativeView old_name, NativeView new_name) {
   if (read_only_) return {Refusal::kOther, read_only_};
+  // Before the keys, which may take the names' place.
+  if (file_refusals_) FindRefusedFiles();
   internal::NameKeySet& keys = Keys();
   const std::string_view old_key = internal::NameKeyView(old_name, old_key_);
   const std::string_view new_key = internal::NameKeyView(new_name, new_key_);
@@ -128,6 +140,12 @@ RenameResult SimulatedFileSystem::RenameExisting(NativeView old_name, NativeView
   }
   // The disk checks its permissions once it knows both names.
   if (not_writable_) return {Refusal::kOther, not_writable_};
+  // Then the file itself. A refused file keeps its name, and no other
+  // file can take that name meanwhile.
+  if (!refused_files_.empty()) {
+    const auto refused = refused_files_.find(std::string(old_key));
+    if (refused != refused_files_.end()) return refused->second;
+  }
   if (same_file) return {};
   // Only an undo asks for identities; a pass's dry run keeps no map.
   if (tracks_identities_) {

@@ -7,19 +7,24 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "internal/dos_date_time.h"
+#include "internal/parallel_for.h"
 #include "internal/platform.h"
 #include "internal/tuning.h"
 
@@ -115,13 +120,79 @@ RenameResult RenameByLink(const char* from, const char* to) {
   return FromErrno(errno);
 }
 
-RenameResult RenamePaths(const char* from, const char* to) {
+// What of a file's own can make the disk refuse its rename in a directory
+// that may be changed.
+struct FileRules {
+  bool attributes = false;  // immutable or append-only
+  bool owners = false;      // a sticky directory of another user
+  uid_t user = 0;           // the owner that passes the sticky bit
+};
+
+constexpr std::uint64_t kUnchangeable = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+
+// The kernel asks the sticky bit first, the attributes after; both give
+// EPERM, and the attributes are the reason that no owner can pass by.
+RenameResult FileRefusal(const struct statx& file, const FileRules& rules) {
+  const std::error_code not_permitted = std::make_error_code(std::errc::operation_not_permitted);
+  if (rules.attributes && (file.stx_attributes & file.stx_attributes_mask & kUnchangeable) != 0) {
+    return Failure(Refusal::kOther, not_permitted);
+  }
+  if (rules.owners && (file.stx_mask & STATX_UID) != 0 && file.stx_uid != rules.user) {
+    return Failure(Refusal::kStickyDirectory, not_permitted);
+  }
+  return {};
+}
+
+// A sticky directory lets its owner and the owners of its files rename them.
+bool StickyForOthers(const struct statx& directory, uid_t user) {
+  return (directory.stx_mask & (STATX_MODE | STATX_UID)) == (STATX_MODE | STATX_UID) &&
+         (directory.stx_mode & S_ISVTX) != 0 && directory.stx_uid != user;
+}
+
+// EPERM alone does not say why: asked only after a refusal, so that a rename
+// costs nothing more.
+RenameResult WhyNotPermitted(const char* from, RenameResult refused) {
+  constexpr unsigned kModeAndOwner = STATX_MODE | STATX_UID;
+  struct statx directory {};
+  struct statx file {};
+  if (statx(AT_FDCWD, ".", AT_STATX_DONT_SYNC, kModeAndOwner, &directory) != 0 ||
+      statx(AT_FDCWD, from, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, kModeAndOwner, &file) != 0) {
+    return refused;
+  }
+  FileRules rules;
+  rules.attributes = true;
+  rules.user = geteuid();
+  rules.owners = StickyForOthers(directory, rules.user);
+  const RenameResult reason = FileRefusal(file, rules);
+  return reason.ok() ? refused : reason;
+}
+
+RenameResult TryRenamePaths(const char* from, const char* to) {
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return {};
   const int error = errno;
   if (error == EEXIST) return RenameOntoExisting(from, to);
   // The flag is not supported by this file system (or kernel).
   if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) return RenameByLink(from, to);
   return FromErrno(error);
+}
+
+RenameResult RenamePaths(const char* from, const char* to) {
+  const RenameResult result = TryRenamePaths(from, to);
+  if (result.refusal == Refusal::kOther &&
+      result.system_error == std::errc::operation_not_permitted) {
+    return WhyNotPermitted(from, result);
+  }
+  return result;
+}
+
+// Whether this process may rename other users' files in a sticky directory
+// (CAP_FOWNER, which root usually has).
+bool PassesStickyDirectories() {
+  __user_cap_header_struct header{};
+  header.version = _LINUX_CAPABILITY_VERSION_3;
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return geteuid() == 0;
+  return (data[CAP_FOWNER / 32].effective & (1U << (CAP_FOWNER % 32))) != 0;
 }
 
 // A name with its terminating NUL for a system call; names of a directory
@@ -281,6 +352,14 @@ RenameResult RenameNoReplace(const Text& old_name, const Text& new_name) {
   return RenamePaths(ToUtf8(old_name).c_str(), ToUtf8(new_name).c_str());
 }
 
+struct FileRefusals::State {
+  int directory = -1;
+  FileRules rules;
+  ~State() {
+    if (directory >= 0) close(directory);
+  }
+};
+
 DirectoryWriteProblems CurrentDirectoryWriteProblems() {
   DirectoryWriteProblems problems;
   struct statvfs file_system {};
@@ -293,12 +372,60 @@ DirectoryWriteProblems CurrentDirectoryWriteProblems() {
   if (faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0 && errno != EROFS) {
     problems.not_writable = LastError();
   }
-  struct statx attributes {};
-  if (!problems.not_writable && statx(AT_FDCWD, ".", AT_STATX_DONT_SYNC, 0, &attributes) == 0 &&
-      (attributes.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0) {
-    problems.not_writable = std::make_error_code(std::errc::operation_not_permitted);
+  struct statx directory {};
+  if (problems.not_writable ||
+      statx(AT_FDCWD, ".", AT_STATX_DONT_SYNC, STATX_MODE | STATX_UID, &directory) != 0) {
+    return problems;
   }
+  if ((directory.stx_attributes & kUnchangeable) != 0) {
+    problems.not_writable = std::make_error_code(std::errc::operation_not_permitted);
+    return problems;
+  }
+  if (problems.read_only) return problems;
+  // Files are asked only for what can refuse them here: the attributes
+  // where the file system has them, the owners where the sticky bit counts.
+  FileRules rules;
+  rules.attributes = (directory.stx_attributes_mask & kUnchangeable) != 0;
+  rules.user = geteuid();
+  rules.owners = StickyForOthers(directory, rules.user) && !PassesStickyDirectories();
+  if (!rules.attributes && !rules.owners) return problems;
+  auto state = std::make_unique<FileRefusals::State>();
+  state->directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (state->directory < 0) return problems;
+  state->rules = rules;
+  problems.files = std::make_unique<FileRefusals>(std::move(state));
   return problems;
+}
+
+FileRefusals::FileRefusals(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+FileRefusals::~FileRefusals() = default;
+
+std::vector<std::pair<std::uint32_t, RenameResult>> FileRefusals::Find(
+    const NativeNames& names, std::size_t per_thread) const {
+  using Refused = std::vector<std::pair<std::uint32_t, RenameResult>>;
+  const unsigned mask = state_->rules.owners ? STATX_UID : 0;
+  const std::size_t count = names.size();
+  const std::size_t shares = SharesFor(count, per_thread);
+  const std::size_t share = (count + shares - 1) / shares;
+  std::vector<Refused> found(shares);
+  ParallelFor(shares, [&](std::size_t part) {
+    const std::size_t end = std::min(count, (part + 1) * share);
+    for (std::size_t i = part * share; i < end; ++i) {
+      struct statx file {};
+      // A file that cannot be asked is left to the rename, which says why.
+      if (statx(state_->directory, PathArgument(names.Native(i)).c_str(),
+                AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, mask, &file) != 0) {
+        continue;
+      }
+      if (const RenameResult reason = FileRefusal(file, state_->rules); !reason.ok()) {
+        found[part].emplace_back(static_cast<std::uint32_t>(i), reason);
+      }
+    }
+  });
+  Refused all;
+  for (Refused& part : found) all.insert(all.end(), part.begin(), part.end());
+  return all;
 }
 
 RenameResult RenameNoReplace(NativeView old_name, NativeView new_name) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file system on Windows: names, directories, renames, times and the own
 // executable.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -318,8 +319,22 @@ std::int32_t LastWriteDosDateTime(const Text& name) {
 }
 
 // Windows renames read-only files, and its access checks cannot be asked
-// for beforehand as cheaply: the dry run foresees none of these refusals.
+// for beforehand as cheaply: the dry run foresees none of these refusals,
+// and finds no single file refused either (no FileRefusals is made here).
 DirectoryWriteProblems CurrentDirectoryWriteProblems() { return {}; }
+
+struct FileRefusals::State {};
+
+FileRefusals::FileRefusals(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+FileRefusals::~FileRefusals() = default;
+
+std::vector<std::pair<std::uint32_t, RenameResult>> FileRefusals::Find(
+    const NativeNames& names, std::size_t per_thread) const {
+  (void)names;
+  (void)per_thread;
+  return {};
+}
 
 Text OwnExecutablePath() {
   // Long paths exceed MAX_PATH; the call cuts the path to the buffer and

@@ -320,6 +320,7 @@ constexpr RefusalWord kRefusalWords[] = {
     {Refusal::kNotTheSameFile, "not-the-same-file"},
     {Refusal::kNotRenamed, "not-renamed"},
     {Refusal::kRenamedAgain, "renamed-again"},
+    {Refusal::kStickyDirectory, "sticky-directory"},
     {Refusal::kNone, "none"},
 };
 

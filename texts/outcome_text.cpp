@@ -57,6 +57,9 @@ std::string ErrorText(const OutcomeRecord& outcome) {
       return "soubor už neexistuje";
     case Refusal::kRenamedAgain:
       return "novější průchod jej přejmenoval znovu";
+    case Refusal::kStickyDirectory:
+      return "soubor patří jinému uživateli a adresář má bit sticky (přejmenovat jej smí jen "
+             "vlastník)";
     case Refusal::kNone:
     case Refusal::kOther:
       break;

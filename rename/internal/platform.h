@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "internal/tuning.h"
@@ -122,16 +123,41 @@ std::error_code ListCurrentDirectory(DirectoryListing& listing);
 RenameResult RenameNoReplace(const Text& old_name, const Text& new_name);
 RenameResult RenameNoReplace(NativeView old_name, NativeView new_name);
 
-// What keeps every rename in the current directory from succeeding, as far
-// as can be seen without renaming: a read-only file system (the disk says so
+// Single files of a directory whose rename the disk refuses although the
+// directory may be changed: immutable or append-only ones, and in a sticky
+// directory those of other users. Made from the current directory, which
+// stays open, so that it can be asked later and on another thread.
+class FileRefusals {
+ public:
+  struct State;
+  explicit FileRefusals(std::unique_ptr<State> state);
+  ~FileRefusals();
+  FileRefusals(const FileRefusals&) = delete;
+  FileRefusals& operator=(const FileRefusals&) = delete;
+
+  // The refused among `names`, by index in order, each with what the disk
+  // says after it checked the names and the directory. Each file costs a
+  // system call: a large directory's are read on a few threads side by
+  // side, `per_thread` at least on each.
+  std::vector<std::pair<std::uint32_t, RenameResult>> Find(
+      const NativeNames& names, std::size_t per_thread = kFilesCheckedPerThread) const;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// What keeps renames in the current directory from succeeding, as far as
+// can be seen without renaming: a read-only file system (the disk says so
 // before it looks for the file), or a directory that may not be changed
 // (permissions, immutable or append-only; said after the names are checked).
 struct DirectoryWriteProblems {
   std::error_code read_only;
   std::error_code not_writable;
+  // Where neither stops every rename and single files can still be refused:
+  // the file system has the attributes, or the directory is sticky, not the
+  // user's, and the user may not pass by that.
+  std::unique_ptr<FileRefusals> files;
 };
-// An immutable file in a writable directory is not foreseen: asking each
-// file would cost a system call per file, as much as the rest of a dry run.
 DirectoryWriteProblems CurrentDirectoryWriteProblems();
 
 // Last-write time in local time, packed as an MS-DOS date-time; -1 when there

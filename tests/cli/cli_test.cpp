@@ -455,6 +455,56 @@ TEST_F(UnwritableDirectoryTest, ImmutableDirectory) {
   ExpectForeseen("", "operace není povolena (soubor nebo adresář je chráněn proti změnám)");
   EXPECT_EQ(std::system(("chattr -i " + d).c_str()), 0);
 }
+
+// In a directory that may be changed, the file itself can still be refused.
+TEST_F(UnwritableDirectoryTest, SingleFilesTheDiskRefuses) {
+  if (geteuid() != 0) GTEST_SKIP() << "making these files needs root";
+  const std::string as_other = Unprivileged();
+  ASSERT_FALSE(HasFailure());
+  struct Row {
+    const char* name;
+    const char* setup;   // a shell command beside d, which holds b.txt
+    bool as_other;       // run as a user who owns neither d nor b.txt
+    std::string reason;  // empty: renamed
+  };
+  const std::string protected_file =
+      "operace není povolena (soubor nebo adresář je chráněn proti změnám)";
+  const std::string sticky =
+      "soubor patří jinému uživateli a adresář má bit sticky (přejmenovat jej smí jen vlastník)";
+  const Row rows[] = {
+      {"immutable", "chattr +i d/b.txt", false, protected_file},
+      {"append-only", "chattr +a d/b.txt", false, protected_file},
+      {"another user's file in a sticky directory", "chmod 1777 d", true, sticky},
+      {"own file in a sticky directory", "chmod 1777 d && chown 65534 d/b.txt", true, ""},
+      {"another user's file in a sticky directory, as root", "chmod 1777 d", false, ""},
+  };
+  std::string skipped;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Clear();
+    MakeDirectory();
+    if (std::system((std::string(row.setup) + " 2>/dev/null").c_str()) != 0) {
+      skipped += std::string(row.name) + " (chattr needs CAP_LINUX_IMMUTABLE and a file system " +
+                 "with the attribute); ";
+      continue;
+    }
+    // No journal: each row's state folder would be another user's for the next.
+    const std::string prefix = row.as_other ? as_other : "";
+    const CliRun dry = Run({"--json", "--dry-run", "--insert", "X", "d"}, prefix);
+    const CliRun real = Run({"--json", "--no-journal", "--insert", "X", "d"}, prefix);
+    // Or the directory could not be removed.
+    ASSERT_EQ(std::system("chattr -i -a d/b.txt d/Xb.txt 2>/dev/null; true"), 0);
+    const int exit_code = row.reason.empty() ? 0 : 1;
+    EXPECT_EQ(dry.exit_code, exit_code) << dry.err;
+    EXPECT_EQ(real.exit_code, exit_code) << real.err;
+    const std::string outcome = row.reason.empty() ? "\"renamed\",\"error\":null"
+                                                   : "\"failed\",\"error\":\"" + row.reason + "\"";
+    EXPECT_EQ(real.out, "{\"old\":\"b.txt\",\"new\":\"Xb.txt\",\"status\":" + outcome + "}\n");
+    EXPECT_EQ(AsRealRun(dry.out), real.out);
+    EXPECT_EQ(fs::exists(Path(T("d")) / "b.txt"), !row.reason.empty());
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "not made here: " << skipped;
+}
 #endif
 
 // --- Accepted input ---------------------------------------------------------

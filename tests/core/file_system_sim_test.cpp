@@ -3,11 +3,19 @@
 // does: checked call by call and for a whole pass against a real directory.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "internal/platform.h"
 #include "internal/rename_walk.h"
 #include "internal/text_file_system.h"
 #include "rename/file_system.h"
@@ -144,6 +152,123 @@ TEST_F(SimulatedFileSystemTest, WholePassPredicted) {
   EXPECT_EQ(ReadFile(T("c.dat")), "content of cx.dat");
   EXPECT_EQ(ReadFile(T("xc.dat")), "content of xc.dat");
 }
+
+#ifndef _WIN32
+// What a rename of a.txt to b.txt gave, simulated and on disk.
+struct RenameAnswers {
+  Refusal predicted = Refusal::kNone;
+  int predicted_error = 0;
+  Refusal real = Refusal::kNone;
+  int real_error = 0;
+};
+
+// Both asked in a child that runs as `uid` (root passes the sticky bit).
+bool AnswersAs(uid_t uid, RenameAnswers& answers) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return false;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_ends[0]);
+    if (uid != 0 && (setgroups(0, nullptr) != 0 || setresgid(uid, uid, uid) != 0 ||
+                     setresuid(uid, uid, uid) != 0)) {
+      _exit(2);
+    }
+    std::unique_ptr<SimulatedFileSystem> simulated;
+    if (SimulatedFileSystem::FromCurrentDirectory(simulated)) _exit(3);
+    DiskFileSystem disk;
+    const RenameResult predicted = internal::RenameText(*simulated, T("a.txt"), T("b.txt"));
+    const RenameResult real = internal::RenameText(disk, T("a.txt"), T("b.txt"));
+    const RenameAnswers found{predicted.refusal, predicted.system_error.value(), real.refusal,
+                              real.system_error.value()};
+    const bool written = write(pipe_ends[1], &found, sizeof found) == sizeof found;
+    _exit(written ? 0 : 4);
+  }
+  close(pipe_ends[1]);
+  const bool read_whole = child > 0 && read(pipe_ends[0], &answers, sizeof answers) ==
+                                           static_cast<ssize_t>(sizeof answers);
+  close(pipe_ends[0]);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0 && read_whole;
+}
+
+// A file in a writable directory that the disk still refuses to rename:
+// the dry run says so, with the disk's own answer.
+TEST_F(SimulatedFileSystemTest, SingleFilesTheDiskRefuses) {
+  if (geteuid() != 0) GTEST_SKIP() << "making these files needs root";
+  constexpr uid_t kOther = 65534;
+  struct Case {
+    const char* name;
+    std::string setup;  // a shell command in the directory, which holds a.txt
+    uid_t as;
+    Refusal expected;
+  };
+  const std::string here = "'" + dir_.string() + "'";
+  const Case cases[] = {
+      {"immutable", "chattr +i a.txt", 0, Refusal::kOther},
+      {"append-only", "chattr +a a.txt", 0, Refusal::kOther},
+      {"another user's file in a sticky directory", "chmod 1777 " + here, kOther,
+       Refusal::kStickyDirectory},
+      {"own file in a sticky directory", "chmod 1777 " + here + " && chown 65534 a.txt", kOther,
+       Refusal::kNone},
+      {"another user's file in a sticky directory, as root", "chmod 1777 " + here, 0,
+       Refusal::kNone},
+  };
+  std::string skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"a.txt", "b.txt"}) std::filesystem::remove(Path(T(name)));
+    std::filesystem::permissions(
+        dir_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                  std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                  std::filesystem::perms::others_exec);
+    MakeFile(T("a.txt"));
+    if (std::system((c.setup + " 2>/dev/null").c_str()) != 0) {
+      skipped += std::string(c.name) + " (chattr needs CAP_LINUX_IMMUTABLE and a file system " +
+                 "with the attribute); ";
+      continue;
+    }
+    RenameAnswers answers;
+    const bool answered = AnswersAs(c.as, answers);
+    // Or the directory could not be removed.
+    ASSERT_EQ(std::system("chattr -i -a a.txt b.txt 2>/dev/null; true"), 0);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answers.real, c.expected);
+    EXPECT_EQ(answers.predicted, answers.real);
+    EXPECT_EQ(answers.predicted_error, answers.real_error);
+    EXPECT_EQ(answers.real_error, c.expected == Refusal::kNone ? 0 : EPERM);
+    EXPECT_EQ(std::filesystem::exists(Path(T("b.txt"))), c.expected == Refusal::kNone);
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "not made here: " << skipped;
+}
+
+// Asked side by side, the files give what one thread finds.
+TEST_F(SimulatedFileSystemTest, RefusedFilesFoundSideBySideAsOneByOne) {
+  std::vector<Text> names;
+  for (int i = 0; i < 7; ++i) names.push_back(T("f" + std::to_string(i)));
+  for (const Text& name : names) MakeFile(name);
+  if (std::system("chattr +i f1 2>/dev/null && chattr +a f5 2>/dev/null") != 0) {
+    ASSERT_EQ(std::system("chattr -i f1 2>/dev/null; true"), 0);
+    GTEST_SKIP() << "chattr needs CAP_LINUX_IMMUTABLE and a file system with the attribute";
+  }
+  const internal::DirectoryWriteProblems problems = internal::CurrentDirectoryWriteProblems();
+  std::vector<std::vector<std::uint32_t>> found;
+  if (problems.files) {
+    for (std::size_t per_thread : {std::size_t{100}, std::size_t{1}, std::size_t{2}}) {
+      std::vector<std::uint32_t> refused;
+      for (const auto& [index, result] : problems.files->Find(NativeNames(names), per_thread)) {
+        EXPECT_EQ(result.refusal, Refusal::kOther);
+        refused.push_back(index);
+      }
+      found.push_back(refused);
+    }
+  }
+  ASSERT_EQ(std::system("chattr -i f1; chattr -a f5"), 0);
+  ASSERT_TRUE(problems.files);
+  const std::vector<std::uint32_t> expected = {1, 5};
+  for (const std::vector<std::uint32_t>& refused : found) EXPECT_EQ(refused, expected);
+}
+#endif
 
 TEST(SimulatedFileSystemNamesTest, ListedNamesOnly) {
   SimulatedFileSystem simulated({T("one"), T("two")});

@@ -207,6 +207,8 @@ TEST_F(JournalTest, KeepsTheRefusedRenamesWithTheirReasons) {
       failed("100%.txt", T("ro.txt"), Refusal::kOther, std::error_code(30, std::system_category())),
       failed("\xff.bin", Text{U'n', 0xD800}, Refusal::kSourceMissing),
       failed("f.jpg", T("F.jpg"), Refusal::kNotTheSameFile),
+      failed("g.jpg", T("h.jpg"), Refusal::kStickyDirectory,
+             std::make_error_code(std::errc::operation_not_permitted)),
   };
   std::unique_ptr<JournalWriter> writer;
   ASSERT_TRUE(JournalWriter::Open(PassHeader(), writer).ok());

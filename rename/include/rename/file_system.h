@@ -20,8 +20,9 @@ namespace tramsel {
 
 class FileList;
 namespace internal {
+class FileRefusals;
 class NameKeySet;
-}
+}  // namespace internal
 
 // Why a rename did not happen.
 enum class Refusal : std::uint8_t {
@@ -34,6 +35,9 @@ enum class Refusal : std::uint8_t {
   kNotTheSameFile,  // another file bears the name the pass gave
   kNotRenamed,      // the file still bears its old name: the pass never renamed it
   kRenamedAgain,    // a newer pass, not undone, renamed the file again
+  // The directory is sticky and the file is another user's: only the owner
+  // of the file or of the directory may rename it.
+  kStickyDirectory,
 };
 
 struct RenameResult {
@@ -100,6 +104,9 @@ class SimulatedFileSystem final : public FileSystem {
   void LookForWriteProblems();
   // After the checks that come before the source is looked up.
   RenameResult RenameExisting(NativeView old_name, NativeView new_name);
+  // The files the disk would refuse to rename, from the directory's files
+  // once a rename asks.
+  void FindRefusedFiles();
 
   // Each name as the file system tells names apart: the bytes it is given.
   internal::NameKeySet& Keys();
@@ -116,6 +123,11 @@ class SimulatedFileSystem final : public FileSystem {
   // What the directory read found that refuses renames on disk too.
   std::error_code read_only_;
   std::error_code not_writable_;
+  // Where single files may be refused: asked at the first rename, so that
+  // a dry run that renames nothing reads no file.
+  std::unique_ptr<internal::FileRefusals> file_refusals_;
+  // By key: the refused files, which never move.
+  std::unordered_map<std::string, RenameResult> refused_files_;
 };
 
 }  // namespace tramsel
