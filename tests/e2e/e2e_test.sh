@@ -3,8 +3,8 @@
 # The real program in a real X session: type into its fields with real key
 # presses along the tab order, press Enter, find the files renamed on disk,
 # take the pass back with Ctrl+Z, close the window with Alt+F4 and get exit
-# status 0; then F5's preview beside it, a pass with a conflict, Ctrl+Z that
-# takes it back and Esc in the preview.
+# status 0; then F5's preview beside it showing a conflict with its reason,
+# a pass that refuses it, Ctrl+Z that takes it back and Esc in the preview.
 #   e2e_test.sh PATH_TO_TRAMSEL
 set -euo pipefail
 program=$1
@@ -137,7 +137,9 @@ app=
 conflict="$work/conflict"
 mkdir "$conflict"
 for name in a_1.txt 'a 1.txt' b_2.txt; do printf '%s' "$name" >"$conflict/$name"; done
-"$program" "$conflict" >"$work/stdout" 2>"$work/stderr" &
+# The preview writes what it shows into this file, a row a line.
+readout="$work/preview.txt"
+TRAMSEL_PREVIEW_READOUT=$readout "$program" "$conflict" >"$work/stdout" 2>"$work/stderr" &
 app=$!
 window=$(x_session_find_window "verze:") || fail "the window did not appear"
 x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]" ||
@@ -153,12 +155,19 @@ main_right=$((X + WIDTH))
 eval "$(xdotool getwindowgeometry --shell "$preview")"
 ((X >= main_right)) || fail "the preview is not right of the window: $X < $main_right"
 [[ "$(xdotool getactivewindow)" == "$window" ]] || fail "the preview took the focus"
-sleep 0.5  # the preview's pause and its dry run
+# The conflict in the preview, with its reason, as the CLI's dry run says it.
+shown=$'a 1.txt  [beze změny]\na_1.txt -> a 1.txt  [konflikt: soubor s tímto názvem už existuje]'
+shown+=$'\nb_2.txt -> b 2.txt'
+x_session_wait 100 sh -c "[ \"\$(head -n 3 '$readout')\" = '$shown' ]" ||
+  fail "the preview shows: $(tr '\n' '|' <"$readout" 2>/dev/null)"
 xdotool key Return
 expected=$'a 1.txt\na_1.txt\nb 2.txt'
 x_session_wait 100 sh -c "[ \"\$(cd '$conflict' && LC_ALL=C ls -1)\" = '$expected' ]" ||
   fail "files on disk: $(cd "$conflict" && LC_ALL=C ls -1 | tr '\n' '|')"
 [[ "$(cat "$conflict/a 1.txt")" == 'a 1.txt' ]] || fail "a refused rename moved a file"
+# Afterwards the preview shows what the pass did, the refusal with its reason.
+x_session_wait 100 grep -qxF 'a_1.txt -> a 1.txt  [selhalo: soubor s tímto názvem už existuje]' \
+  "$readout" || fail "after the pass the preview shows: $(tr '\n' '|' <"$readout")"
 sleep 0.3
 boxes=$({ xdotool search --onlyvisible --name '^Tramsel$' 2>/dev/null || true; } | wc -l)
 ((boxes == 0)) || fail "a box came after the pass"
