@@ -436,13 +436,14 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   long_work_->Attach(hooks);
   tramsel::RenamePassResult result;
   if (preview_ != nullptr) preview_->PassStarted();
-  long_work_->Run([&] {
-    result = tramsel::RunRenamePass(list.List().Names(), values, own_exe_name, files, hooks);
-  });
   // Once the fields are emptied and the list is read again, whichever way
-  // the handler ends; the changes it makes meanwhile do not count.
+  // the handler ends (also when the work throws); the changes it makes
+  // meanwhile do not count.
   const auto show_in_preview = qScopeGuard([&] {
     if (preview_ != nullptr) preview_->PassEnded(std::move(result.outcomes), false);
+  });
+  long_work_->Run([&] {
+    result = tramsel::RunRenamePass(list.List().Names(), values, own_exe_name, files, hooks);
   });
   const std::size_t total = list.List().Names().size();
   tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end, total);
@@ -598,14 +599,14 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   long_work_->Attach(hooks);
   tramsel::RenameByDateResult result;
   if (preview_ != nullptr) preview_->PassStarted();
+  const auto show_in_preview = qScopeGuard([&] {
+    if (preview_ != nullptr) preview_->PassEnded(std::move(result.outcomes), true);
+  });
   long_work_->Run([&] {
     result = tramsel::RunRenameByDate(list.List().Names(), NameS, own_exe_name, files, hooks);
   });
   tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end,
                                list.List().Names().size());
-  const auto show_in_preview = qScopeGuard([&] {
-    if (preview_ != nullptr) preview_->PassEnded(std::move(result.outcomes), true);
-  });
   if (!ReadSucceeded(list.Update())) return;
   if (result.end.interrupted) {
     ShowFailure(this, result.end.interrupted);
