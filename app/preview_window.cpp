@@ -172,17 +172,16 @@ void PreviewWindow::Compute() {
 }
 
 void PreviewWindow::Show(std::shared_ptr<const PreviewResult> result) {
-  if (!result->error.isEmpty()) {
-    summary_->setText(result->error);
-    return;
-  }
-  warning_->setVisible(result->warning);
-  heading_->setVisible(!result->dry_run);
+  // A result that failed has no rows: the table empties rather than show
+  // the names of an older one as the current preview.
+  const bool failed = !result->error.isEmpty();
+  warning_->setVisible(!failed && result->warning);
+  heading_->setVisible(!failed && !result->dry_run);
   if (!result->dry_run) {
     heading_->setText(result->by_date ? QStringLiteral("Co udělal poslední přepis „Dle vzniku“:")
                                       : QStringLiteral("Co udělal poslední přepis:"));
   }
-  summary_->setText(result->summary);
+  summary_->setText(failed ? result->error : result->summary);
   model_->SetResult(std::move(result));
   if (!readout_.isEmpty()) WriteReadout(readout_, *model_, summary_->text());
   Q_EMIT Shown();
