@@ -46,8 +46,9 @@ UndoLookup PrepareUndo(const FileList& list, const std::string& id,
 
 // Takes the offered pass back on disk, recorded in `journal` (an undo is a
 // pass of its own, which can be stopped and taken back too; null: without
-// a record), and marks the pass unless the undo was stopped. `problem` says
-// what the user must know: the pass could not be marked as taken back.
+// a record), and marks in the pass's journal what came back, also when the
+// undo was stopped. `problem` says what the user must know: the pass could
+// not be marked as taken back.
 UndoResult CarryOutUndo(const FileList& list, const UndoOffer& offer, JournalWriter* journal,
                         FileSystem& files, std::string& problem, const PassHooks& hooks = {});
 
