@@ -159,6 +159,74 @@ bool ParseText(std::string_view field, Text& text) {
   return true;
 }
 
+// ParseText and ToNative in one go, into `name` (replaced): the same check,
+// and no Text on the way where names are bytes.
+bool ParseName(std::string_view field, NativeString& name) {
+#ifdef _WIN32
+  Text text;
+  if (!ParseText(field, text)) return false;
+  ToNative(text, name);
+  return true;
+#else
+  name.clear();
+  if (field.empty() || field.front() != ':') return false;
+  field.remove_prefix(1);
+  std::size_t copied = 0;  // raw bytes before it are in `name`
+  std::size_t i = 0;
+  while (i < field.size()) {
+    const auto byte = static_cast<unsigned char>(field[i]);
+    if (byte != '%') {
+      if (byte <= 0x20 || byte == 0x7F) return false;
+      if (byte < 0x80) {
+        ++i;
+        continue;
+      }
+      // Raw bytes are valid UTF-8 only; anything else was escaped.
+      char32_t c = 0;
+      i += Utf8CharacterAt(field, i, c);
+      if (IsPlaceholder(c)) return false;
+      continue;
+    }
+    name.append(field.substr(copied, i - copied));
+    if (i + 1 < field.size() && field[i + 1] == '{') {
+      const std::size_t close = field.find('}', i + 2);
+      if (close == std::string_view::npos) return false;
+      std::uint32_t value = 0;
+      const char* first = field.data() + i + 2;
+      const char* last = field.data() + close;
+      const auto parsed = std::from_chars(first, last, value, 16);
+      if (first == last || parsed.ptr != last || parsed.ec != std::errc()) return false;
+      if (IsScalarValue(value) || IsPlaceholder(value)) return false;
+      AppendUtf8(static_cast<char32_t>(value), name);
+      i = close + 1;
+    } else {
+      if (i + 2 >= field.size()) return false;
+      const int high = HexValue(field[i + 1]);
+      const int low = HexValue(field[i + 2]);
+      if (high < 0 || low < 0) return false;
+      // A byte of 0x80 or more is a placeholder in a Text, its byte again here.
+      name += static_cast<char>(high * 16 + low);
+      i += 3;
+    }
+    copied = i;
+  }
+  name.append(field.substr(copied));
+  return true;
+#endif
+}
+
+// A record's name as read: one that could lead out of the directory is no
+// name we wrote. `scratch` is a buffer for the name.
+bool ParseAcceptableName(std::string_view field, NativeString& scratch) {
+#ifdef _WIN32
+  (void)scratch;
+  Text text;
+  return ParseText(field, text) && internal::IsAcceptableNewName(text);
+#else
+  return ParseName(field, scratch) && internal::IsAcceptableNewName(NativeView(scratch));
+#endif
+}
+
 template <typename Number>
 bool ParseNumber(std::string_view field, Number& number) {
   if (field.empty() || field.front() == '+' || field.front() == '-') return false;
@@ -170,6 +238,20 @@ void AppendNumber(std::uint64_t number, std::string& out) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, number);
   out.append(digits, end.ptr);
+}
+
+// Splits a line of exactly `count` fields at single blanks into `fields`;
+// false for any other count.
+bool SplitFields(std::string_view line, std::string_view* fields, std::size_t count) {
+  std::size_t begin = 0;
+  for (std::size_t k = 0; k + 1 < count; ++k) {
+    const std::size_t blank = line.find(' ', begin);
+    if (blank == std::string_view::npos) return false;
+    fields[k] = line.substr(begin, blank - begin);
+    begin = blank + 1;
+  }
+  fields[count - 1] = line.substr(begin);
+  return fields[count - 1].find(' ') == std::string_view::npos;
 }
 
 // Splits a line at single blanks.
@@ -542,16 +624,14 @@ struct JournalParser {
     return true;
   }
 
+  // Checked as RecordAt reads it, without a Text or a vector a line: a
+  // journal holds a line for each file.
   bool Record(std::string_view line, std::size_t offset) {
-    const std::vector<std::string_view> fields = Fields(line);
-    if (fields.size() != 4 || fields[0] != "r") return false;
-    FileIdentity identity;
-    Text old_name, new_name;
-    if (!ParseNumber(fields[1], identity.file) || !ParseText(fields[2], old_name) ||
-        !ParseText(fields[3], new_name))
-      return false;
-    // A name that could lead out of the directory is no name we wrote.
-    if (!internal::IsAcceptableNewName(old_name) || !internal::IsAcceptableNewName(new_name))
+    std::string_view fields[4];
+    if (!SplitFields(line, fields, 4) || fields[0] != "r") return false;
+    std::uint64_t file = 0;
+    if (!ParseNumber(fields[1], file) || !ParseAcceptableName(fields[2], name_scratch) ||
+        !ParseAcceptableName(fields[3], name_scratch))
       return false;
     ++entry.planned;
     if (record_lines != nullptr) record_lines->push_back(offset);
@@ -742,6 +822,7 @@ struct JournalParser {
   RecordSet back;
   std::optional<std::size_t> declared_records;
   bool needs_whole = false;
+  NativeString name_scratch;
 };
 
 namespace {
@@ -826,6 +907,20 @@ JournalRecord Journal::RecordAt(std::size_t index) const {
   ParseText(fields[2], record.old_name);
   ParseText(fields[3], record.new_name);
   return record;
+}
+
+std::uint64_t Journal::NativeRecordAt(std::size_t index, NativeString& old_name,
+                                      NativeString& new_name) const {
+  const std::size_t at = record_lines_[index];
+  const std::size_t end = bytes_.find('\n', at);
+  std::string_view fields[4];
+  // Checked when the journal was read.
+  SplitFields(std::string_view(bytes_).substr(at, end - at), fields, 4);
+  std::uint64_t file = 0;
+  ParseNumber(fields[1], file);
+  ParseName(fields[2], old_name);
+  ParseName(fields[3], new_name);
+  return file;
 }
 
 std::vector<Outcome> Journal::Failures() const {

@@ -39,12 +39,12 @@ class ListedFiles {
   }
 
   // Whether the file numbered `file` bears `name`.
-  Answer Bears(const Text& name, std::uint64_t file) {
+  Answer Bears(NativeView name, std::uint64_t file) {
     File* found = Find(file);
     if (found == nullptr) return Answer::kNo;
     if (found->moving) return Answer::kAsk;
-    internal::NameKeyBytes(name, asked_);
-    return internal::NameKeyView(listing_.names.Native(found->index), listed_) == asked_
+    return internal::NameKeyView(listing_.names.Native(found->index), listed_) ==
+                   internal::NameKeyView(name, asked_)
                ? Answer::kYes
                : Answer::kNo;
   }
@@ -72,28 +72,33 @@ class ListedFiles {
   std::string asked_, listed_;
 };
 
-// What the undo will do with one rename of the pass: kPlanned when the file
-// under the new name is the file the pass renamed. The newer pass that
-// renamed the file again, when one did.
-const std::string* Decide(const JournalRecord& record, FileSystem& files, ListedFiles* listed,
-                          NewerPasses* newer, OutcomeRecord& outcome) {
+// What the undo will do with one rename of the pass, as far as the read of
+// the directory tells (false when it does not): kPlanned when the file
+// under the name the pass gave (`given`) is the file the pass renamed,
+// kSkipped when that file still bears its name from before (`before`).
+bool DecideFromListing(NativeView given, NativeView before, std::uint64_t file, ListedFiles& listed,
+                       OutcomeRecord& outcome) {
   // Every entry of one directory is on the directory's device, so the file
   // number alone tells files apart (a remount may renumber devices).
-  if (listed != nullptr && record.identity.Known()) {
-    const ListedFiles::Answer under_new = listed->Bears(record.new_name, record.identity.file);
-    if (under_new == ListedFiles::Answer::kYes) {
-      listed->WillMove(record.identity.file);
-      outcome.kind = OutcomeKind::kPlanned;
-      return nullptr;
-    }
-    if (under_new == ListedFiles::Answer::kNo &&
-        listed->Bears(record.old_name, record.identity.file) == ListedFiles::Answer::kYes) {
-      outcome.kind = OutcomeKind::kSkipped;
-      outcome.refusal = Refusal::kNotRenamed;
-      return nullptr;
-    }
-    // The disk tells the rest, which is rare.
+  const ListedFiles::Answer under_new = listed.Bears(given, file);
+  if (under_new == ListedFiles::Answer::kYes) {
+    listed.WillMove(file);
+    outcome.kind = OutcomeKind::kPlanned;
+    return true;
   }
+  if (under_new == ListedFiles::Answer::kNo &&
+      listed.Bears(before, file) == ListedFiles::Answer::kYes) {
+    outcome.kind = OutcomeKind::kSkipped;
+    outcome.refusal = Refusal::kNotRenamed;
+    return true;
+  }
+  return false;
+}
+
+// The same from the disk, for what the read left open (which is rare). The
+// newer pass that renamed the file again, when one did.
+const std::string* DecideFromDisk(const JournalRecord& record, FileSystem& files,
+                                  ListedFiles* listed, NewerPasses* newer, OutcomeRecord& outcome) {
   FileIdentity now;
   const std::error_code missing = files.Identity(record.new_name, now);
   if (!missing && record.identity.Known() && now.file == record.identity.file) {
@@ -130,31 +135,61 @@ void CountNewer(const std::string& id, std::vector<std::pair<std::string, std::s
   newer.emplace_back(id, 1);
 }
 
-// The pass's renames that are not back yet, from its last, each from the
-// name the pass gave to the name the file had (`order`: their records).
-// Within a part the decisions can be made first, since each file is renamed
-// once.
+// The pass's renames that are not back yet, in the undo's order (from the
+// pass's last), read from its journal in one sweep: the names it gave, the
+// names the files had, the file numbers.
+struct RecordsOut {
+  NativeNames given;
+  NativeNames before;
+  std::vector<std::uint64_t> files;
+};
+
+RecordsOut ReadRecordsOut(const Journal& pass, const std::vector<std::size_t>& order) {
+  NativeNames::Builder given, before;
+  RecordsOut out;
+  out.files.reserve(order.size());
+  NativeString old_name, new_name;
+  for (const std::size_t record : order) {
+    out.files.push_back(pass.NativeRecordAt(record, old_name, new_name));
+    given.Append(new_name);
+    before.Append(old_name);
+  }
+  out.given = given.Build();
+  out.before = before.Build();
+  return out;
+}
+
+// Each rename from the name the pass gave to the name the file had. Within
+// a part the decisions can be made first, since each file is renamed once.
 class UndoPlan final : public internal::WalkedCommand {
  public:
-  UndoPlan(const Journal& pass, const std::vector<std::size_t>& order, FileSystem& files,
-           ListedFiles* listed, NewerPasses* newer, Outcomes& outcomes, UndoResult& result)
+  UndoPlan(const Journal& pass, const std::vector<std::size_t>& order, const RecordsOut& records,
+           FileSystem& files, ListedFiles* listed, NewerPasses* newer, Outcomes& outcomes,
+           UndoResult& result)
       : pass_(pass),
         order_(order),
+        records_(records),
         files_(files),
         listed_(listed),
         newer_(newer),
         outcomes_(outcomes),
-        result_(result) {}
+        result_(result),
+        device_(pass.Entry().header.directory_identity.device) {}
 
   void Plan(std::size_t begin, std::size_t end) override {
-    records_.clear();
     again_.clear();
     for (std::size_t j = begin; j < end; ++j) {
-      records_.push_back(pass_.RecordAt(order_[j]));
       OutcomeRecord& outcome = internal::OutcomesFiller::Record(outcomes_, j);
       outcome.entry = static_cast<std::uint32_t>(j);
-      again_.push_back(Decide(records_.back(), files_, listed_, newer_, outcome));
-      internal::SetNewName(outcomes_, j, ToNative(records_.back().old_name));
+      const NativeView before = records_.before.Native(j);
+      const std::string* again = nullptr;
+      if (listed_ == nullptr || !IdentityOf(j).Known() ||
+          !DecideFromListing(records_.given.Native(j), before, records_.files[j], *listed_,
+                             outcome)) {
+        again = DecideFromDisk(pass_.RecordAt(order_[j]), files_, listed_, newer_, outcome);
+      }
+      again_.push_back(again);
+      internal::SetNewName(outcomes_, j, before);
     }
     part_begin_ = begin;
   }
@@ -163,9 +198,8 @@ class UndoPlan final : public internal::WalkedCommand {
     if (const std::string* again = again_[j - part_begin_]) CountNewer(*again, result_.newer);
   }
 
-  FileIdentity IdentityOf(std::size_t j) const override {
-    return records_[j - part_begin_].identity;
-  }
+  // As RecordAt gives it: the number, on the directory's device.
+  FileIdentity IdentityOf(std::size_t j) const override { return {device_, records_.files[j]}; }
 
   void Settle(std::size_t j) override {
     if (outcomes_.Record(j).kind == OutcomeKind::kPlanned) ++result_.asked;
@@ -174,22 +208,16 @@ class UndoPlan final : public internal::WalkedCommand {
  private:
   const Journal& pass_;
   const std::vector<std::size_t>& order_;
+  const RecordsOut& records_;
   FileSystem& files_;
   ListedFiles* listed_;
   NewerPasses* newer_;
   Outcomes& outcomes_;
   UndoResult& result_;
-  std::vector<JournalRecord> records_;
+  std::uint64_t device_;
   std::vector<const std::string*> again_;
   std::size_t part_begin_ = 0;
 };
-
-// The names the pass gave, in the undo's order: the undo's old names.
-NativeNames NamesGiven(const Journal& pass, const std::vector<std::size_t>& order) {
-  NativeNames::Builder names;
-  for (const std::size_t record : order) names.Append(ToNative(pass.RecordAt(record).new_name));
-  return names.Build();
-}
 
 }  // namespace
 
@@ -248,17 +276,18 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
   // Like a pass, the undo records each part of its plan before renaming,
   // and only the renames it will ask for: its own undo must not take a file
   // the pass never renamed for one that this undo renamed.
-  Outcomes outcomes(NamesGiven(pass, order));
+  RecordsOut records = ReadRecordsOut(pass, order);
+  Outcomes outcomes(records.given);
   internal::PrepareOutcomes(outcomes, order.size());
   // Only the disk is read at once: a simulation answers from memory.
   ListedFiles listed;
   const bool read = dynamic_cast<DiskFileSystem*>(&files) != nullptr && listed.Read();
-  UndoPlan plan(pass, order, files, read ? &listed : nullptr, newer, outcomes, result);
+  UndoPlan plan(pass, order, records, files, read ? &listed : nullptr, newer, outcomes, result);
   internal::Walk(outcomes, order.size(), plan, /*plan_ahead=*/false, files, hooks, result.end);
   // Interrupted (memory ran out), the undo hands back what it did, as a
   // pass does: end.interrupted says why it ended there.
   internal::OutcomesFiller::Truncate(outcomes, result.end.handled);
-  result.outcomes = outcomes;
+  result.outcomes = std::move(outcomes);
   order.resize(result.outcomes.size());
   result.records = std::move(order);
   return result;
@@ -277,10 +306,11 @@ JournalHeader UndoHeader(const Text& directory, const FileIdentity& directory_id
 PassTally UndoTally(const UndoResult& result) {
   PassTally tally{result.outcomes.size() + result.earlier, result.total, 0, 0,
                   result.end.stopped || static_cast<bool>(result.end.interrupted)};
-  for (const Outcome& outcome : result.outcomes) {
-    tally.renamed += outcome.kind == OutcomeKind::kRenamed;
-    tally.unable += outcome.kind == OutcomeKind::kFailed;
-    tally.not_renamed += outcome.kind == OutcomeKind::kSkipped;
+  for (std::size_t k = 0; k < result.outcomes.size(); ++k) {
+    const OutcomeKind kind = result.outcomes.Record(k).kind;
+    tally.renamed += kind == OutcomeKind::kRenamed;
+    tally.unable += kind == OutcomeKind::kFailed;
+    tally.not_renamed += kind == OutcomeKind::kSkipped;
   }
   tally.failed = result.asked - tally.renamed;
   return tally;
@@ -288,8 +318,9 @@ PassTally UndoTally(const UndoResult& result) {
 
 std::vector<Outcome> UndoFailures(const UndoResult& result) {
   std::vector<Outcome> failures;
-  for (const Outcome& outcome : result.outcomes) {
-    if (outcome.kind == OutcomeKind::kFailed) failures.push_back(outcome);
+  for (std::size_t k = 0; k < result.outcomes.size(); ++k) {
+    if (result.outcomes.Record(k).kind == OutcomeKind::kFailed)
+      failures.push_back(result.outcomes[k]);
   }
   return failures;
 }
@@ -334,7 +365,7 @@ std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
   std::vector<std::size_t> home;  // the records that are back now
   bool took_back = false;
   for (std::size_t k = 0; k < result.outcomes.size(); ++k) {
-    const Outcome& outcome = result.outcomes[k];
+    const OutcomeRecord& outcome = result.outcomes.Record(k);
     const bool renamed = outcome.kind == OutcomeKind::kRenamed;
     took_back = took_back || renamed;
     if (renamed || outcome.refusal == Refusal::kNotRenamed) home.push_back(result.records[k]);

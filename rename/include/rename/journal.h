@@ -210,6 +210,11 @@ class Journal {
   const JournalEntry& Entry() const { return entry_; }
   std::size_t RecordCount() const { return record_lines_.size(); }
   JournalRecord RecordAt(std::size_t index) const;
+  // Record `index`'s file number, and its names as the file system takes
+  // them, into the caller's buffers (replaced): for reading every record
+  // without a Text each.
+  std::uint64_t NativeRecordAt(std::size_t index, NativeString& old_name,
+                               NativeString& new_name) const;
   // The renames the command said were refused or failed, in its order;
   // each kFailed with its refusal and the system's error.
   std::vector<Outcome> Failures() const;

@@ -48,7 +48,7 @@ struct UndoResult {
   // name now; kNotTheSameFile; kRenamedAgain: see `newer`; kTargetExists:
   // its old name is taken) or, when the pass never renamed it, kSkipped
   // with kNotRenamed.
-  std::vector<Outcome> outcomes;
+  Outcomes outcomes;
   std::vector<std::size_t> records;  // the pass's record of each outcome
   std::size_t total = 0;             // renames of the pass that were asked for
   std::size_t earlier = 0;           // of them, back before this undo: no outcome
