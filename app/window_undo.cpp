@@ -49,6 +49,11 @@ UndoLookup PrepareUndo(const FileList& list, const std::string& id,
   if (!ReadFolderHistory(list, offer->shelf, entries, problem)) return UndoLookup::kProblem;
   UndoChoice choice = UndoChoice::kNothing;
   offer->entry = ChoosePassToUndo(entries, id, choice);
+  if (choice == UndoChoice::kRunning) {
+    problem = "Průchod " + offer->entry->header.id + " ještě běží; vrátit jej lze, až skončí.";
+    offer->entry = nullptr;
+    return UndoLookup::kNothing;
+  }
   if (offer->entry == nullptr) {
     problem = choice == UndoChoice::kAlreadyUndone
                   ? "Průchod " + id + " už byl vrácen."

@@ -381,6 +381,9 @@ int RunUndoCommand(const Options& options) {
     case UndoChoice::kRenamedNothing:
       PrintError("průchod " + id + " nic nepřejmenoval, není co vrátit");
       return kExitUsage;
+    case UndoChoice::kRunning:
+      PrintError("průchod " + entry->header.id + " ještě běží; vrátit jej lze, až skončí");
+      return kExitUsage;
   }
   Journal pass;
   JournalProblem problem;

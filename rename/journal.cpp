@@ -964,6 +964,8 @@ std::error_code ReadJournalFolder(JournalShelf& shelf) {
     JournalProblem problem;
     if (ReadEntry(internal::JoinPath(shelf.folder, name), false, entry, nullptr, nullptr, bytes,
                   back, problem) == JournalDefect::kNone) {
+      // Only an unfinished journal can be held: a pass ends by finishing it.
+      entry.running = !entry.finished && internal::JournalFileHeld(entry.path);
       shelf.entries.push_back(std::move(entry));
     } else {
       shelf.problems.push_back(std::move(problem));

@@ -216,6 +216,11 @@ std::error_code JournalFile::OpenForAppend(const Text& path) {
     Close();
     return std::make_error_code(std::errc::permission_denied);
   }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const std::error_code error = LastError();
+    Close();
+    return error;
+  }
   return {};
 }
 
@@ -364,6 +369,17 @@ std::error_code RemoveUnlockedJournalFile(const Text& path) {
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) return LastError();
   if (unlinkat(folder.fd, folder.name.c_str(), 0) != 0) return LastError();
   return {};
+}
+
+bool JournalFileHeld(const Text& path) {
+  OpenedFolder folder;
+  if (OpenFolderOf(ToUtf8(path), true, folder)) return false;
+  const int fd =
+      openat(folder.fd, folder.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  const ClosedAtEnd closer{fd};
+  // Shared: two that only look do not hold each other off.
+  return flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 }  // namespace tramsel::internal

@@ -225,4 +225,13 @@ std::error_code RemoveJournalFile(const Text& path) {
 // system itself refuses to remove it then.
 std::error_code RemoveUnlockedJournalFile(const Text& path) { return RemoveJournalFile(path); }
 
+// A running pass writes its journal and lets others only read it, as
+// OpenForAppend does: an open that lets nobody else write is refused then.
+bool JournalFileHeld(const Text& path) {
+  const ClosedAtEnd file{CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr)};
+  return file.handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 }  // namespace tramsel::internal

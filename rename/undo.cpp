@@ -330,6 +330,10 @@ const JournalEntry* ChoosePassToUndo(const std::vector<const JournalEntry*>& ent
   if (id.empty()) {
     for (const JournalEntry* entry : entries) {
       if (entry->header.command == JournalCommand::kUndo || entry->undone) continue;
+      if (entry->running) {
+        choice = UndoChoice::kRunning;
+        return entry;
+      }
       // Killed before its first block, or every rename refused.
       if (!entry->Renamed()) continue;
       choice = UndoChoice::kFound;
@@ -349,6 +353,9 @@ const JournalEntry* ChoosePassToUndo(const std::vector<const JournalEntry*>& ent
   }
   if (found == nullptr) {
     choice = UndoChoice::kUnknownId;
+  } else if (found->running) {
+    choice = UndoChoice::kRunning;
+    return found;
   } else if (found->undone) {
     choice = UndoChoice::kAlreadyUndone;
   } else if (!found->Renamed()) {

@@ -131,7 +131,9 @@ void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
   if (!words.empty()) out += ' ' + words;
   out += "  ";
   const PassTally& tally = entry.tally;
-  if (!entry.finished) {
+  if (entry.running) {
+    out += "ještě běží, zatím nejvýš " + Number(entry.planned) + " přejmenování";
+  } else if (!entry.finished) {
     // Killed, or the power went: the journal knows the plan, not the answers.
     out += "nedokončeno, nejvýš " + Number(entry.planned) + " přejmenování";
   } else if (header.command == JournalCommand::kUndo && tally.undo_counts) {

@@ -55,7 +55,9 @@ class JournalFile {
   // A new file that only the user may read; never an existing one. It is
   // held (locked) until Close, so that pruning leaves it alone.
   std::error_code Create(const Text& path);
-  // An existing journal of the user's, to add lines at its end.
+  // An existing journal of the user's, to add lines at its end; held as
+  // Create holds it. One that a running pass holds is refused: the pass
+  // writes at its own place in the file, over whatever was added.
   std::error_code OpenForAppend(const Text& path);
   // Every byte, or an error.
   std::error_code Write(std::string_view bytes);
@@ -92,5 +94,8 @@ std::error_code RemoveJournalFile(const Text& path);
 // Removes a journal that no running pass holds (a pass holds its journal
 // from Create to Close); a held one stays, and the answer is an error.
 std::error_code RemoveUnlockedJournalFile(const Text& path);
+// Whether a running pass holds the journal (from Create to Close), or a
+// mark is being added to it.
+bool JournalFileHeld(const Text& path);
 
 }  // namespace tramsel::internal

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "rename/file_list.h"
+#include "rename/journal.h"
 #include "support/test_support.h"
 
 #ifndef _WIN32
@@ -1035,6 +1037,38 @@ TEST_F(CliUndoTest, OptionsThatUndoAndHistoryDoNotReadAreRefused) {
     EXPECT_NE(run.err.find(row.named), std::string::npos) << run.err;
     EXPECT_EQ(Names(), NameList({T("Xa.txt")}));
   }
+}
+
+// A pass that still holds its journal is not taken back, nor is its
+// journal marked: the undo waits for its end.
+TEST_F(CliUndoTest, PassThatStillRunsIsNotTakenBack) {
+  MakeFiles({"a.txt"});
+  JournalHeader header;
+  header.directory = T(fs::current_path().string());
+  ASSERT_FALSE(CurrentDirectoryIdentity(header.directory_identity));
+  std::unique_ptr<JournalWriter> running;
+  ASSERT_TRUE(JournalWriter::Open(header, running).ok());
+  const Text a = T("a.txt"), renamed = T("Xa.txt");
+  FileList list;  // the one file, as a pass lists it
+  ASSERT_EQ(list.Create(), ReadResult::kRead);
+  ASSERT_TRUE(running->Record({{{}, {}, list.Identities().at(0), &a, &renamed}}));
+  fs::rename(dir_ / "a.txt", dir_ / "Xa.txt");
+  const std::string id = running->Header().id;
+  const std::string refused = "průchod " + id + " ještě běží";
+  for (const Arguments& arguments :
+       std::vector<Arguments>{{"--undo"}, {"--undo", "--id", id}, {"--undo", "--dry-run"}}) {
+    SCOPED_TRACE(arguments.back());
+    const CliRun undo = Run(arguments);
+    EXPECT_EQ(undo.exit_code, 2);
+    EXPECT_NE(undo.err.find(refused), std::string::npos) << undo.err;
+    EXPECT_EQ(Names(), NameList({T("Xa.txt")}));
+  }
+  const CliRun history = Run({"--history"});
+  EXPECT_NE(history.out.find("ještě běží"), std::string::npos) << history.out;
+  ASSERT_FALSE(running->Finish({1, 1, 1, 0, false}));
+  const CliRun undo = Run({"--undo"});
+  EXPECT_EQ(undo.exit_code, 0) << undo.err;
+  EXPECT_EQ(Names(), NameList({T("a.txt")}));
 }
 
 TEST_F(CliUndoTest, IdIsMatchedWithoutRegardToLetterCase) {

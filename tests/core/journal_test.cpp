@@ -397,6 +397,40 @@ TEST_F(JournalTest, JournalOfARunningPassIsNeverPruned) {
   EXPECT_EQ(JournalFiles().size(), 1u);
 }
 
+// A running pass writes at its own place in its journal: a mark added
+// meanwhile would be written over, so none is added until the pass ends.
+TEST_F(JournalTest, RunningPassIsKnownAndItsJournalIsNotMarked) {
+  std::unique_ptr<JournalWriter> running;
+  ASSERT_TRUE(JournalWriter::Open(PassHeader(), running).ok());
+  const Text a = T("a"), b = T("b"), c = T("c"), d = T("d");
+  ASSERT_TRUE(running->Record({{{}, {}, {7, 1}, &a, &b}, {{}, {}, {7, 2}, &c, &d}}));
+  const std::string undo_id = "0123abcd";
+  for (const bool ended : {false, true}) {
+    SCOPED_TRACE(ended);
+    if (ended) {
+      ASSERT_FALSE(running->Finish({2, 2, 2, 0, false}));
+    }
+    JournalShelf shelf;
+    ASSERT_FALSE(ReadJournalFolder(shelf));
+    ASSERT_EQ(shelf.entries.size(), 1u);
+    EXPECT_EQ(shelf.entries[0].running, !ended);
+    Journal journal;
+    JournalProblem problem;
+    ASSERT_EQ(Journal::Read(running->Path(), journal, problem), JournalDefect::kNone);
+    const std::string before = Bytes(ToUtf8(running->Path()));
+    const std::error_code marked = MarkRecords(journal, undo_id, RecordSet({{0, 1}}), {});
+    EXPECT_EQ(static_cast<bool>(marked), !ended) << marked.message();
+    if (!ended) {
+      EXPECT_EQ(Bytes(ToUtf8(running->Path())), before);
+    }
+  }
+  Journal journal;
+  JournalProblem problem;
+  ASSERT_EQ(Journal::Read(running->Path(), journal, problem), JournalDefect::kNone) << problem.line;
+  EXPECT_TRUE(journal.Entry().finished);
+  EXPECT_TRUE(journal.Entry().undone);
+}
+
 // Over the bound, the oldest passes go first, but a directory's newest
 // pass stays, whatever it weighs.
 TEST_F(JournalTest, WeightBoundTakesTheOldestButNeverADirectorysNewest) {

@@ -316,6 +316,20 @@ TEST(ChoosePassToUndo, NewestNotUndoneAndUndosLeftOut) {
   EXPECT_EQ(choice, UndoChoice::kUnknownId);
   EXPECT_EQ(ChoosePassToUndo({entries.begin(), entries.begin() + 2}, "", choice), nullptr);
   EXPECT_EQ(choice, UndoChoice::kNothing);
+
+  // A pass that still runs is named, and neither it nor one before it is
+  // taken back, whether it has recorded a block yet or not.
+  for (const std::size_t planned : {0u, 1u}) {
+    SCOPED_TRACE(planned);
+    shelf[2].running = true;
+    shelf[2].planned = planned;
+    EXPECT_EQ(ChoosePassToUndo(entries, "", choice), &shelf[2]);
+    EXPECT_EQ(choice, UndoChoice::kRunning);
+    EXPECT_EQ(ChoosePassToUndo(entries, "bbbb1", choice), &shelf[2]);
+    EXPECT_EQ(choice, UndoChoice::kRunning);
+    EXPECT_EQ(ChoosePassToUndo(entries, "cc", choice), &shelf[3]);
+    EXPECT_EQ(choice, UndoChoice::kFound);
+  }
 }
 
 }  // namespace

@@ -176,6 +176,8 @@ struct JournalEntry {
   // file at its old name).
   bool undone = false;
   std::size_t back = 0;  // records that are back
+  // Not finished, and its pass still holds the journal: it is running.
+  bool running = false;
   // Whether the pass renamed anything that an undo could take back: not so
   // for a pass that ended with no rename made.
   bool Renamed() const { return planned > 0 && (!finished || tally.renamed > 0); }

@@ -87,13 +87,15 @@ enum class UndoChoice {
   kAmbiguousId,     // more than one begins with it
   kAlreadyUndone,   // the pass with that id is undone already
   kRenamedNothing,  // the pass with that id renamed no file
+  kRunning,         // the pass still runs (it is returned, to be named)
 };
 
 // The pass an undo takes back, among a directory's entries (newest first):
 // with an id (or the beginning of one) that pass, whatever its command;
 // without, the newest pass that is not undone and renamed a file, undos
 // left out, so that each undo takes back the pass before the last one
-// taken back.
+// taken back. A pass that still runs is not taken back, nor one before it:
+// its renames would cross the undo's.
 const JournalEntry* ChoosePassToUndo(const std::vector<const JournalEntry*>& entries,
                                      const std::string& id, UndoChoice& choice);
 
