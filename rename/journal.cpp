@@ -979,9 +979,13 @@ std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf, const File
   std::vector<const JournalEntry*> entries;
   // By identity, so that any spelling of the path finds them; by path too,
   // for a directory whose device number changed (a disk plugged in again).
-  // An undo checks every file's identity anyway.
+  // On the same device another number is another directory, one that now
+  // stands where the pass's stood: its files' numbers can be the pass's
+  // files' again.
   for (const JournalEntry& entry : shelf.entries) {
-    if (entry.header.directory_identity == directory || entry.header.directory == path)
+    const FileIdentity& was = entry.header.directory_identity;
+    const bool replaced = was.Known() && directory.Known() && was.device == directory.device;
+    if (was == directory || (entry.header.directory == path && !replaced))
       entries.push_back(&entry);
   }
   return entries;

@@ -1165,9 +1165,9 @@ TEST_F(CliUndoTest, UndoneIsKeptPerFile) {
          },
          "sub"},
         {{"--undo", "sub"},
-         1,
+         2,
          {"Xa"},
-         {"pod tímto názvem je teď jiný soubor"},
+         {nothing_left},
          {},
          [](const fs::path& dir) {
            fs::rename(dir / "sub", dir / "moved");
@@ -1175,6 +1175,33 @@ TEST_F(CliUndoTest, UndoneIsKeptPerFile) {
          },
          "sub"},
         {{"--undo", "moved"}, 0, {"a"}, {}, {}, nullptr, "moved"}}},
+      // Made while the old one stands, the new directory has a number of
+      // its own.
+      {"replaced_folder_is_not_the_pass_s",
+       {},
+       {{{"--insert", "X", "sub"},
+         0,
+         {"Xa"},
+         {},
+         {},
+         [](const fs::path& dir) {
+           fs::create_directory(dir / "sub");
+           std::ofstream(dir / "sub" / "a") << "a";
+         },
+         "sub"},
+        {{"--undo", "sub"},
+         2,
+         {"Xa"},
+         {nothing_left},
+         {},
+         [](const fs::path& dir) {
+           fs::rename(dir / "sub", dir / "old");
+           fs::create_directory(dir / "sub");
+           std::ofstream(dir / "sub" / "Xa") << "new";
+           fs::remove_all(dir / "old");
+         },
+         "sub"},
+        {{"--history", "sub"}, 0, {"Xa"}, {"není zaznamenán žádný průchod"}, {}, nullptr, "sub"}}},
   };
   for (const UndoCase& row : cases) {
     SCOPED_TRACE(row.label);

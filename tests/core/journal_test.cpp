@@ -192,6 +192,36 @@ TEST_F(JournalTest, KeepsEveryNameByteForByteAndHowThePassEnded) {
   EXPECT_FALSE(journal.Back().Contains(2));
 }
 
+// A directory's passes: found by its identity under any path, and by its
+// path when its device was renumbered, but not where another directory on
+// the same device has taken its place.
+TEST(EntriesOf, SameDirectoryByIdentityOrRenumberedDeviceNotAReplacement) {
+  struct Case {
+    const char* label;
+    FileIdentity recorded;
+    const char* recorded_path;
+    FileIdentity now;
+    bool found;
+  };
+  const std::vector<Case> cases = {
+      {"same_directory", {7, 99}, "/d", {7, 99}, true},
+      {"same_directory_by_another_path", {7, 99}, "/elsewhere", {7, 99}, true},
+      {"device_renumbered", {7, 99}, "/d", {8, 99}, true},
+      {"device_renumbered_and_another_number", {7, 99}, "/d", {8, 12}, true},
+      {"identity_not_recorded", {0, 0}, "/d", {7, 99}, true},
+      {"replaced_on_the_same_device", {7, 99}, "/d", {7, 12}, false},
+      {"another_directory", {7, 99}, "/x", {7, 12}, false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    JournalShelf shelf;
+    shelf.entries.resize(1);
+    shelf.entries[0].header.directory = T(row.recorded_path);
+    shelf.entries[0].header.directory_identity = row.recorded;
+    EXPECT_EQ(EntriesOf(shelf, row.now, T("/d")).size(), row.found ? 1u : 0u);
+  }
+}
+
 // The history names the renames a command was refused, with the reason and
 // the system's error, whatever the names hold.
 TEST_F(JournalTest, KeepsTheRefusedRenamesWithTheirReasons) {
