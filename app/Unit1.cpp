@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -30,6 +31,8 @@
 #include "rename/file_system.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
+#include "rename/undo.h"
+#include "texts/outcome_text.h"
 #include "texts/system_error_text.h"
 #include "ui_Unit1.h"
 #include "undo_question.h"
@@ -79,6 +82,21 @@ QString StopText(const QString& how_far, const tramsel::PassEnd& end,
   QString reason = QString::fromStdString(tramsel::JournalStopReason(*journal, undo));
   reason[0] = reason[0].toUpper();
   return how_far + QStringLiteral("\n\n") + reason + u'.';
+}
+
+// How far a stopped undo came, of the renames that were still out when it
+// began, and what takes back the rest: another Ctrl+Z would meet a full or
+// closed state folder again.
+QString UndoStoppedText(const tramsel::UndoResult& result) {
+  const QString how_far = QStringLiteral("Vracení zastaveno po %1 z %2 přejmenování. ")
+                              .arg(result.end.handled)
+                              .arg(result.total - result.earlier);
+  if (result.end.journal_failed) {
+    return how_far + QStringLiteral(
+                         "Zbytek vrátí „tramsel-cli --undo --no-journal“, nebo další Ctrl+Z, "
+                         "až půjde do složky záznamů zapisovat.");
+  }
+  return how_far + QStringLiteral("Zbytek vrátí další Ctrl+Z.");
 }
 
 }  // namespace
@@ -680,17 +698,28 @@ void TForm1::TakeBack(const std::string& id) {
   if (!error) error = result.end.interrupted;
   if (error) {
     ShowFailure(this, error);
-  } else if (result.end.stopped) {
-    QString text = StopText(
-        QStringLiteral("Vracení zastaveno po %1 z %2 přejmenování. Zbytek vrátí další Ctrl+Z.")
-            .arg(result.end.handled)
-            .arg(result.total),
-        result.end, journal.writer.get(), true);
-    if (!problem.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(problem);
-    ShowMessage(parent, problem.empty() ? QMessageBox::Information : QMessageBox::Warning, text);
-  } else if (!problem.empty()) {
-    ShowMessage(parent, QMessageBox::Warning, QString::fromStdString(problem));
+    return;
   }
+  // One box for all the user must know: how far a stopped undo came, the
+  // files it left (the question foresaw them on a copy, and the disk may
+  // since have refused more), and a pass it could not mark. An undo that
+  // brought everything back stays silent.
+  QStringList texts;
+  if (result.end.stopped) {
+    texts.append(StopText(UndoStoppedText(result), result.end, journal.writer.get(), true));
+  }
+  const tramsel::Counts counts = tramsel::CountOutcomes(result.outcomes);
+  if (counts.failed > 0) {
+    texts.append(
+        QString::fromStdString(tramsel::UndoSummary(counts, false, result.earlier)).trimmed() +
+        QStringLiteral(" Které soubory zůstaly, jak jsou, a proč, uvádějí podrobnosti."));
+  }
+  if (!problem.empty()) texts.append(QString::fromStdString(problem));
+  if (texts.isEmpty()) return;
+  const bool trouble = counts.failed > 0 || !problem.empty();
+  ShowMessage(parent, trouble ? QMessageBox::Warning : QMessageBox::Information,
+              texts.join(QStringLiteral("\n\n")),
+              counts.failed > 0 ? tramsel::LeftFiles(result.outcomes, false) : QString());
 }
 
 void TForm1::FileListBox1Change(QObject* /*Sender*/) {

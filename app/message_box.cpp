@@ -21,8 +21,10 @@ void KeepRoomForCaption(QMessageBox& box) {
 
 }  // namespace
 
-void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                 const QString& details) {
   QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+  if (!details.isEmpty()) box.setDetailedText(details);
   KeepRoomForCaption(box);
   box.exec();
 }

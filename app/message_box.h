@@ -14,8 +14,10 @@ namespace tramsel {
 // window's, beside a window manager's title-bar buttons.
 inline constexpr int kMessageBoxWidth = 280;
 
-// One OK button; returns when the user closed the box.
-void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text);
+// One OK button, and `details` behind the box's own button when there are
+// any; returns when the user closed the box.
+void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                 const QString& details = QString());
 
 // "Ano" and "Ne", with "Ne" the default that Enter and Esc press; true for
 // "Ano".

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <vector>
+
+#include "rename/outcome.h"
 
 class QMessageBox;
 class QWidget;
@@ -18,6 +21,10 @@ QMessageBox* MakeUndoQuestion(QWidget* parent, const UndoOffer& offer);
 
 // Shows it and waits: true when the user chose "Vrátit".
 bool AskToUndo(QWidget* parent, const UndoOffer& offer);
+
+// Each file an undo leaves (or, for its dry run, would leave) as it is, a
+// line each with its reason, in the words of tramsel-cli --undo.
+QString LeftFiles(const std::vector<Outcome>& outcomes, bool dry_run);
 
 // The text of the "Vrátit" button, for those who look for it.
 QString UndoButtonText();

@@ -8,11 +8,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
+#include <utility>
 
 #include "file_list_box.h"
 #include "form_fixture.h"
 #include "history_window.h"
 #include "list_menu.h"
+#include "rename/file_system.h"
 #include "waiting_file_system.h"
 
 using tramsel::testing::FormFixture;
@@ -34,6 +37,57 @@ void RunCli(const QStringList& arguments) {
 
 QString Count(const Ui::TForm1& ui) { return ui.PocSoubPrepsat->text().section(' ', -1); }
 
+// Ctrl+Z on the button, answered "Vrátit", in `files`, whose rename number
+// `stop_at` "Zastavit" stops: the texts of the boxes that opened.
+QStringList StoppedUndo(FormFixture& fixture, int stop_at) {
+  WaitingFileSystem files(stop_at);
+  fixture.Form().UseFileSystem(&files);
+  const auto back_to_disk = qScopeGuard([&] { fixture.Form().UseFileSystem(nullptr); });
+  bool stopped = false;
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    QProgressDialog* dialog = VisibleProgressDialog();
+    if (dialog == nullptr || !files.Waiting() || stopped) return;
+    stopped = true;
+    dialog->findChild<QPushButton*>()->click();
+    files.Release();
+  });
+  stopper.start(20);
+  fixture.Reactivate();
+  fixture.Ui().Button1->setFocus();
+  MessageBoxAnswerer answerer(Qt::Key_Return);
+  PressKey(Qt::Key_Z, Qt::ControlModifier);
+  if (!stopped) return {};
+  QStringList texts;
+  for (const MessageBoxAnswerer::Box& box : answerer.Boxes()) texts.append(box.text);
+  return texts;
+}
+
+// The disk, on which the given old names are taken just before the undo's
+// first rename: after the question foresaw them free.
+class TakenMeanwhile final : public tramsel::FileSystem {
+ public:
+  explicit TakenMeanwhile(QStringList paths) : paths_(std::move(paths)) {}
+  tramsel::RenameResult RenameNative(tramsel::NativeView old_name,
+                                     tramsel::NativeView new_name) override {
+    for (const QString& path : std::exchange(paths_, {})) {
+      QFile file(path);
+      if (file.open(QIODevice::WriteOnly)) file.write("taken");
+    }
+    return disk_.RenameNative(old_name, new_name);
+  }
+  std::int32_t LastWriteNative(tramsel::NativeView name) override {
+    return disk_.LastWriteNative(name);
+  }
+  std::error_code Identity(const tramsel::Text& name, tramsel::FileIdentity& identity) override {
+    return disk_.Identity(name, identity);
+  }
+
+ private:
+  tramsel::DiskFileSystem disk_;
+  QStringList paths_;
+};
+
 QStringList HistoryLines(const tramsel::HistoryWindow& history) {
   QStringList lines;
   const auto* passes = history.findChild<QListWidget*>(QStringLiteral("Passes"));
@@ -52,6 +106,9 @@ class HistoryTest : public QObject {
   void escapeInTheQuestionChangesNothing();
   void ctrlZInATextFieldUndoesTheTyping();
   void stoppedUndoLeavesTheRestToTheNextCtrlZ();
+  void aSecondStopCountsOnlyWhatWasStillOut();
+  void undoThatLeavesFilesSaysWhich_data();
+  void undoThatLeavesFilesSaysWhich();
   void historyShowsRefusedNamesAndTakesBackTheChosenPass();
 };
 
@@ -262,6 +319,99 @@ void HistoryTest::stoppedUndoLeavesTheRestToTheNextCtrlZ() {
   }
   QCOMPARE(fixture.Names(), before);
   for (const QString& name : before) QCOMPARE(fixture.Content(name), name);
+}
+
+// A stopped undo counts of the renames that were still out when it began;
+// each Ctrl+Z goes on from where the last one stopped.
+void HistoryTest::aSecondStopCountsOnlyWhatWasStillOut() {
+  FormFixture fixture;
+  const QStringList before = {"a1", "a2", "a3", "a4", "a5", "a6"};
+  for (const QString& name : before) fixture.MakeFile(name);
+  fixture.Open();
+  fixture.Ui().LabeledEdit7->setText("x");
+  QTest::mouseClick(fixture.Ui().Button1, Qt::LeftButton);
+  QCOMPARE(fixture.Names(), QStringList({"xa1", "xa2", "xa3", "xa4", "xa5", "xa6"}));
+
+  QStringList texts = StoppedUndo(fixture, 2);
+  QCOMPARE(texts.size(), 2);  // the question, then the stop
+  QCOMPARE(texts[1],
+           QString("Vracení zastaveno po 2 z 6 přejmenování. Zbytek vrátí další Ctrl+Z."));
+  QCOMPARE(fixture.Names(), QStringList({"a5", "a6", "xa1", "xa2", "xa3", "xa4"}));
+  texts = StoppedUndo(fixture, 3);
+  QCOMPARE(texts.size(), 2);
+  QCOMPARE(texts[1],
+           QString("Vracení zastaveno po 3 z 4 přejmenování. Zbytek vrátí další Ctrl+Z."));
+  QCOMPARE(fixture.Names(), QStringList({"a2", "a3", "a4", "a5", "a6", "xa1"}));
+
+  fixture.Reactivate();
+  {
+    MessageBoxAnswerer answerer(Qt::Key_Return);
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(answerer.Boxes().size(), 1);
+  }
+  QCOMPARE(fixture.Names(), before);
+}
+
+void HistoryTest::undoThatLeavesFilesSaysWhich_data() {
+  QTest::addColumn<QStringList>("taken_before");
+  QTest::addColumn<QStringList>("taken_meanwhile");
+  QTest::addColumn<QString>("text");  // empty: no box after the undo
+  QTest::addColumn<QString>("details");
+  QTest::addColumn<QStringList>("after");
+  const QString see = " Které soubory zůstaly, jak jsou, a proč, uvádějí podrobnosti.";
+  QTest::newRow("every file back") << QStringList() << QStringList() << QString() << QString()
+                                   << QStringList({"a_1", "b_2", "c_3"});
+  QTest::newRow("one old name taken")
+      << QStringList({"b_2"}) << QStringList()
+      << "Vráceno zpět: 2, nelze vrátit: 1, průchod nepřejmenoval: 0." + see
+      << "b-2 -> b_2  [selhalo: soubor s tímto názvem už existuje]\n"
+      << QStringList({"a_1", "b-2", "b_2", "c_3"});
+  // The question, made on a copy of the directory, saw them free.
+  QTest::newRow("every old name taken after the question")
+      << QStringList() << QStringList({"a_1", "b_2", "c_3"})
+      << "Vráceno zpět: 0, nelze vrátit: 3, průchod nepřejmenoval: 0." + see
+      << "c-3 -> c_3  [selhalo: soubor s tímto názvem už existuje]\n"
+         "b-2 -> b_2  [selhalo: soubor s tímto názvem už existuje]\n"
+         "a-1 -> a_1  [selhalo: soubor s tímto názvem už existuje]\n"
+      << QStringList({"a-1", "a_1", "b-2", "b_2", "c-3", "c_3"});
+}
+
+// After an undo that could not take every file back, one box says how many
+// came back and how many not, and its details name each file left with the
+// reason; an undo that took back everything says nothing.
+void HistoryTest::undoThatLeavesFilesSaysWhich() {
+  QFETCH(QStringList, taken_before);
+  QFETCH(QStringList, taken_meanwhile);
+  QFETCH(QString, text);
+  QFETCH(QString, details);
+  QFETCH(QStringList, after);
+  FormFixture fixture;
+  for (const char* name : {"a_1", "b_2", "c_3"}) fixture.MakeFile(name);
+  TForm1& form = fixture.Open();
+  const auto& ui = fixture.Ui();
+  ui.CoNahradit->setText("_");
+  ui.CimNahradit->setText("-");
+  QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  QCOMPARE(fixture.Names(), QStringList({"a-1", "b-2", "c-3"}));
+  for (const QString& name : taken_before) fixture.MakeFile(name);
+  for (QString& name : taken_meanwhile) name = fixture.Path(name);
+  TakenMeanwhile files(taken_meanwhile);
+  form.UseFileSystem(&files);
+
+  ui.Button1->setFocus();
+  {
+    MessageBoxAnswerer answerer(Qt::Key_Return);
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(answerer.Boxes().size(), text.isEmpty() ? 1 : 2);
+    if (!text.isEmpty()) {
+      const MessageBoxAnswerer::Box& box = answerer.Boxes()[1];
+      QCOMPARE(box.title, QString("Tramsel"));
+      QCOMPARE(box.text, text);
+      QCOMPARE(box.details, details);
+    }
+  }
+  form.UseFileSystem(nullptr);
+  QCOMPARE(fixture.Names(), after);
 }
 
 // A pass with a refused rename: its history line counts it, the details

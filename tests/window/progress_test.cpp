@@ -186,7 +186,8 @@ void ProgressTest::journalThatFailsHalfwaySaysWhy_data() {
   // The mark on the pass's journal cannot be written either.
   QTest::newRow("undo")
       << "undo"
-      << "Vracení zastaveno po 1024 z 3000 přejmenování. Zbytek vrátí další Ctrl+Z."
+      << "Vracení zastaveno po 1024 z 3000 přejmenování. Zbytek vrátí „tramsel-cli --undo "
+         "--no-journal“, nebo další Ctrl+Z, až půjde do složky záznamů zapisovat."
       << "f"
       << "vracení"
       << "\n\nZáznam „%1“ nelze označit jako vrácený: soubor by byl větší, než je dovoleno. "
