@@ -841,8 +841,9 @@ std::string_view WithoutTrailingNuls(std::string_view bytes) {
 // With `whole` the file is read whole (an undo needs its records); else,
 // where they tell all, only its ends (what the history and the choice of a
 // pass need).
-JournalDefect ReadEntry(const Text& path, bool whole, JournalEntry& entry,
-                        std::vector<std::size_t>* record_lines,
+// `folder`, when given, is the journal's folder opened already.
+JournalDefect ReadEntry(const Text& path, const internal::OpenedJournalFolder* folder, bool whole,
+                        JournalEntry& entry, std::vector<std::size_t>* record_lines,
                         std::vector<std::size_t>* failure_lines, std::string& bytes,
                         RecordSet& back, JournalProblem& problem) {
   problem = {path, JournalDefect::kNone, 0, {}};
@@ -858,9 +859,11 @@ JournalDefect ReadEntry(const Text& path, bool whole, JournalEntry& entry,
   if (!whole) {
     std::string tail;
     std::uint64_t size = 0;
-    if ((problem.code =
-             internal::ReadJournalFileEnds(path, kEndBytes, kEndBytes, bytes, tail, size, check)))
-      return fail(JournalDefect::kUnreadable);
+    problem.code = folder != nullptr ? folder->ReadFileEnds(internal::FileNamePart(path), kEndBytes,
+                                                            kEndBytes, bytes, tail, size, check)
+                                     : internal::ReadJournalFileEnds(path, kEndBytes, kEndBytes,
+                                                                     bytes, tail, size, check);
+    if (problem.code) return fail(JournalDefect::kUnreadable);
     if (check != internal::JournalFileCheck::kOwn) return fail(JournalDefect::kForeign);
     have_whole = tail.empty();
     if (!have_whole) {
@@ -872,8 +875,10 @@ JournalDefect ReadEntry(const Text& path, bool whole, JournalEntry& entry,
   }
   if (!parsed) {
     if (!have_whole) {
-      if ((problem.code = internal::ReadJournalFile(path, bytes, check)))
-        return fail(JournalDefect::kUnreadable);
+      problem.code = folder != nullptr
+                         ? folder->ReadFile(internal::FileNamePart(path), bytes, check)
+                         : internal::ReadJournalFile(path, bytes, check);
+      if (problem.code) return fail(JournalDefect::kUnreadable);
       if (check != internal::JournalFileCheck::kOwn) return fail(JournalDefect::kForeign);
     }
     entry = {};
@@ -938,8 +943,8 @@ JournalDefect Journal::Read(const Text& path, Journal& journal, JournalProblem& 
   journal.record_lines_.clear();
   journal.failure_lines_.clear();
   journal.back_ = {};
-  return ReadEntry(path, true, journal.entry_, &journal.record_lines_, &journal.failure_lines_,
-                   journal.bytes_, journal.back_, problem);
+  return ReadEntry(path, nullptr, true, journal.entry_, &journal.record_lines_,
+                   &journal.failure_lines_, journal.bytes_, journal.back_, problem);
 }
 
 std::error_code ReadJournalFolder(JournalShelf& shelf) {
@@ -952,7 +957,8 @@ std::error_code ReadJournalFolder(JournalShelf& shelf) {
     return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
   }
   std::vector<Text> names;
-  if (const std::error_code error = internal::ListJournalFolder(shelf.folder, names)) return error;
+  internal::OpenedJournalFolder folder;
+  if (const std::error_code error = folder.OpenAndList(shelf.folder, names)) return error;
   names.erase(std::remove_if(names.begin(), names.end(),
                              [](const Text& name) { return !IsJournalFileName(name); }),
               names.end());
@@ -962,8 +968,8 @@ std::error_code ReadJournalFolder(JournalShelf& shelf) {
   for (const Text& name : names) {
     JournalEntry entry;
     JournalProblem problem;
-    if (ReadEntry(internal::JoinPath(shelf.folder, name), false, entry, nullptr, nullptr, bytes,
-                  back, problem) == JournalDefect::kNone) {
+    if (ReadEntry(internal::JoinPath(shelf.folder, name), &folder, false, entry, nullptr, nullptr,
+                  bytes, back, problem) == JournalDefect::kNone) {
       // Only an unfinished journal can be held: a pass ends by finishing it.
       entry.running = !entry.finished && internal::JournalFileHeld(entry.path);
       shelf.entries.push_back(std::move(entry));
@@ -1004,14 +1010,16 @@ struct ShelvedJournal {
 
 // The header alone, read as far as its "begin" line; false for a file that
 // is not a journal of the user's.
-bool ReadHeaderOf(const Text& path, std::string& bytes, ShelvedJournal& journal) {
+bool ReadHeaderOf(const internal::OpenedJournalFolder& folder, const Text& path, std::string& bytes,
+                  ShelvedJournal& journal) {
   internal::JournalFileCheck check = internal::JournalFileCheck::kForeign;
+  const Text name = internal::FileNamePart(path);
   constexpr std::string_view kBegin = "\nbegin\n";
   std::string tail;
   std::size_t begin = std::string::npos;
   // Nearly every header fits the first block; long typed texts need more.
   for (std::size_t head_size = 4096; begin == std::string::npos; head_size *= 2) {
-    if (internal::ReadJournalFileEnds(path, head_size, 0, bytes, tail, journal.size, check) ||
+    if (folder.ReadFileEnds(name, head_size, 0, bytes, tail, journal.size, check) ||
         check != internal::JournalFileCheck::kOwn)
       return false;
     begin = bytes.find(kBegin);
@@ -1022,7 +1030,6 @@ bool ReadHeaderOf(const Text& path, std::string& bytes, ShelvedJournal& journal)
   if (parser.Parse(std::string_view(bytes).substr(0, begin + kBegin.size())) !=
       JournalDefect::kNone)
     return false;
-  const Text name = internal::FileNamePart(path);
   if (IdOfFileName(name) != entry.header.id) return false;
   journal.path = path;
   journal.header = std::move(entry.header);
@@ -1033,7 +1040,10 @@ bool ReadHeaderOf(const Text& path, std::string& bytes, ShelvedJournal& journal)
 
 void PruneJournals(const Text& folder, std::size_t passes_per_directory, std::uint64_t byte_bound) {
   std::vector<Text> names;
-  if (internal::ListJournalFolder(folder, names)) return;
+  // Opened once: a folder of a thousand journals is otherwise opened and
+  // checked anew for every read and every removal.
+  internal::OpenedJournalFolder opened;
+  if (opened.OpenAndList(folder, names)) return;
   names.erase(std::remove_if(names.begin(), names.end(),
                              [](const Text& name) { return !IsJournalFileName(name); }),
               names.end());
@@ -1044,7 +1054,7 @@ void PruneJournals(const Text& folder, std::size_t passes_per_directory, std::ui
   for (const Text& name : names) {
     ShelvedJournal journal;
     // A file that is not a journal of ours is left alone, and only weighs.
-    const bool readable = ReadHeaderOf(internal::JoinPath(folder, name), bytes, journal);
+    const bool readable = ReadHeaderOf(opened, internal::JoinPath(folder, name), bytes, journal);
     total += journal.size;
     if (readable) journals.push_back(std::move(journal));
   }
@@ -1080,12 +1090,13 @@ void PruneJournals(const Text& folder, std::size_t passes_per_directory, std::ui
       if (journal.pass != pass) continue;
       journal.kept = false;
       // A running pass holds its journal: that one stays, and still weighs.
-      if (!internal::RemoveUnlockedJournalFile(journal.path)) total -= journal.size;
+      if (!opened.RemoveUnlocked(internal::FileNamePart(journal.path))) total -= journal.size;
     }
   };
   for (std::size_t i = journals.size(); i-- > 0;) {
     if (journals[i].pass == journals.size()) {
-      if (!internal::RemoveUnlockedJournalFile(journals[i].path)) total -= journals[i].size;
+      if (!opened.RemoveUnlocked(internal::FileNamePart(journals[i].path)))
+        total -= journals[i].size;
     } else if (journals[i].pass == i && !journals[i].kept) {
       remove(i);
     }

@@ -256,17 +256,14 @@ std::error_code JournalFile::Close() {
 
 namespace {
 
-// A journal file open for reading once it is known to be the user's: fd
-// stays -1 for one that is not.
-std::error_code OpenJournalToRead(const Text& path, int& fd, std::uint64_t& size,
-                                  JournalFileCheck& check) {
+// A journal file of the folder `folder_fd` open for reading once it is
+// known to be the user's: fd stays -1 for one that is not.
+std::error_code OpenJournalToReadAt(int folder_fd, const char* name, int& fd, std::uint64_t& size,
+                                    JournalFileCheck& check) {
   fd = -1;
   size = 0;
   check = JournalFileCheck::kForeign;
-  OpenedFolder folder;
-  if (const std::error_code error = OpenFolderOf(ToUtf8(path), true, folder)) return error;
-  const int opened =
-      openat(folder.fd, folder.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  const int opened = openat(folder_fd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (opened < 0) {
     // A link in the journal folder was not put there by us.
     if (errno == ELOOP) return {};
@@ -303,24 +300,29 @@ std::error_code ReadAt(int fd, std::uint64_t offset, std::string& bytes) {
 
 }  // namespace
 
-std::error_code ReadJournalFile(const Text& path, std::string& bytes, JournalFileCheck& check) {
+namespace {
+
+std::error_code ReadJournalFileAt(int folder_fd, const char* name, std::string& bytes,
+                                  JournalFileCheck& check) {
   bytes.clear();
   int fd = -1;
   std::uint64_t size = 0;
-  if (const std::error_code error = OpenJournalToRead(path, fd, size, check)) return error;
+  if (const std::error_code error = OpenJournalToReadAt(folder_fd, name, fd, size, check))
+    return error;
   if (fd < 0) return {};
   const ClosedAtEnd closer{fd};
   bytes.resize(static_cast<std::size_t>(size));
   return ReadAt(fd, 0, bytes);
 }
 
-std::error_code ReadJournalFileEnds(const Text& path, std::size_t head_size, std::size_t tail_size,
-                                    std::string& head, std::string& tail, std::uint64_t& size,
-                                    JournalFileCheck& check) {
+std::error_code ReadJournalFileEndsAt(int folder_fd, const char* name, std::size_t head_size,
+                                      std::size_t tail_size, std::string& head, std::string& tail,
+                                      std::uint64_t& size, JournalFileCheck& check) {
   head.clear();
   tail.clear();
   int fd = -1;
-  if (const std::error_code error = OpenJournalToRead(path, fd, size, check)) return error;
+  if (const std::error_code error = OpenJournalToReadAt(folder_fd, name, fd, size, check))
+    return error;
   if (fd < 0) return {};
   const ClosedAtEnd closer{fd};
   if (size <= head_size + tail_size) {
@@ -333,13 +335,19 @@ std::error_code ReadJournalFileEnds(const Text& path, std::size_t head_size, std
   return ReadAt(fd, size - tail_size, tail);
 }
 
-std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names) {
+// The names of the folder `folder_fd`, which stays open.
+std::error_code ListFolderAt(int folder_fd, std::vector<Text>& names) {
   names.clear();
-  OpenedFolder opened;
-  if (const std::error_code error = OpenFolderOf(ToUtf8(folder), false, opened)) return error;
-  DIR* dir = fdopendir(opened.fd);
-  if (dir == nullptr) return LastError();
-  opened.fd = -1;  // closedir closes it
+  const int fd = fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return LastError();
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    const std::error_code error = LastError();
+    close(fd);
+    return error;
+  }
+  // A duplicate shares the offset of the folder's reads.
+  rewinddir(dir);
   errno = 0;
   while (const dirent* entry = readdir(dir)) {
     if (entry->d_name[0] != '.') names.push_back(FromUtf8(entry->d_name));
@@ -351,22 +359,82 @@ std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names) 
   return {};
 }
 
-std::error_code RemoveJournalFile(const Text& path) {
-  OpenedFolder folder;
-  if (const std::error_code error = OpenFolderOf(ToUtf8(path), true, folder)) return error;
-  if (unlinkat(folder.fd, folder.name.c_str(), 0) != 0) return LastError();
-  return {};
-}
-
-std::error_code RemoveUnlockedJournalFile(const Text& path) {
-  OpenedFolder folder;
-  if (const std::error_code error = OpenFolderOf(ToUtf8(path), true, folder)) return error;
-  const int fd =
-      openat(folder.fd, folder.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+std::error_code RemoveUnlockedAt(int folder_fd, const char* name) {
+  const int fd = openat(folder_fd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return LastError();
   const ClosedAtEnd closer{fd};
   // The lock is kept until the name is gone: a pass cannot take it between.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) return LastError();
+  if (unlinkat(folder_fd, name, 0) != 0) return LastError();
+  return {};
+}
+
+}  // namespace
+
+std::error_code ReadJournalFile(const Text& path, std::string& bytes, JournalFileCheck& check) {
+  bytes.clear();
+  check = JournalFileCheck::kForeign;
+  OpenedFolder folder;
+  if (const std::error_code error = OpenFolderOf(ToUtf8(path), true, folder)) return error;
+  return ReadJournalFileAt(folder.fd, folder.name.c_str(), bytes, check);
+}
+
+std::error_code ReadJournalFileEnds(const Text& path, std::size_t head_size, std::size_t tail_size,
+                                    std::string& head, std::string& tail, std::uint64_t& size,
+                                    JournalFileCheck& check) {
+  head.clear();
+  tail.clear();
+  size = 0;
+  check = JournalFileCheck::kForeign;
+  OpenedFolder folder;
+  if (const std::error_code error = OpenFolderOf(ToUtf8(path), true, folder)) return error;
+  return ReadJournalFileEndsAt(folder.fd, folder.name.c_str(), head_size, tail_size, head, tail,
+                               size, check);
+}
+
+std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names) {
+  names.clear();
+  OpenedFolder opened;
+  if (const std::error_code error = OpenFolderOf(ToUtf8(folder), false, opened)) return error;
+  return ListFolderAt(opened.fd, names);
+}
+
+OpenedJournalFolder::~OpenedJournalFolder() {
+  if (handle_ >= 0) close(Descriptor(handle_));
+}
+
+std::error_code OpenedJournalFolder::OpenAndList(const Text& folder, std::vector<Text>& names) {
+  names.clear();
+  if (handle_ >= 0) close(Descriptor(handle_));
+  handle_ = -1;
+  folder_ = folder;
+  OpenedFolder opened;
+  if (const std::error_code error = OpenFolderOf(ToUtf8(folder), false, opened)) return error;
+  handle_ = opened.fd;
+  opened.fd = -1;
+  return ListFolderAt(Descriptor(handle_), names);
+}
+
+std::error_code OpenedJournalFolder::ReadFile(const Text& name, std::string& bytes,
+                                              JournalFileCheck& check) const {
+  return ReadJournalFileAt(Descriptor(handle_), ToUtf8(name).c_str(), bytes, check);
+}
+
+std::error_code OpenedJournalFolder::ReadFileEnds(const Text& name, std::size_t head_size,
+                                                  std::size_t tail_size, std::string& head,
+                                                  std::string& tail, std::uint64_t& size,
+                                                  JournalFileCheck& check) const {
+  return ReadJournalFileEndsAt(Descriptor(handle_), ToUtf8(name).c_str(), head_size, tail_size,
+                               head, tail, size, check);
+}
+
+std::error_code OpenedJournalFolder::RemoveUnlocked(const Text& name) const {
+  return RemoveUnlockedAt(Descriptor(handle_), ToUtf8(name).c_str());
+}
+
+std::error_code RemoveJournalFile(const Text& path) {
+  OpenedFolder folder;
+  if (const std::error_code error = OpenFolderOf(ToUtf8(path), true, folder)) return error;
   if (unlinkat(folder.fd, folder.name.c_str(), 0) != 0) return LastError();
   return {};
 }

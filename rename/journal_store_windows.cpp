@@ -223,7 +223,31 @@ std::error_code RemoveJournalFile(const Text& path) {
 
 // A running pass holds its journal open without FILE_SHARE_DELETE: the
 // system itself refuses to remove it then.
-std::error_code RemoveUnlockedJournalFile(const Text& path) { return RemoveJournalFile(path); }
+// No lock to ask about: a running pass's journal is open without sharing
+// its deletion, and the removal fails.
+OpenedJournalFolder::~OpenedJournalFolder() = default;
+
+std::error_code OpenedJournalFolder::OpenAndList(const Text& folder, std::vector<Text>& names) {
+  folder_ = folder;
+  return ListJournalFolder(folder, names);
+}
+
+std::error_code OpenedJournalFolder::ReadFile(const Text& name, std::string& bytes,
+                                              JournalFileCheck& check) const {
+  return ReadJournalFile(JoinPath(folder_, name), bytes, check);
+}
+
+std::error_code OpenedJournalFolder::ReadFileEnds(const Text& name, std::size_t head_size,
+                                                  std::size_t tail_size, std::string& head,
+                                                  std::string& tail, std::uint64_t& size,
+                                                  JournalFileCheck& check) const {
+  return ReadJournalFileEnds(JoinPath(folder_, name), head_size, tail_size, head, tail, size,
+                             check);
+}
+
+std::error_code OpenedJournalFolder::RemoveUnlocked(const Text& name) const {
+  return RemoveJournalFile(JoinPath(folder_, name));
+}
 
 // A running pass writes its journal and lets others only read it, as
 // OpenForAppend does: an open that lets nobody else write is refused then.

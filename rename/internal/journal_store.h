@@ -90,10 +90,33 @@ std::error_code ReadJournalFileEnds(const Text& path, std::size_t head_size, std
 // The bare names of the items in the journal folder.
 std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names);
 
+// The journal folder opened once for a listing and the reads and removals
+// of the files it lists, each relative to it: checked once, not once a file.
+class OpenedJournalFolder {
+ public:
+  OpenedJournalFolder() = default;
+  ~OpenedJournalFolder();
+  OpenedJournalFolder(const OpenedJournalFolder&) = delete;
+  OpenedJournalFolder& operator=(const OpenedJournalFolder&) = delete;
+
+  // Opens `folder` (as JournalFolder gave it) with JournalFolder's checks,
+  // and lists its items' bare names.
+  std::error_code OpenAndList(const Text& folder, std::vector<Text>& names);
+  // As ReadJournalFile and ReadJournalFileEnds, for a name in the folder.
+  std::error_code ReadFile(const Text& name, std::string& bytes, JournalFileCheck& check) const;
+  std::error_code ReadFileEnds(const Text& name, std::size_t head_size, std::size_t tail_size,
+                               std::string& head, std::string& tail, std::uint64_t& size,
+                               JournalFileCheck& check) const;
+  // Removes a journal that no running pass holds (a pass holds its journal
+  // from Create to Close); a held one stays, and the answer is an error.
+  std::error_code RemoveUnlocked(const Text& name) const;
+
+ private:
+  Text folder_;
+  std::intptr_t handle_ = -1;
+};
+
 std::error_code RemoveJournalFile(const Text& path);
-// Removes a journal that no running pass holds (a pass holds its journal
-// from Create to Close); a held one stays, and the answer is an error.
-std::error_code RemoveUnlockedJournalFile(const Text& path);
 // Whether a running pass holds the journal (from Create to Close), or a
 // mark is being added to it.
 bool JournalFileHeld(const Text& path);
