@@ -159,6 +159,38 @@ RecordsOut ReadRecordsOut(const Journal& pass, const std::vector<std::size_t>& o
   return out;
 }
 
+// The renames that the pass said were refused or failed. A record can be
+// one of them: a file listed twice is recorded twice, and the second entry
+// finds it gone. The pass never made such a rename, and the undo has
+// nothing of it to take back, wherever the file is now.
+class RefusedRenames {
+ public:
+  explicit RefusedRenames(const Journal& pass) {
+    for (const Outcome& failure : pass.Failures()) {
+      ++count_[KeyOf(ToNative(failure.old_name), ToNative(failure.new_name))];
+    }
+  }
+  // Whether the pass said so of the rename from `old_name` to `new_name`;
+  // each refusal answers for one record.
+  bool Take(NativeView old_name, NativeView new_name) {
+    if (count_.empty()) return false;
+    const auto found = count_.find(KeyOf(old_name, new_name));
+    if (found == count_.end() || found->second == 0) return false;
+    --found->second;
+    return true;
+  }
+
+ private:
+  // No name holds a '/'.
+  static std::string KeyOf(NativeView old_name, NativeView new_name) {
+    std::string key(old_name);
+    key += '/';
+    key += new_name;
+    return key;
+  }
+  std::unordered_map<std::string, std::size_t> count_;
+};
+
 // Each rename from the name the pass gave to the name the file had. Within
 // a part the decisions can be made first, since each file is renamed once.
 class UndoPlan final : public internal::WalkedCommand {
@@ -174,7 +206,8 @@ class UndoPlan final : public internal::WalkedCommand {
         newer_(newer),
         outcomes_(outcomes),
         result_(result),
-        device_(pass.Entry().header.directory_identity.device) {}
+        device_(pass.Entry().header.directory_identity.device),
+        refused_(pass) {}
 
   void Plan(std::size_t begin, std::size_t end) override {
     again_.clear();
@@ -183,9 +216,13 @@ class UndoPlan final : public internal::WalkedCommand {
       outcome.entry = static_cast<std::uint32_t>(j);
       const NativeView before = records_.before.Native(j);
       const std::string* again = nullptr;
-      if (listed_ == nullptr || !IdentityOf(j).Known() ||
-          !DecideFromListing(records_.given.Native(j), before, records_.files[j], *listed_,
-                             outcome)) {
+      // The last of a file's records comes first, and is the refused one.
+      if (refused_.Take(before, records_.given.Native(j))) {
+        outcome.kind = OutcomeKind::kSkipped;
+        outcome.refusal = Refusal::kNotRenamed;
+      } else if (listed_ == nullptr || !IdentityOf(j).Known() ||
+                 !DecideFromListing(records_.given.Native(j), before, records_.files[j], *listed_,
+                                    outcome)) {
         again = DecideFromDisk(pass_.RecordAt(order_[j]), files_, listed_, newer_, outcome);
       }
       again_.push_back(again);
@@ -215,6 +252,7 @@ class UndoPlan final : public internal::WalkedCommand {
   Outcomes& outcomes_;
   UndoResult& result_;
   std::uint64_t device_;
+  RefusedRenames refused_;
   std::vector<const std::string*> again_;
   std::size_t part_begin_ = 0;
 };

@@ -1175,6 +1175,17 @@ TEST_F(CliUndoTest, UndoneIsKeptPerFile) {
          },
          "sub"},
         {{"--undo", "moved"}, 0, {"a"}, {}, {}, nullptr, "moved"}}},
+      // The second entry of a file listed twice finds it gone; its record
+      // is no rename to take back.
+      {"file_listed_twice_by_date",
+       {"a.txt"},
+       {{{"--mask", "*.txt;a*", "--by-date", "N"}, 1, {"N1.txt"}, {}, {}},
+        {{"--undo"}, 0, {"a.txt"}, {"průchod nepřejmenoval: 1.\n"}, {"selhalo"}},
+        {{"--history"}, 0, {"a.txt"}, {"selhalo: 1, vráceno\n"}, {"zčásti"}}}},
+      {"file_listed_twice_by_a_pass",
+       {"a.txt"},
+       {{{"--mask", "*.txt;a*", "--insert", "X"}, 1, {"Xa.txt"}, {}, {}},
+        {{"--undo"}, 0, {"a.txt"}, {"průchod nepřejmenoval: 1.\n"}, {"selhalo"}}}},
       // Made while the old one stands, the new directory has a number of
       // its own.
       {"replaced_folder_is_not_the_pass_s",
