@@ -1584,6 +1584,107 @@ TEST_F(CliUndoTest, StoppedOrKilledPassIsTakenBackWhole) {
   }
   EXPECT_GT(interrupted, 0);
 }
+
+// Starts tramsel-cli without waiting for it, its output thrown away.
+pid_t Start(const Arguments& arguments) {
+  std::vector<std::string> words{TRAMSEL_CLI_PATH};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(TRAMSEL_CLI_PATH, argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+int ExitCodeOf(pid_t child) {
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Passes started all at once, in folders of their own and, as many as a
+// folder keeps, in the folder of a pass that is still running, whose
+// journal is then the oldest one there: the journals that every pass
+// prunes on its start leave each pass, the running one too, to be taken
+// back whole.
+TEST_F(CliUndoTest, PassesInParallelLeaveEveryPassToBeTakenBack) {
+  constexpr int kLongFiles = 20000;
+  constexpr int kOwnFolders = 30;
+  for (int i = 0; i < kLongFiles; ++i) MakeFile(T("f" + std::to_string(i)));
+  const std::map<Text, std::string> original = Contents();
+  const fs::path journals = JournalFolderPath();
+  const auto journal_files = [&journals] {
+    std::set<fs::path> files;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(journals, error)) files.insert(item.path());
+    return files;
+  };
+  // Held still as soon as its journal is there: a pass holds its journal
+  // from its start to its end.
+  const pid_t running = Start({"--insert", "L_", dir_.string()});
+  ASSERT_GE(running, 0);
+  while (journal_files().empty()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  ASSERT_EQ(kill(running, SIGSTOP), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(running, &status, WUNTRACED), running);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const std::set<fs::path> first = journal_files();
+  ASSERT_EQ(first.size(), 1u);
+  const fs::path running_journal = *first.begin();
+  const std::string running_id = running_journal.stem().string().substr(23);
+  const NameList listed = Names();
+  ASSERT_GT(std::count_if(listed.begin(), listed.end(),
+                          [](const Text& name) { return !name.starts_with(U"L_"); }),
+            0)
+      << "the pass ended before it was held";
+
+  // Files the running pass did not list, one for each short pass here.
+  std::vector<pid_t> passes;
+  for (std::size_t k = 0; k < kJournalsKept; ++k) {
+    const std::string name = "m" + std::to_string(k) + ".s";
+    MakeFile(T(name));
+    passes.push_back(Start({"--mask", name, "--insert", "S_", dir_.string()}));
+  }
+  std::vector<fs::path> own;
+  for (int k = 0; k < kOwnFolders; ++k) {
+    own.push_back(io_ / ("own" + std::to_string(k)));
+    fs::create_directories(own.back());
+    std::ofstream(own.back() / "a") << k;
+    passes.push_back(Start({"--insert", "O_", own.back().string()}));
+  }
+  for (const pid_t pass : passes) EXPECT_EQ(ExitCodeOf(pass), 0);
+  EXPECT_TRUE(fs::exists(running_journal));
+  ASSERT_EQ(kill(running, SIGCONT), 0);
+  EXPECT_EQ(ExitCodeOf(running), 0);
+
+  // Without a journal of its own, the undo prunes nothing first: the
+  // running pass, now the oldest beyond those kept, is still there.
+  const CliRun undone = Run({"--undo", "--no-journal", "--id", running_id});
+  EXPECT_EQ(undone.exit_code, 0) << undone.err;
+  for (std::size_t k = 0; k < kJournalsKept; ++k) {
+    const CliRun undo = Run({"--undo"});
+    EXPECT_EQ(undo.exit_code, 0) << undo.err;
+  }
+  std::map<Text, std::string> expected = original;
+  for (std::size_t k = 0; k < kJournalsKept; ++k) {
+    const Text name = T("m" + std::to_string(k) + ".s");
+    expected[name] = "content of " + ToUtf8(name);
+  }
+  EXPECT_TRUE(Contents() == expected);
+  for (int k = 0; k < kOwnFolders; ++k) {
+    SCOPED_TRACE(own[k].string());
+    const CliRun undo = Run({"--undo", own[k].string()});
+    EXPECT_EQ(undo.exit_code, 0) << undo.err;
+    EXPECT_EQ(ReadAll(own[k] / "a"), std::to_string(k));
+  }
+}
 #endif
 
 }  // namespace
