@@ -537,8 +537,22 @@ RecordSet RecordSet::Of(std::vector<std::size_t> indices) {
 }
 
 std::size_t JournalEntry::Asked() const {
-  return finished ? std::min(planned, tally.renamed + tally.failed) : planned;
+  if (!finished) return planned;
+  return std::min(planned, tally.renamed + tally.failed - std::min(tally.failed, unrecorded));
 }
+
+namespace {
+
+// Whether a refused rename was recorded before it was asked for: every
+// rename is whose names are acceptable (AppendRecordLines) and whose new
+// name fits a directory entry (longer ones are refused as they are made).
+bool WasRecorded(const Outcome& failure) {
+  return internal::IsAcceptableNewName(failure.old_name) &&
+         internal::IsAcceptableNewName(failure.new_name) &&
+         internal::FitsDirectoryEntry(NativeView(ToNative(failure.new_name)));
+}
+
+}  // namespace
 
 struct JournalParser {
   JournalParser(JournalEntry& entry, std::vector<std::size_t>* record_lines,
@@ -647,6 +661,7 @@ struct JournalParser {
       Outcome failure;
       if (!ParseFailure(fields, failure)) return false;
       if (failure_lines != nullptr) failure_lines->push_back(offset);
+      if (!WasRecorded(failure)) ++entry.unrecorded;
       return true;
     }
     if ((fields[1] == "end" || fields[1] == "stopped") && !entry.finished) {

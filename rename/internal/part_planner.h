@@ -28,9 +28,12 @@ namespace tramsel::internal {
 // costs: a thread, a mutex with two condition variables, and a wait at a
 // part whose plan is not ready. A mutex and condition variables rather than
 // std::atomic::wait, which now and then hung this loop in mingw-w64's
-// libstdc++ (GCC 12). Without the thread (a short list, a command that does
-// not plan ahead, or no thread to be had) each part is planned when the
-// walk reaches it, and its block is made there.
+// libstdc++ (GCC 12). Without the thread (a short list, or a command that
+// does not plan ahead) each part is planned when the walk reaches it, and
+// its block is made there. Where a long pass can have no thread, the
+// planner runs in its place, in the constructor: every part is planned
+// before the first rename (planning touches no file), and each block is
+// made as the walk records its part.
 class PartPlanner {
  public:
   // `journal` gets the blocks (null: none are made); `preparer` is the same

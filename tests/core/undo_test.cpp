@@ -200,6 +200,66 @@ TEST_F(UndoTest, StoppedPassIsTakenBackWhereverItStopped) {
   }
 }
 
+// A name too long for any file system, or one that leads out of the
+// directory, is refused with no record: a stopped pass has asked for no
+// more records than it reached.
+TEST_F(UndoTest, StoppedPassAskedOnlyTheRecordsItReached) {
+  struct Case {
+    const char* label;
+    const char* replaced;
+    Text with;
+  };
+  const std::vector<Case> cases = {
+      {"name_too_long", "x", Text(300, U'y')},
+      {"name_out_of_the_directory", "a_x", T("..")},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    for (const Text& name : Names()) fs::remove(Path(name));
+    for (const char* name : {"a_x", "b", "c"}) MakeFile(T(name));
+    FileList list;
+    ASSERT_EQ(list.Create(), ReadResult::kRead);
+    std::unique_ptr<JournalWriter> writer;
+    ASSERT_TRUE(JournalWriter::Open(Header(list), writer).ok());
+    ControlValues controls;
+    controls.CoNahradit = T(row.replaced);
+    controls.CimNahradit = row.with;
+    controls.RadioGroup1 = 2;  // upper case
+    std::atomic<bool> stopping{false};
+    PassHooks hooks;
+    hooks.identities = &list.Identities();
+    hooks.journal = writer.get();
+    hooks.stop = &stopping;
+    hooks.progress = [&](std::size_t done, std::size_t) { stopping = done == 2; };
+    DiskFileSystem disk;
+    const RenamePassResult pass =
+        RunRenamePass(list.Entries(), controls, T("tramsel"), disk, hooks);
+    ASSERT_EQ(pass.outcomes.size(), 2u);  // a_x refused, b renamed, c never asked
+    EXPECT_EQ(pass.outcomes[0].kind, OutcomeKind::kFailed);
+    ASSERT_FALSE(writer->Finish(TallyOf(pass.outcomes, list.Entries().size(), pass.end),
+                                FailedOutcomes(pass.outcomes)));
+    fs::remove(Path(T("c")));
+
+    Journal journal;
+    JournalProblem problem;
+    ASSERT_EQ(Journal::Read(writer->Path(), journal, problem), JournalDefect::kNone);
+    EXPECT_EQ(journal.RecordCount(), 2u);
+    EXPECT_EQ(journal.Entry().Asked(), 1u);
+    const UndoResult undone = RunUndo(journal, disk);
+    ASSERT_EQ(undone.outcomes.size(), 1u);
+    EXPECT_EQ(undone.outcomes[0].old_name, T("B"));
+    EXPECT_EQ(undone.outcomes[0].kind, OutcomeKind::kRenamed);
+    JournalShelf shelf;
+    ASSERT_FALSE(ReadJournalFolder(shelf));
+    ASSERT_FALSE(MarkTakenBack(shelf, journal, undone, ""));
+    ASSERT_FALSE(ReadJournalFolder(shelf));
+    ASSERT_FALSE(shelf.entries.empty());
+    EXPECT_EQ(shelf.entries[0].Asked(), 1u);  // newest first
+    EXPECT_TRUE(shelf.entries[0].undone);
+    EXPECT_EQ(Names(), (std::vector<Text>{T("a_x"), T("b")}));
+  }
+}
+
 TEST_F(UndoTest, LeavesAloneWhatIsNotItsOwnAndSaysWhy) {
   for (const char* name : {"a", "b", "c", "d", "e", "Xe"}) MakeFile(T(name));
   ControlValues controls;

@@ -181,8 +181,12 @@ struct JournalEntry {
   // Whether the pass renamed anything that an undo could take back: not so
   // for a pass that ended with no rename made.
   bool Renamed() const { return planned > 0 && (!finished || tally.renamed > 0); }
-  // Renames the pass asked for: its first records. The rest (the end of the
-  // last block of a stopped pass) were never asked for.
+  // Refused renames that have no record: a name that no file system takes
+  // is refused before the block is written, and is no record to be asked.
+  std::size_t unrecorded = 0;
+  // Renames the pass asked for: its first records, as many as it renamed
+  // and was refused of theirs. The rest (the end of the last block of a
+  // stopped pass) were never asked for.
   std::size_t Asked() const;
 };
 
