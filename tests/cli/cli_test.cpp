@@ -1105,6 +1105,16 @@ TEST_F(CliUndoTest, UndoneIsKeptPerFile) {
   const auto make = [](const char* name) {
     return [name](const fs::path& dir) { std::ofstream(dir / name) << "blocker"; };
   };
+  const UndoStep pass_in_sub = {{"--insert", "X", "sub"},
+                                0,
+                                {"Xa"},
+                                {},
+                                {},
+                                [](const fs::path& dir) {
+                                  fs::create_directory(dir / "sub");
+                                  std::ofstream(dir / "sub" / "a") << "a";
+                                },
+                                "sub"};
   const std::vector<UndoCase> cases = {
       {"older_pass_first_names_the_newer_and_is_not_used_up",
        {"a", "b"},
@@ -1154,16 +1164,7 @@ TEST_F(CliUndoTest, UndoneIsKeptPerFile) {
         {{"--undo"}, 0, {"a.txt", "b.txt"}, {}, {}}}},
       {"moved_folder_with_a_copy_at_the_old_path",
        {},
-       {{{"--insert", "X", "sub"},
-         0,
-         {"Xa"},
-         {},
-         {},
-         [](const fs::path& dir) {
-           fs::create_directory(dir / "sub");
-           std::ofstream(dir / "sub" / "a") << "a";
-         },
-         "sub"},
+       {pass_in_sub,
         {{"--undo", "sub"},
          2,
          {"Xa"},
@@ -1190,16 +1191,7 @@ TEST_F(CliUndoTest, UndoneIsKeptPerFile) {
       // its own.
       {"replaced_folder_is_not_the_pass_s",
        {},
-       {{{"--insert", "X", "sub"},
-         0,
-         {"Xa"},
-         {},
-         {},
-         [](const fs::path& dir) {
-           fs::create_directory(dir / "sub");
-           std::ofstream(dir / "sub" / "a") << "a";
-         },
-         "sub"},
+       {pass_in_sub,
         {{"--undo", "sub"},
          2,
          {"Xa"},
