@@ -420,7 +420,11 @@ int RunUndoCommand(const Options& options) {
   PassHooks hooks = reporter.Hooks();
   hooks.journal = journal.get();
   NewerPasses newer(entries, *entry);
-  const UndoResult result = RunUndo(pass, *files, hooks, &newer);
+  // Marked as it goes: a killed undo leaves its pass showing what came back.
+  const std::string mark_as =
+      journal != nullptr ? journal->Header().id : std::string(kUndoWithoutJournal);
+  const UndoResult result =
+      RunUndo(pass, *files, hooks, &newer, options.dry_run ? nullptr : &mark_as);
   const Counts counts = CountOutcomes(result.outcomes);
   if (journal != nullptr) {
     FinishJournal(journal.get(), UndoTally(result), UndoFailures(result));

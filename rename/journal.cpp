@@ -1144,7 +1144,7 @@ void AppendRuns(const RecordSet& set, std::string& out) {
 }  // namespace
 
 std::error_code MarkRecords(const Journal& pass, const std::string& undo_id, const RecordSet& back,
-                            const RecordSet& out) {
+                            const RecordSet& out, bool sync) {
   if (back.Empty() && out.Empty()) return {};
   if (!IsId(undo_id)) return std::make_error_code(std::errc::invalid_argument);
   const Text& path = pass.Entry().path;
@@ -1180,7 +1180,9 @@ std::error_code MarkRecords(const Journal& pass, const std::string& undo_id, con
     lines += '\n';
   }
   if (const std::error_code error = file.Write(lines)) return error;
-  if (const std::error_code error = file.DataSync()) return error;
+  if (sync) {
+    if (const std::error_code error = file.DataSync()) return error;
+  }
   return file.Close();
 }
 

@@ -197,7 +197,7 @@ class UndoPlan final : public internal::WalkedCommand {
  public:
   UndoPlan(const Journal& pass, const std::vector<std::size_t>& order, const RecordsOut& records,
            FileSystem& files, ListedFiles* listed, NewerPasses* newer, Outcomes& outcomes,
-           UndoResult& result)
+           const std::string* mark_as, UndoResult& result)
       : pass_(pass),
         order_(order),
         records_(records),
@@ -207,7 +207,8 @@ class UndoPlan final : public internal::WalkedCommand {
         outcomes_(outcomes),
         result_(result),
         device_(pass.Entry().header.directory_identity.device),
-        refused_(pass) {}
+        refused_(pass),
+        mark_as_(mark_as) {}
 
   void Plan(std::size_t begin, std::size_t end) override {
     again_.clear();
@@ -229,10 +230,12 @@ class UndoPlan final : public internal::WalkedCommand {
       internal::SetNewName(outcomes_, j, before);
     }
     part_begin_ = begin;
+    part_end_ = end;
   }
 
   void Handled(std::size_t j) override {
     if (const std::string* again = again_[j - part_begin_]) CountNewer(*again, result_.newer);
+    if (j + 1 == part_end_) MarkPart();
   }
 
   // As RecordAt gives it: the number, on the directory's device.
@@ -252,9 +255,27 @@ class UndoPlan final : public internal::WalkedCommand {
   Outcomes& outcomes_;
   UndoResult& result_;
   std::uint64_t device_;
+  // A whole part's renames back are marked in the pass's journal at once,
+  // so that an undo that is killed shows what it took back, and the next
+  // retries only the rest. Unsynced: the mark at the end syncs them all.
+  void MarkPart() {
+    if (mark_as_ == nullptr || result_.mark_error) return;
+    std::vector<std::size_t> back;
+    for (std::size_t j = part_begin_; j < part_end_; ++j) {
+      if (outcomes_.Record(j).kind == OutcomeKind::kRenamed) back.push_back(order_[j]);
+    }
+    if (back.empty()) return;
+    const RecordSet part = RecordSet::Of(std::move(back));
+    // The end's mark writes what is left after a mark that failed.
+    result_.mark_error = MarkRecords(pass_, *mark_as_, part, {}, /*sync=*/false);
+    if (!result_.mark_error) result_.marked.Add(part);
+  }
+
   RefusedRenames refused_;
+  const std::string* mark_as_;
   std::vector<const std::string*> again_;
   std::size_t part_begin_ = 0;
+  std::size_t part_end_ = 0;
 };
 
 }  // namespace
@@ -294,7 +315,7 @@ const std::string* NewerPasses::RenamedAgain(const JournalRecord& record) {
 }
 
 UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks,
-                   NewerPasses* newer) {
+                   NewerPasses* newer, const std::string* mark_as) {
   UndoResult result;
   // A pass that ended as it should says how many of its renames it asked
   // for; the records after those (the rest of the last block of a stopped
@@ -320,7 +341,10 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
   // Only the disk is read at once: a simulation answers from memory.
   ListedFiles listed;
   const bool read = dynamic_cast<DiskFileSystem*>(&files) != nullptr && listed.Read();
-  UndoPlan plan(pass, order, records, files, read ? &listed : nullptr, newer, outcomes, result);
+  // Undoing an undo marks the pass before it too, which stays for the end.
+  if (pass.Entry().header.command == JournalCommand::kUndo) mark_as = nullptr;
+  UndoPlan plan(pass, order, records, files, read ? &listed : nullptr, newer, outcomes, mark_as,
+                result);
   internal::Walk(outcomes, order.size(), plan, /*plan_ahead=*/false, files, hooks, result.end);
   // Interrupted (memory ran out), the undo hands back what it did, as a
   // pass does: end.interrupted says why it ended there.
@@ -423,6 +447,7 @@ std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
   if (!took_back && !all.CoversBelow(std::min(pass.RecordCount(), pass.Entry().Asked()))) {
     back = {};
   }
+  back.Remove(result.marked);  // as the undo went
   if (const std::error_code error = MarkRecords(pass, id, back, {})) return error;
   if (pass.Entry().header.command != JournalCommand::kUndo || back.Empty()) return {};
 

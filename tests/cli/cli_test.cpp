@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1676,6 +1677,58 @@ TEST_F(CliUndoTest, PassesInParallelLeaveEveryPassToBeTakenBack) {
     EXPECT_EQ(undo.exit_code, 0) << undo.err;
     EXPECT_EQ(ReadAll(own[k] / "a"), std::to_string(k));
   }
+}
+
+// An undo killed halfway (SIGKILL: nothing at its end runs) has marked in
+// the pass's journal what it took back so far: the next --undo counts those
+// as back already and retries only the rest, and every name comes home.
+TEST_F(CliUndoTest, KilledUndoLeavesMarksAndTheNextRetriesTheRest) {
+  constexpr std::size_t kFiles = 20000;
+  for (std::size_t i = 0; i < kFiles; ++i) MakeFile(T("f" + std::to_string(i)));
+  const std::map<Text, std::string> original = Contents();
+  ASSERT_EQ(Run({"--insert", "X_"}).exit_code, 0);
+  const auto back_now = [this] {
+    const NameList names = Names();
+    return static_cast<std::size_t>(std::count_if(
+        names.begin(), names.end(), [](const Text& name) { return !name.starts_with(U"X_"); }));
+  };
+  // Held still now and then to count, and killed once a good share is back.
+  const pid_t undo = Start({"--undo"});
+  ASSERT_GE(undo, 0);
+  std::size_t back = 0;
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(kill(undo, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(undo, &status, WUNTRACED), undo);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the undo ended before it was killed";
+    back = back_now();
+    if (back >= kFiles / 4) break;
+    ASSERT_EQ(kill(undo, SIGCONT), 0);
+  }
+  ASSERT_LT(back, kFiles) << "the undo was done before it was killed";
+  ASSERT_EQ(kill(undo, SIGKILL), 0);
+  EXPECT_EQ(ExitCodeOf(undo), -1);
+
+  const CliRun again = Run({"--undo"});
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  // "Vráceno zpět: R, nelze vrátit: 0, průchod nepřejmenoval: S, vráceno už
+  // dříve: E.": E marked by the killed undo, S taken back after its last mark.
+  const std::size_t summary = again.out.rfind("Vráceno zpět: ");
+  ASSERT_NE(summary, std::string::npos) << again.out.substr(again.out.size() - 300);
+  std::size_t renamed = 0, failed = 0, skipped = 0, earlier = 0;
+  ASSERT_EQ(std::sscanf(again.out.c_str() + summary,
+                        "Vráceno zpět: %zu, nelze vrátit: %zu, průchod nepřejmenoval: %zu, "
+                        "vráceno už dříve: %zu.",
+                        &renamed, &failed, &skipped, &earlier),
+            4)
+      << again.out.substr(summary);
+  EXPECT_GT(earlier, 0u);
+  EXPECT_EQ(earlier + skipped, back);
+  EXPECT_EQ(renamed, kFiles - back);
+  EXPECT_EQ(failed, 0u);
+  EXPECT_TRUE(Contents() == original);
+  EXPECT_NE(Run({"--undo"}).exit_code, 0);  // nothing is left to take back
 }
 #endif
 

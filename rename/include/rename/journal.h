@@ -269,8 +269,9 @@ std::error_code CurrentDirectoryIdentity(FileIdentity& identity);
 // home, or that (undoing an undo) it sent the records `out` again. The pass
 // is noted as undone once every rename it asked for is back, and as standing
 // again when it was undone and some are out. `pass` is the journal as read.
+// Without `sync` the lines may still be only in the system's cache.
 std::error_code MarkRecords(const Journal& pass, const std::string& undo_id, const RecordSet& back,
-                            const RecordSet& out);
+                            const RecordSet& out, bool sync = true);
 
 }  // namespace tramsel
 

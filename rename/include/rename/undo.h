@@ -58,14 +58,21 @@ struct UndoResult {
   // Each newer pass that renamed files again, with how many, newest first.
   std::vector<std::pair<std::string, std::size_t>> newer;
   PassEnd end;
+  // The records marked back in the pass's journal as the undo went, and
+  // why it stopped marking, when it did (MarkTakenBack marks the rest).
+  RecordSet marked;
+  std::error_code mark_error;
 };
 
 // Names are relative to the current directory: the caller has entered the
 // pass's directory. The hooks' identities are not used. An undo that a fault
 // ended early (memory ran out) returns what it did, the fault in
 // end.interrupted.
+// With `mark_as` (the undo's id, or kUndoWithoutJournal), each part's
+// renames back are marked in the pass's journal once the part is done; the
+// undo of an undo marks only at the end.
 UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks = {},
-                   NewerPasses* newer = nullptr);
+                   NewerPasses* newer = nullptr, const std::string* mark_as = nullptr);
 
 // The journal's header of an undo of the pass `undone_id` in `directory`.
 JournalHeader UndoHeader(const Text& directory, const FileIdentity& directory_identity,
