@@ -114,6 +114,33 @@ int HexValue(char c) {
   return -1;
 }
 
+// The escape at field[at] ("%XX" or "%{XXXX}") as AppendEscaped wrote it:
+// its character (a byte of 0x80 or more as its placeholder) and where the
+// field goes on after it; false for anything AppendEscaped cannot write.
+bool ParseEscape(std::string_view field, std::size_t at, char32_t& c, std::size_t& next) {
+  if (at + 1 < field.size() && field[at + 1] == '{') {
+    const std::size_t close = field.find('}', at + 2);
+    if (close == std::string_view::npos) return false;
+    std::uint32_t value = 0;
+    const char* first = field.data() + at + 2;
+    const char* last = field.data() + close;
+    const auto parsed = std::from_chars(first, last, value, 16);
+    if (first == last || parsed.ptr != last || parsed.ec != std::errc()) return false;
+    if (IsScalarValue(value) || IsPlaceholder(value)) return false;
+    c = static_cast<char32_t>(value);
+    next = close + 1;
+    return true;
+  }
+  if (at + 2 >= field.size()) return false;
+  const int high = HexValue(field[at + 1]);
+  const int low = HexValue(field[at + 2]);
+  if (high < 0 || low < 0) return false;
+  const auto byte = static_cast<unsigned char>(high * 16 + low);
+  c = byte < 0x80 ? static_cast<char32_t>(byte) : static_cast<char32_t>(0xDC00 + byte);
+  next = at + 3;
+  return true;
+}
+
 // The inverse of AppendText; false for anything AppendText cannot write.
 bool ParseText(std::string_view field, Text& text) {
   if (field.empty() || field.front() != ':') return false;
@@ -134,27 +161,9 @@ bool ParseText(std::string_view field, Text& text) {
       text += decoded;
     }
     if (escape == std::string_view::npos) break;
-    if (escape + 1 < field.size() && field[escape + 1] == '{') {
-      const std::size_t close = field.find('}', escape + 2);
-      if (close == std::string_view::npos) return false;
-      std::uint32_t value = 0;
-      const char* first = field.data() + escape + 2;
-      const char* last = field.data() + close;
-      const auto parsed = std::from_chars(first, last, value, 16);
-      if (first == last || parsed.ptr != last || parsed.ec != std::errc()) return false;
-      if (IsScalarValue(value)) return false;
-      if (IsPlaceholder(value)) return false;
-      text += static_cast<char32_t>(value);
-      i = close + 1;
-      continue;
-    }
-    if (escape + 2 >= field.size()) return false;
-    const int high = HexValue(field[escape + 1]);
-    const int low = HexValue(field[escape + 2]);
-    if (high < 0 || low < 0) return false;
-    const auto byte = static_cast<unsigned char>(high * 16 + low);
-    text += byte < 0x80 ? static_cast<char32_t>(byte) : static_cast<char32_t>(0xDC00 + byte);
-    i = escape + 3;
+    char32_t c = 0;
+    if (!ParseEscape(field, escape, c, i)) return false;
+    text += c;
   }
   return true;
 }
@@ -188,26 +197,10 @@ bool ParseName(std::string_view field, NativeString& name) {
       continue;
     }
     name.append(field.substr(copied, i - copied));
-    if (i + 1 < field.size() && field[i + 1] == '{') {
-      const std::size_t close = field.find('}', i + 2);
-      if (close == std::string_view::npos) return false;
-      std::uint32_t value = 0;
-      const char* first = field.data() + i + 2;
-      const char* last = field.data() + close;
-      const auto parsed = std::from_chars(first, last, value, 16);
-      if (first == last || parsed.ptr != last || parsed.ec != std::errc()) return false;
-      if (IsScalarValue(value) || IsPlaceholder(value)) return false;
-      AppendUtf8(static_cast<char32_t>(value), name);
-      i = close + 1;
-    } else {
-      if (i + 2 >= field.size()) return false;
-      const int high = HexValue(field[i + 1]);
-      const int low = HexValue(field[i + 2]);
-      if (high < 0 || low < 0) return false;
-      // A byte of 0x80 or more is a placeholder in a Text, its byte again here.
-      name += static_cast<char>(high * 16 + low);
-      i += 3;
-    }
+    char32_t c = 0;
+    if (!ParseEscape(field, i, c, i)) return false;
+    // As ToNative writes it: a placeholder as its byte again.
+    AppendUtf8(c, name);
     copied = i;
   }
   name.append(field.substr(copied));
