@@ -182,13 +182,13 @@ class RefusedRenames {
 
  private:
   // No name holds a '/'.
-  static std::string KeyOf(NativeView old_name, NativeView new_name) {
-    std::string key(old_name);
+  static NativeString KeyOf(NativeView old_name, NativeView new_name) {
+    NativeString key(old_name);
     key += '/';
     key += new_name;
     return key;
   }
-  std::unordered_map<std::string, std::size_t> count_;
+  std::unordered_map<NativeString, std::size_t> count_;
 };
 
 // Each rename from the name the pass gave to the name the file had. Within
