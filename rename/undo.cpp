@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
+#include "internal/worker_thread.h"
 
 namespace tramsel {
 
@@ -332,15 +334,25 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
       order.push_back(record);
     }
   }
-  // Like a pass, the undo records each part of its plan before renaming,
-  // and only the renames it will ask for: its own undo must not take a file
-  // the pass never renamed for one that this undo renamed.
-  RecordsOut records = ReadRecordsOut(pass, order);
+  // Only the disk is read at once: a simulation answers from memory. The
+  // directory is read beside the records, since nothing is renamed before
+  // both are done: at a million files the records take about 0.15 s, the
+  // directory 0.3 s.
+  ListedFiles listed;
+  bool read = false;
+  RecordsOut records;
+  {
+    const bool on_disk = dynamic_cast<DiskFileSystem*>(&files) != nullptr;
+    internal::WorkerThread reading(
+        [&](const std::stop_token&) { read = on_disk && listed.Read(); });
+    // Like a pass, the undo records each part of its plan before renaming,
+    // and only the renames it will ask for: its own undo must not take a
+    // file the pass never renamed for one that this undo renamed.
+    records = ReadRecordsOut(pass, order);
+    reading.Join();
+  }
   Outcomes outcomes(records.given);
   internal::PrepareOutcomes(outcomes, order.size());
-  // Only the disk is read at once: a simulation answers from memory.
-  ListedFiles listed;
-  const bool read = dynamic_cast<DiskFileSystem*>(&files) != nullptr && listed.Read();
   // Undoing an undo marks the pass before it too, which stays for the end.
   if (pass.Entry().header.command == JournalCommand::kUndo) mark_as = nullptr;
   UndoPlan plan(pass, order, records, files, read ? &listed : nullptr, newer, outcomes, mark_as,
