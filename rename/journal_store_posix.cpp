@@ -392,13 +392,6 @@ std::error_code ReadJournalFileEnds(const Text& path, std::size_t head_size, std
                                size, check);
 }
 
-std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names) {
-  names.clear();
-  OpenedFolder opened;
-  if (const std::error_code error = OpenFolderOf(ToUtf8(folder), false, opened)) return error;
-  return ListFolderAt(opened.fd, names);
-}
-
 OpenedJournalFolder::~OpenedJournalFolder() {
   if (handle_ >= 0) close(Descriptor(handle_));
 }

@@ -198,7 +198,8 @@ std::error_code ReadJournalFileEnds(const Text& path, std::size_t head_size, std
   return {};
 }
 
-std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names) {
+// The bare names of the items in the journal folder.
+static std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names) {
   names.clear();
   WIN32_FIND_DATAW data{};
   const HANDLE find = FindFirstFileExW((Wide(folder) + L"\\*").c_str(), FindExInfoBasic, &data,

@@ -87,9 +87,6 @@ std::error_code ReadJournalFileEnds(const Text& path, std::size_t head_size, std
                                     std::string& head, std::string& tail, std::uint64_t& size,
                                     JournalFileCheck& check);
 
-// The bare names of the items in the journal folder.
-std::error_code ListJournalFolder(const Text& folder, std::vector<Text>& names);
-
 // The journal folder opened once for a listing and the reads and removals
 // of the files it lists, each relative to it: checked once, not once a file.
 class OpenedJournalFolder {
