@@ -230,6 +230,16 @@ bool IsAcceptableNewName(NativeView name) {
   return name.find('/') == NativeView::npos && name.find('\0') == NativeView::npos;
 }
 
+RenameResult RefusalOfNewName(NativeView name) {
+  if (IsAcceptableNewName(name)) return {};
+  return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
+}
+
+RenameResult RefusalOfTooLongName(NativeView name) {
+  (void)name;
+  return {Refusal::kOther, std::make_error_code(std::errc::filename_too_long)};
+}
+
 Text NameKey(const Text& name) { return name; }
 
 void NameKeyBytes(const Text& name, std::string& key) { ToNative(name, key); }

@@ -70,6 +70,14 @@ class ListOrderMaker {
 // the listed directory.
 bool IsAcceptableNewName(const Text& name);
 bool IsAcceptableNewName(NativeView name);
+// Why a new name is refused before any rename is asked for: one that
+// IsAcceptableNewName refuses, and on Windows one that breaks Windows' own
+// rules (WindowsNameRule). ok() for any other name, so that the real pass
+// and the dry run refuse the same names for the same reason.
+RenameResult RefusalOfNewName(NativeView name);
+// The refusal of a name too long for a directory entry (FitsDirectoryEntry),
+// which no rename is asked for.
+RenameResult RefusalOfTooLongName(NativeView name);
 
 // The key under which the file system tells names apart: the name itself where
 // names are case-sensitive, a case-folded form where they are not.

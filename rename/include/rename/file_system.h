@@ -40,6 +40,22 @@ enum class Refusal : std::uint8_t {
   kStickyDirectory,
 };
 
+// Why Windows refuses a new name that holds no separator, as the system
+// error of a refusal there (kUnacceptableName; kTargetExists for a case
+// twin). Never given on POSIX, where these names are ordinary.
+enum class WindowsNameRule {
+  kReservedCharacter = 1,  // * ? " < > | or a control character
+  kDeviceName,             // CON, NUL, COM1, LPT3 ..., with any extension
+  kTrailingDotOrBlank,     // Win32 would store the name without them
+  kTooLong,                // more than 255 UTF-16 units
+  // The directory tells letter case apart (WSL, a Linux folder under
+  // Wine) and holds another file whose name differs only in case: Win32
+  // cannot reach the new spelling without reaching that file.
+  kCaseTwin,
+};
+const std::error_category& WindowsNameCategory();
+std::error_code make_error_code(WindowsNameRule rule);
+
 struct RenameResult {
   Refusal refusal = Refusal::kNone;
   std::error_code system_error;  // what the system said; empty when it was not asked
@@ -126,8 +142,14 @@ class SimulatedFileSystem final : public FileSystem {
   // Where single files may be refused: asked at the first rename, so that
   // a dry run that renames nothing reads no file.
   std::unique_ptr<internal::FileRefusals> file_refusals_;
+  // By key, where a directory that tells letter case apart holds more
+  // than one spelling of it: how many files beyond the first bear it.
+  std::unordered_map<std::string, std::size_t> case_twins_;
   // By key: the refused files, which never move.
   std::unordered_map<std::string, RenameResult> refused_files_;
 };
 
 }  // namespace tramsel
+
+template <>
+struct std::is_error_code_enum<tramsel::WindowsNameRule> : std::true_type {};
