@@ -67,14 +67,18 @@ constexpr const char* kJournalFolderWords[] = {
 // The core's reasons why Windows refuses a name (rename/file_system.h), by
 // value, after one common beginning.
 constexpr char kWindowsNameCategory[] = "tramsel.windows-name";
-constexpr const char* kWindowsNameWords[] = {
-    nullptr,
-    "obsahuje znak, který Windows v názvu nedovolí (* ? \" < > | nebo řídicí znak)",
-    "je to vyhrazený název zařízení (CON, PRN, AUX, NUL, COM0 až COM9, LPT0 až LPT9), "
-    "i s příponou",
-    "končí tečkou nebo mezerou",
-    "je delší než 255 znaků UTF-16",
-    "v adresáři je jiný soubor, jehož název se liší jen velikostí písmen",
+struct WindowsNameWords {
+  int rule;
+  const char* text;
+};
+constexpr WindowsNameWords kWindowsNameWords[] = {
+    {1, "obsahuje znak, který Windows v názvu nedovolí (* ? \" < > | nebo řídicí znak)"},
+    {2,
+     "je to vyhrazený název zařízení (CON, PRN, AUX, NUL, COM0 až COM9, LPT0 až LPT9), "
+     "i s příponou"},
+    {3, "končí tečkou nebo mezerou"},
+    {4, "je delší než 255 znaků UTF-16"},
+    {5, "v adresáři je jiný soubor, jehož název se liší jen velikostí písmen"},
 };
 
 #ifdef _WIN32
@@ -156,9 +160,11 @@ std::string SystemErrorText(std::error_code code) {
   }
   if (IsWindowsNameError(code)) {
     std::string text = "nepřípustný název souboru ve Windows";
-    if (code.value() > 0 && code.value() < static_cast<int>(std::size(kWindowsNameWords))) {
-      text += ": ";
-      text += kWindowsNameWords[code.value()];
+    for (const WindowsNameWords& words : kWindowsNameWords) {
+      if (words.rule == code.value()) {
+        text += ": ";
+        text += words.text;
+      }
     }
     return text;
   }

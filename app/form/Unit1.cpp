@@ -19,6 +19,7 @@
 
 #include "edit_fields.h"
 #include "file_list_box.h"
+#include "fonts.h"
 #include "form_widgets.h"
 #include "history_window.h"
 #include "list_menu.h"
@@ -127,18 +128,6 @@ namespace {
 // A label is as wide as its text, as Windows labels (AutoSize) are.
 void FitToText(QLabel* label) { label->resize(label->sizeHint().width(), label->height()); }
 
-// The check box's caption is longer than its 204 pixels allow in the fonts
-// that stand in for "MS Sans Serif": the letters move closer together until
-// the whole caption fits, rather than the layout changing.
-void FitCaption(QCheckBox& box) {
-  QFont font = box.font();
-  for (qreal spacing = 0; box.sizeHint().width() > box.width() && spacing > -1.5;) {
-    spacing -= 0.1;
-    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    box.setFont(font);
-  }
-}
-
 // Text lengths count characters, as the core does.
 qsizetype TextLength(const QLineEdit& edit) {
   return static_cast<qsizetype>(FromQString(edit.text()).size());
@@ -214,15 +203,8 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TForm1>()),
       long_work_(new tramsel::LongWork(this)) {
-  // The layout's fixed places need the widths of "MS Sans Serif", which only
-  // Windows has; DejaVu Sans Condensed comes within a few pixels of them.
-  static const bool substituted = [] {
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
-                              QStringLiteral("DejaVu Sans Condensed"));
-    return true;
-  }();
-  Q_UNUSED(substituted);
   ui_->setupUi(this);
+  setFont(tramsel::FormFont());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -255,7 +237,10 @@ TForm1::TForm1(QWidget* parent)
        {ui_->PocSoubPrepsat, ui_->Label10, ui_->Label8, ui_->Label5, ui_->Label6, ui_->Label7}) {
     FitToText(label);
   }
-  FitCaption(*ui_->ZamenABFrontBack);
+  // The check box's caption, for one, is longer than its 204 pixels allow
+  // in the faces that stand in for "MS Sans Serif": a smaller size, rather
+  // than letters that touch or a layout that changes.
+  tramsel::FitCaptions(*this);
 
   // A taskbar or a minimised window shows the application's name, not the
   // long caption.

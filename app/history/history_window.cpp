@@ -2,7 +2,6 @@
 #include "history_window.h"
 
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "fonts.h"
 #include "rename/file_list.h"
 #include "texts/history_text.h"
 #include "texts/outcome_lines.h"
@@ -44,7 +44,7 @@ HistoryWindow::HistoryWindow(QWidget* parent)
   problem_->setWordWrap(true);
   problem_->hide();
   // The lines line up as in a terminal.
-  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFont fixed = FixedWidthFont();
   passes_->setObjectName(QStringLiteral("Passes"));
   passes_->setFont(fixed);
   passes_->setAccessibleName(QStringLiteral("Průchody"));

@@ -4,6 +4,7 @@
 // real temporary directories whose files carry their own names as content,
 // with passes made by the window and by the real tramsel-cli.
 #include <QAction>
+#include <QFontInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -11,6 +12,7 @@
 #include <QScopeGuard>
 #include <utility>
 
+#include "caption_fit.h"
 #include "file_list_box.h"
 #include "form_fixture.h"
 #include "history_window.h"
@@ -110,6 +112,7 @@ class HistoryTest : public QObject {
   void undoThatLeavesFilesSaysWhich_data();
   void undoThatLeavesFilesSaysWhich();
   void historyShowsRefusedNamesAndTakesBackTheChosenPass();
+  void historyListsInAFixedFaceAndItsCaptionsFit();
 };
 
 // A pass that renamed the listed files out of the mask: Ctrl+Z with the
@@ -482,4 +485,20 @@ void HistoryTest::historyShowsRefusedNamesAndTakesBackTheChosenPass() {
 }
 
 QTEST_MAIN(HistoryTest)
+void HistoryTest::historyListsInAFixedFaceAndItsCaptionsFit() {
+  FormFixture fixture;
+  fixture.MakeFile("a.txt");
+  TForm1& form = fixture.Open();
+  PressKey(Qt::Key_H, Qt::ControlModifier);
+  tramsel::HistoryWindow* history = form.History();
+  QVERIFY(history != nullptr && history->isVisible());
+  for (const char* name : {"Passes", "Details"}) {
+    const auto* lines = history->findChild<QWidget*>(name);
+    QVERIFY2(lines != nullptr, name);
+    QVERIFY2(QFontInfo(lines->font()).fixedPitch(), qPrintable(QFontInfo(lines->font()).family()));
+  }
+  QCOMPARE(tramsel::testing::CaptionsThatDoNotFit(*history), QStringList());
+  history->close();
+}
+
 #include "history_test.moc"

@@ -5,6 +5,7 @@
 // and Esc open and close it. Where no thread can start, it is computed on
 // the window's thread and shown the same way.
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <mutex>
 
 #include "async_task.h"
+#include "caption_fit.h"
 #include "file_list_box.h"
 #include "form_fixture.h"
 #include "list_menu.h"
@@ -77,6 +79,7 @@ class PreviewTest : public QObject {
   void pauseFollowsTheCost();
   void showsWhatAPassDid();
   void opensFromTheListMenuAndEscCloses();
+  void headerAndChoicesFitTheirBoxes();
   void opensBesideTheWindow_data();
   void opensBesideTheWindow();
 
@@ -422,4 +425,15 @@ void PreviewTest::opensBesideTheWindow() {
 }
 
 QTEST_MAIN(PreviewTest)
+void PreviewTest::headerAndChoicesFitTheirBoxes() {
+  FormFixture fixture;
+  fixture.MakeFile("a_b.txt");
+  TForm1& form = fixture.Open();
+  tramsel::PreviewWindow* preview = OpenPreview(form);
+  QVERIFY(preview != nullptr);
+  const auto* header = preview->findChild<QTableView*>("Table")->horizontalHeader();
+  QCOMPARE(header->count(), 3);
+  QCOMPARE(tramsel::testing::CaptionsThatDoNotFit(*preview), QStringList());
+}
+
 #include "preview_test.moc"
