@@ -235,11 +235,6 @@ RenameResult RefusalOfNewName(NativeView name) {
   return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
 }
 
-RenameResult RefusalOfTooLongName(NativeView name) {
-  (void)name;
-  return {Refusal::kOther, std::make_error_code(std::errc::filename_too_long)};
-}
-
 Text NameKey(const Text& name) { return name; }
 
 void NameKeyBytes(const Text& name, std::string& key) { ToNative(name, key); }

@@ -162,12 +162,6 @@ RenameResult RefusalOfNewName(const Text& name) {
 
 RenameResult RefusalOfNewName(NativeView name) { return RefusalOfNewName(FromNative(name)); }
 
-RenameResult RefusalOfTooLongName(NativeView name) {
-  const RenameResult refused = RefusalOfNewName(name);
-  if (!refused.ok()) return refused;
-  return {Refusal::kUnacceptableName, WindowsNameRule::kTooLong};
-}
-
 Text NameKey(const Text& name) {
   // Names differ for the file system only when they differ after the
   // locale-independent upper-casing NTFS applies (and Win32's trimming).

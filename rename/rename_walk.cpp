@@ -119,8 +119,6 @@ bool NameNewIfItFits(Outcomes& outcomes, std::size_t i, NativeView native) {
 void NameNewOrRefuse(Outcomes& outcomes, std::size_t i, Text new_name, NativeString& native) {
   ToNative(new_name, native);
   if (NameNewIfItFits(outcomes, i, native)) return;
-  // Asked of the whole name, before it is cut.
-  const RenameResult refused = RefusalOfTooLongName(native);
   OutcomeRecord& record = OutcomesFiller::Record(outcomes, i);
   // No file system takes the name, so no rename is asked for; the outcome
   // keeps only its beginning, so that long typed texts over many files
@@ -133,8 +131,8 @@ void NameNewOrRefuse(Outcomes& outcomes, std::size_t i, Text new_name, NativeStr
   }
   SetNewName(outcomes, i, native);
   record.kind = OutcomeKind::kFailed;
-  record.refusal = refused.refusal;
-  record.SetSystemError(refused.system_error);
+  record.refusal = Refusal::kOther;
+  record.SetSystemError(std::make_error_code(std::errc::filename_too_long));
 }
 
 }  // namespace tramsel::internal

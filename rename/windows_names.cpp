@@ -20,8 +20,6 @@ class WindowsNameCategoryImpl final : public std::error_category {
         return "a device name Windows reserves";
       case WindowsNameRule::kTrailingDotOrBlank:
         return "a trailing dot or blank";
-      case WindowsNameRule::kTooLong:
-        return "more than 255 UTF-16 units";
       case WindowsNameRule::kCaseTwin:
         return "another file's name differs only in letter case";
     }
@@ -68,13 +66,6 @@ bool IsDeviceName(const Text& name) {
          digit == U'\u00B3';
 }
 
-bool FitsUtf16Entry(const Text& name) {
-  constexpr std::size_t kLongestName = 255;
-  std::size_t units = 0;
-  for (const char32_t c : name) units += c > 0xFFFF ? 2 : 1;
-  return units <= kLongestName;
-}
-
 }  // namespace
 
 std::error_code BrokenWindowsNameRule(const Text& name) {
@@ -85,7 +76,6 @@ std::error_code BrokenWindowsNameRule(const Text& name) {
   if (!name.empty() && (name.back() == U'.' || name.back() == U' ')) {
     return WindowsNameRule::kTrailingDotOrBlank;
   }
-  if (!FitsUtf16Entry(name)) return WindowsNameRule::kTooLong;
   return {};
 }
 

@@ -77,8 +77,7 @@ constexpr WindowsNameWords kWindowsNameWords[] = {
      "je to vyhrazený název zařízení (CON, PRN, AUX, NUL, COM0 až COM9, LPT0 až LPT9), "
      "i s příponou"},
     {3, "končí tečkou nebo mezerou"},
-    {4, "je delší než 255 znaků UTF-16"},
-    {5, "v adresáři je jiný soubor, jehož název se liší jen velikostí písmen"},
+    {4, "v adresáři je jiný soubor, jehož název se liší jen velikostí písmen"},
 };
 
 #ifdef _WIN32

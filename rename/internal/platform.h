@@ -75,9 +75,6 @@ bool IsAcceptableNewName(NativeView name);
 // rules (WindowsNameRule). ok() for any other name, so that the real pass
 // and the dry run refuse the same names for the same reason.
 RenameResult RefusalOfNewName(NativeView name);
-// The refusal of a name too long for a directory entry (FitsDirectoryEntry),
-// which no rename is asked for.
-RenameResult RefusalOfTooLongName(NativeView name);
 
 // The key under which the file system tells names apart: the name itself where
 // names are case-sensitive, a case-folded form where they are not.

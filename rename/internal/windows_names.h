@@ -12,8 +12,10 @@
 namespace tramsel::internal {
 
 // The first WindowsNameRule that `name` breaks (reserved characters, then a
-// device name, a trailing dot or blank, the length), or no error. Separators
-// and NUL are not its business: IsAcceptableNewName refuses them first.
+// device name, a trailing dot or blank), or no error. Separators and NUL are
+// not its business: IsAcceptableNewName refuses them first, and a name too
+// long for a directory entry is refused as such (FitsDirectoryEntry counts
+// UTF-16 units on Windows).
 std::error_code BrokenWindowsNameRule(const Text& name);
 
 }  // namespace tramsel::internal

@@ -52,12 +52,8 @@ TEST(BrokenWindowsNameRule, NamesEachRuleANameBreaks) {
       {T("con."), WindowsNameRule::kDeviceName},
       {T(".hidden"), none},
       {T(" leading blank"), none},
-      {Text(255, U'a'), none},
-      {Text(256, U'a'), WindowsNameRule::kTooLong},
-      // UTF-16 units, not characters: one above U+FFFF takes two.
-      {Text(127, U'\U0001F600') + T("a"), none},
-      {Text(128, U'\U0001F600'), WindowsNameRule::kTooLong},
-      {Text(255, U'č'), none},
+      // The length is FitsDirectoryEntry's: a rule of every platform.
+      {Text(300, U'a'), none},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BrokenWindowsNameRule(c.name), c.rule) << ToUtf8(c.name);

@@ -66,8 +66,6 @@ TEST(SystemErrorTextTest, WindowsNameRulesShareOneBeginning) {
        "NUL, COM0 až COM9, LPT0 až LPT9), i s příponou"},
       {WindowsNameRule::kTrailingDotOrBlank, Refusal::kUnacceptableName,
        "nepřípustný název souboru ve Windows: končí tečkou nebo mezerou"},
-      {WindowsNameRule::kTooLong, Refusal::kUnacceptableName,
-       "nepřípustný název souboru ve Windows: je delší než 255 znaků UTF-16"},
       {WindowsNameRule::kCaseTwin, Refusal::kTargetExists,
        "nepřípustný název souboru ve Windows: v adresáři je jiný soubor, jehož název se liší "
        "jen velikostí písmen"},
@@ -81,7 +79,7 @@ TEST(SystemErrorTextTest, WindowsNameRulesShareOneBeginning) {
     EXPECT_EQ(ErrorText(record), row.text);
     EXPECT_EQ(StatusText(record, true), std::string("konflikt: ") + row.text);
   }
-  EXPECT_TRUE(IsWindowsNameError(WindowsNameRule::kTooLong));
+  EXPECT_TRUE(IsWindowsNameError(WindowsNameRule::kTrailingDotOrBlank));
   EXPECT_FALSE(IsWindowsNameError(std::make_error_code(std::errc::invalid_argument)));
   EXPECT_FALSE(IsWindowsNameError({}));
   // Without a rule, the kinds keep their words.

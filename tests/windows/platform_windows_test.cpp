@@ -172,7 +172,6 @@ TEST_F(WindowsRenameTest, WindowsNameRulesRefuseOnDiskAndInTheDryRunAlike) {
       {T("LPT3"), WindowsNameRule::kDeviceName},
       {T("c."), WindowsNameRule::kTrailingDotOrBlank},
       {T("photo.jpg "), WindowsNameRule::kTrailingDotOrBlank},
-      {Text(256, U'x'), WindowsNameRule::kTooLong},
   };
   SimulatedFileSystem simulated({T("a.txt")});
   for (const auto& [name, rule] : refused) {

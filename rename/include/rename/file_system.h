@@ -47,7 +47,6 @@ enum class WindowsNameRule {
   kReservedCharacter = 1,  // * ? " < > | or a control character
   kDeviceName,             // CON, NUL, COM1, LPT3 ..., with any extension
   kTrailingDotOrBlank,     // Win32 would store the name without them
-  kTooLong,                // more than 255 UTF-16 units
   // The directory tells letter case apart (WSL, a Linux folder under
   // Wine) and holds another file whose name differs only in case: Win32
   // cannot reach the new spelling without reaching that file.
