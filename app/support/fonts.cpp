@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace tramsel {
 
@@ -32,12 +33,11 @@ bool SystemHas(const QFont& font) {
 
 // The form's widest fixed label, "V názvu souboru nesmí být žádný", is
 // 159 pixels in "MS Sans Serif" at 8 points and 96 dots per inch; a face
-// that needs more would push its captions into their neighbours.
-bool DrawsLikeTheForm(const QFont& font) {
-  constexpr int kFormWidth = 159;
-  const int dots =
-      QFontMetrics(font).horizontalAdvance(QStringLiteral("V názvu souboru nesmí být žádný"));
-  return dots <= kFormWidth;
+// that needs more pushes its captions into their neighbours.
+constexpr int kFormWidth = 159;
+
+int WidthOfTheWidestLabel(const QFont& font) {
+  return QFontMetrics(font).horizontalAdvance(QStringLiteral("V názvu souboru nesmí být žádný"));
 }
 #endif
 
@@ -55,20 +55,26 @@ QFont FormFont() {
   QFont form(QStringLiteral("MS Sans Serif"));
   form.setPointSizeF(kFormPoints);
 #ifdef Q_OS_WIN
-  // Qt may not draw the bitmap face at all, or take a wider one for it.
-  constexpr std::array<const char*, 4> kFaces = {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma",
-                                                 "Arial"};
-  for (const char* face : kFaces) {
+  // Qt may not draw the bitmap face at all, or only at a larger size than
+  // asked for (Wine's is 13 pixels high at 8 points): then the TrueType
+  // face that draws like the form, else the narrowest of them, whose
+  // captions FitCaptions makes fit.
+  if (SystemHas(form) && WidthOfTheWidestLabel(form) <= kFormWidth) return form;
+  constexpr std::array<const char*, 3> kTrueTypeFaces = {"Microsoft Sans Serif", "Tahoma", "Arial"};
+  std::optional<QFont> narrowest;
+  int narrowest_width = 0;
+  for (const char* face : kTrueTypeFaces) {
     QFont font(QString::fromLatin1(face));
     font.setPointSizeF(kFormPoints);
-    if (SystemHas(font) && DrawsLikeTheForm(font)) return font;
+    if (!SystemHas(font)) continue;
+    const int width = WidthOfTheWidestLabel(font);
+    if (width <= kFormWidth) return font;
+    if (!narrowest || width < narrowest_width) {
+      narrowest = font;
+      narrowest_width = width;
+    }
   }
-  // None is narrow enough: the first the system has, FitCaptions does the rest.
-  for (const char* face : kFaces) {
-    QFont font(QString::fromLatin1(face));
-    font.setPointSizeF(kFormPoints);
-    if (SystemHas(font)) return font;
-  }
+  if (narrowest) return *narrowest;
 #endif
   return form;
 }
@@ -81,9 +87,14 @@ QFont FixedWidthFont() {
   }
 #endif
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  // Where the system's own has no face behind it, any fixed-pitch one.
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
+  if (QFontInfo(font).fixedPitch()) return font;
+  // The system's own has no fixed face behind it (Wine without Courier New
+  // falls back to a serif one): the first fixed-pitch family there is.
+  for (const QString& family : QFontDatabase::families()) {
+    if (!QFontDatabase::isFixedPitch(family)) continue;
+    font.setFamily(family);
+    if (QFontInfo(font).fixedPitch()) return font;
+  }
   return font;
 }
 

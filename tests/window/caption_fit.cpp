@@ -18,10 +18,18 @@ namespace tramsel::testing {
 
 namespace {
 
+QString CaptionOf(const QWidget& widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(&widget)) return label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
+  return {};
+}
+
+// "Button1 "Přepiš názvy"", or the class and caption of a widget without a name.
 QString NameOf(const QWidget& widget) {
   const QString name = widget.objectName();
   return QStringLiteral("%1 \"%2\"")
-      .arg(name.isEmpty() ? QString::fromLatin1(widget.metaObject()->className()) : name);
+      .arg(name.isEmpty() ? QString::fromLatin1(widget.metaObject()->className()) : name,
+           CaptionOf(widget));
 }
 
 int TextWidth(const QWidget& widget, const QString& text) {
@@ -31,7 +39,7 @@ int TextWidth(const QWidget& widget, const QString& text) {
 // What a label's rectangle covers of the siblings that are shown with it.
 void CheckLabel(const QLabel& label, QStringList& problems) {
   if (label.text().isEmpty() || !label.isVisibleTo(label.window())) return;
-  const QString name = NameOf(label).arg(label.text());
+  const QString name = NameOf(label);
   if (!label.wordWrap() && label.sizeHint().width() > label.width()) {
     problems << QStringLiteral("%1 needs %2 px, has %3")
                     .arg(name)
@@ -55,14 +63,14 @@ void CheckLabel(const QLabel& label, QStringList& problems) {
       continue;
     }
     if (label.geometry().intersects(other->geometry())) {
-      problems << QStringLiteral("%1 runs into %2").arg(name, other->objectName());
+      problems << QStringLiteral("%1 runs into %2").arg(name, NameOf(*other));
     }
   }
 }
 
 void CheckButton(const QAbstractButton& button, QStringList& problems) {
   if (button.text().isEmpty() || !button.isVisibleTo(button.window())) return;
-  const QString name = NameOf(button).arg(button.text());
+  const QString name = NameOf(button);
   if (const auto* push = qobject_cast<const QPushButton*>(&button)) {
     QStyleOptionButton option;
     option.initFrom(push);
