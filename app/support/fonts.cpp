@@ -22,8 +22,8 @@ namespace tramsel {
 namespace {
 
 constexpr qreal kFormPoints = 8;
-// Half a point under it is still legible; smaller is not worth drawing.
-constexpr qreal kSmallestPoints = 5;
+// Smaller than this no caption is worth drawing.
+constexpr int kSmallestPixels = 7;
 
 #ifdef Q_OS_WIN
 // The family the system draws for `font`, compared without letter case.
@@ -66,6 +66,9 @@ QFont FormFont() {
   for (const char* face : kTrueTypeFaces) {
     QFont font(QString::fromLatin1(face));
     font.setPointSizeF(kFormPoints);
+    // Drawn through DirectWrite: GDI's hinting of Wine's Tahoma loses whole
+    // strokes of small Czech letters, and a caption made to fit is small.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     if (!SystemHas(font)) continue;
     const int width = WidthOfTheWidestLabel(font);
     if (width <= kFormWidth) return font;
@@ -151,10 +154,11 @@ bool Fits(QWidget& widget) {
 
 void FitCaption(QWidget& widget) {
   if (CaptionOf(widget).isEmpty() || Fits(widget)) return;
+  // Whole pixels: a fractional size draws hinted glyphs at unhinted
+  // advances, and the letters of a small caption then stand unevenly.
   QFont font = widget.font();
-  const QFontInfo drawn(font);
-  for (qreal points = drawn.pointSizeF() - 0.5; points >= kSmallestPoints; points -= 0.5) {
-    font.setPointSizeF(points);
+  for (int pixels = QFontInfo(font).pixelSize() - 1; pixels >= kSmallestPixels; --pixels) {
+    font.setPixelSize(pixels);
     widget.setFont(font);
     if (Fits(widget)) break;
   }

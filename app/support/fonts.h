@@ -20,8 +20,8 @@ QFont FormFont();
 QFont FixedWidthFont();
 
 // Every caption under `root` (labels, buttons, check boxes, radio buttons,
-// group titles) that does not fit its box gets the largest point size that
-// fits, in steps of half a point; the others keep theirs. A label's box
+// group titles) that does not fit its box gets the largest size in whole
+// pixels that fits; the others keep theirs. A label's box
 // reaches to the next control on its row or the edge of its parent, and a
 // label as wide as its text stays so.
 void FitCaptions(QWidget& root);
