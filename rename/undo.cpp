@@ -10,11 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "internal/command_steps.h"
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
 #include "internal/worker_thread.h"
 
 namespace tramsel {
+
+using internal::NewerPasses;
 
 namespace {
 
@@ -282,6 +285,8 @@ class UndoPlan final : public internal::WalkedCommand {
 
 }  // namespace
 
+namespace internal {
+
 NewerPasses::NewerPasses(const std::vector<const JournalEntry*>& entries,
                          const JournalEntry& pass) {
   for (const JournalEntry* entry : entries) {
@@ -315,6 +320,8 @@ const std::string* NewerPasses::RenamedAgain(const JournalRecord& record) {
   }
   return nullptr;
 }
+
+}  // namespace internal
 
 UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks,
                    NewerPasses* newer, const std::string* mark_as) {
@@ -376,6 +383,8 @@ JournalHeader UndoHeader(const Text& directory, const FileIdentity& directory_id
   header.undoes = undone_id;
   return header;
 }
+
+namespace internal {
 
 PassTally UndoTally(const UndoResult& result) {
   PassTally tally{result.outcomes.size() + result.earlier, result.total, 0, 0,
@@ -493,5 +502,7 @@ std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
   }
   return MarkRecords(earlier, id, {}, RecordSet::Of(std::move(out)));
 }
+
+}  // namespace internal
 
 }  // namespace tramsel

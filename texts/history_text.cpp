@@ -120,7 +120,8 @@ std::string ShellWords(const std::vector<std::string>& arguments) {
   return out;
 }
 
-void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
+std::string HistoryLine(const JournalEntry& entry) {
+  std::string out;
   const JournalHeader& header = entry.header;
   out += header.id;
   out += "  ";
@@ -153,10 +154,11 @@ void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
   } else if (entry.back > 0) {
     out += ", vráceno zčásti (" + Number(entry.back) + " z " + Number(entry.Asked()) + ")";
   }
-  out += '\n';
+  return out;
 }
 
-void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
+std::string HistoryJson(const JournalEntry& entry) {
+  std::string out;
   const JournalHeader& header = entry.header;
   out += "{\"id\":\"" + header.id + "\",\"time\":\"" + UtcTimeText(header.time) +
          "\",\"command\":\"" + std::string(CommandWord(header.command)) + "\",\"arguments\":[";
@@ -180,7 +182,8 @@ void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
            ",\"not_renamed\":" + Number(entry.tally.not_renamed);
   }
   out += ",\"back\":" + Number(entry.back);
-  out += std::string(",\"undone\":") + (entry.undone ? "true" : "false") + "}\n";
+  out += std::string(",\"undone\":") + (entry.undone ? "true" : "false") + "}";
+  return out;
 }
 
 std::string ProblemText(const JournalProblem& problem) {

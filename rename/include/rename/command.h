@@ -113,8 +113,10 @@ struct CommandReport {
   std::error_code finish_error;     // why its end could not be written
 };
 
+
 // What the undo would take back, for the question before it.
 struct UndoForesight {
+  const CommandReport& report;  // so far: the folder's untrusted journals
   const JournalEntry& pass;
   const Outcomes* outcomes = nullptr;  // with request.foresee_undo: what it would do now
 };
