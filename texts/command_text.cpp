@@ -218,6 +218,17 @@ std::string UndoLeftText(const CommandReport& report) {
          " Které soubory zůstaly, jak jsou, a proč, uvádějí podrobnosti.";
 }
 
+std::string UndoQuestionText(const Outcomes& foreseen) {
+  const Counts counts = CountOutcomes(foreseen);
+  std::string text = "Vrátí se zpět: " + std::to_string(counts.renamed) +
+                     ", nelze vrátit: " + std::to_string(counts.failed) +
+                     ", průchod nepřejmenoval: " + std::to_string(counts.skipped) + ".";
+  if (counts.renamed < static_cast<int>(foreseen.size())) {
+    text += " Co zůstane, jak je, a proč, uvádějí podrobnosti.";
+  }
+  return text;
+}
+
 std::string KeptNamesText(int kept, int files) {
   return std::string("Název si ") + (kept == 1 ? "ponechal " : "ponechalo ") +
          std::to_string(kept) + " z " + std::to_string(files) +

@@ -72,6 +72,10 @@ std::string FaultSentences(const std::exception_ptr& error);
 // the window's box, whole sentences.
 std::string UndoLeftText(const CommandReport& report);
 
+// The question before an undo: what it would do now (`foreseen`, from its
+// dry run), whole sentences.
+std::string UndoQuestionText(const Outcomes& foreseen);
+
 // "Název si ponechalo 2 z 5 souborů.": files of a rename by date that kept
 // their names.
 std::string KeptNamesText(int kept, int files);
