@@ -125,9 +125,8 @@ void RunUndoCommand(const FileList& list, const CommandRequest& request, FileSys
   // The undo is a pass of its own: journaled, so that it can be stopped
   // and taken back too.
   std::unique_ptr<JournalWriter> journal;
-  if (request.journaled &&
-      !OpenCommandJournal(UndoHeader(list.Directory(), {}, entry->header.id), hooks, report,
-                          journal)) {
+  if (request.journaled && !OpenCommandJournal(UndoHeader(list.Directory(), {}, entry->header.id),
+                                               hooks, report, journal)) {
     return;
   }
   report.ran = true;

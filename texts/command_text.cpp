@@ -138,8 +138,8 @@ std::string JournalFinishText(const CommandReport& report) {
 }
 
 std::string MarkFailedText(const CommandReport& report, Voice voice) {
-  const std::string what = Quoted(report.pass.path) + " nelze označit jako vrácený: " +
-                           SystemErrorText(report.mark_error);
+  const std::string what = Quoted(report.pass.path) +
+                           " nelze označit jako vrácený: " + SystemErrorText(report.mark_error);
   if (voice == Voice::kCli) {
     return "záznam " + what +
            "; vrácené soubory zůstanou vrácené, průchod se však dál nabízí k vrácení. "

@@ -454,8 +454,10 @@ bool TForm1::ShowCommandEnd(QWidget* parent, const tramsel::CommandReport& repor
   const bool left = report.kind == tramsel::CommandKind::kUndo &&
                     tramsel::CountOutcomes(report.outcomes).failed > 0;
   if (left) texts.append(Words(tramsel::UndoLeftText(report)));
-  if (report.mark_error) texts.append(Words(tramsel::MarkFailedText(report, tramsel::Voice::kWindow)));
-  if (report.finish_error) texts.append(Words(tramsel::Sentence(tramsel::JournalFinishText(report))));
+  if (report.mark_error)
+    texts.append(Words(tramsel::MarkFailedText(report, tramsel::Voice::kWindow)));
+  if (report.finish_error)
+    texts.append(Words(tramsel::Sentence(tramsel::JournalFinishText(report))));
   if (texts.isEmpty()) return false;
   const bool trouble = left || report.mark_error || report.finish_error;
   ShowMessage(parent, trouble ? QMessageBox::Warning : QMessageBox::Information,
@@ -615,12 +617,13 @@ void TForm1::TakeBack(const std::string& id) {
     const tramsel::CommandBlock& blocked = report.blocked;
     if (report.end.interrupted) {
       ShowFailure(this, report.end.interrupted);
-    } else if (blocked.problem != tramsel::CommandProblem::kCancelled && !blocked.JournalOpening()) {
+    } else if (blocked.problem != tramsel::CommandProblem::kCancelled &&
+               !blocked.JournalOpening()) {
       // Nothing to take back is news; what cannot be read is a problem.
       const bool news = blocked.problem == tramsel::CommandProblem::kNoPass;
       ShowMessage(parent, news ? QMessageBox::Information : QMessageBox::Warning,
-                  Words(tramsel::Sentence(
-                      tramsel::BlockText(blocked, list.List().Directory(), tramsel::Voice::kWindow))));
+                  Words(tramsel::Sentence(tramsel::BlockText(blocked, list.List().Directory(),
+                                                             tramsel::Voice::kWindow))));
     }
     return;
   }

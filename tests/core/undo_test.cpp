@@ -375,7 +375,8 @@ TEST(ChoosePassToUndo, NewestNotUndoneAndUndosLeftOut) {
   EXPECT_EQ(choice, UndoChoice::kAlreadyUndone);
   EXPECT_EQ(internal::ChoosePassToUndo(entries, "dd", choice), nullptr);
   EXPECT_EQ(choice, UndoChoice::kUnknownId);
-  EXPECT_EQ(internal::ChoosePassToUndo({entries.begin(), entries.begin() + 2}, "", choice), nullptr);
+  EXPECT_EQ(internal::ChoosePassToUndo({entries.begin(), entries.begin() + 2}, "", choice),
+            nullptr);
   EXPECT_EQ(choice, UndoChoice::kNothing);
 
   // A pass that still runs is named, and neither it nor one before it is

@@ -47,15 +47,15 @@ struct CommandRequest {
 // Why a command did not run, or (kJournal...) why it has no journal.
 enum class CommandProblem {
   kNone,
-  kDirectory,         // the directory cannot be entered or told apart; path: it
-  kListing,           // the directory cannot be listed for a dry run; path: it
-  kJournalFolderRead, // the journal folder cannot be read; path: the folder
-  kNoPass,            // no pass to take back; see choice
-  kPassJournal,       // the pass's journal cannot be used; see pass_journal
-  kJournalFolder,     // the command's journal folder cannot be made or used
-  kJournalInside,     // that folder is the directory being renamed
-  kJournalFile,       // the command's journal cannot be made or written
-  kCancelled,         // the question before the undo was answered no
+  kDirectory,          // the directory cannot be entered or told apart; path: it
+  kListing,            // the directory cannot be listed for a dry run; path: it
+  kJournalFolderRead,  // the journal folder cannot be read; path: the folder
+  kNoPass,             // no pass to take back; see choice
+  kPassJournal,        // the pass's journal cannot be used; see pass_journal
+  kJournalFolder,      // the command's journal folder cannot be made or used
+  kJournalInside,      // that folder is the directory being renamed
+  kJournalFile,        // the command's journal cannot be made or written
+  kCancelled,          // the question before the undo was answered no
 };
 
 struct CommandBlock {
@@ -67,8 +67,8 @@ struct CommandBlock {
   JournalProblem pass_journal;             // kPassJournal
   // A journal of the command that cannot be opened: the folder or the file.
   bool JournalOpening() const {
-    return problem == CommandProblem::kJournalFolder ||
-           problem == CommandProblem::kJournalInside || problem == CommandProblem::kJournalFile;
+    return problem == CommandProblem::kJournalFolder || problem == CommandProblem::kJournalInside ||
+           problem == CommandProblem::kJournalFile;
   }
 };
 
@@ -112,7 +112,6 @@ struct CommandReport {
   std::error_code journal_error;    // why it took no more (end.journal_failed)
   std::error_code finish_error;     // why its end could not be written
 };
-
 
 // What the undo would take back, for the question before it.
 struct UndoForesight {
