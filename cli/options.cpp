@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
 
@@ -145,10 +146,6 @@ std::string_view NameOf(OptionId id) {
     if (known.id == id) return known.name;
   }
   return {};
-}
-
-std::string Quoted(std::string_view bytes) {
-  return "„" + EscapeForTerminal(FromUtf8(bytes)) + "“";
 }
 
 // IntOrDefault gives its fallback for anything that is no number, so a text
@@ -466,7 +463,7 @@ po 100 ms.
 
 Návratový kód: 0 když se vše přejmenovalo (nebo by se přejmenovalo),
 1 když některé přejmenování selhalo (nebo by selhalo), 2 při chybném zadání,
-když do adresáře nelze vstoupit, když nelze zapsat záznam pro vrácení nebo
+když do adresáře nelze přejít, když nelze zapsat záznam pro vrácení nebo
 když --undo nemá co vrátit, 3 při vnitřní chybě (například došla paměť:
 vypsané řádky pak ukazují vše, co se stihlo, ostatní soubory zůstaly, jak
 byly) nebo když nelze zapsat výpis (přejmenování přesto proběhnou do konce);

@@ -56,7 +56,7 @@ std::string JournalOpenText(const CommandBlock& blocked) {
 }  // namespace
 
 std::string Quoted(const Text& text) { return "„" + EscapeForTerminal(text) + "“"; }
-std::string Quoted(const std::string& utf8) { return Quoted(FromUtf8(utf8)); }
+std::string Quoted(std::string_view utf8) { return Quoted(FromUtf8(utf8)); }
 
 std::string Sentence(const std::string& clause) {
   if (clause.empty()) return clause;

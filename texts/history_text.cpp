@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/system_error_text.h"
 
@@ -187,7 +188,7 @@ std::string HistoryJson(const JournalEntry& entry) {
 }
 
 std::string ProblemText(const JournalProblem& problem) {
-  const std::string file = "„" + EscapeForTerminal(problem.path) + "“";
+  const std::string file = Quoted(problem.path);
   switch (problem.defect) {
     case JournalDefect::kForeign:
       return "záznam " + file + " není váš nebo jej mohou měnit jiní, nepoužije se";

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "rename/command.h"
@@ -22,7 +23,7 @@ enum class Voice { kWindow, kCli };
 // A name, path or id in a sentence: in „…“, escaped (EscapeForTerminal), so
 // that no control or bidirectional character of a name reaches the reader.
 std::string Quoted(const Text& text);
-std::string Quoted(const std::string& utf8);
+std::string Quoted(std::string_view utf8);
 
 // The clause as a sentence of its own: first letter raised, a full stop.
 std::string Sentence(const std::string& clause);
