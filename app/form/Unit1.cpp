@@ -155,10 +155,11 @@ QPoint CentredPanelPosition(QSize window_outer_size, QSize panel_size) {
           window_outer_size.height() / 2 - panel_size.height() / 2};
 }
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TForm1>()),
-      long_work_(new tramsel::LongWork(this)) {
+      long_work_(new tramsel::LongWork(this)),
+      files_(files) {
   // The layout's fixed places need the widths of "MS Sans Serif", which only
   // Windows has; DejaVu Sans Condensed comes within a few pixels of them.
   static const bool substituted = [] {
@@ -428,9 +429,7 @@ tramsel::CommandReport TForm1::RunCommand(const tramsel::CommandRequest& request
       if (preview_ != nullptr) preview_->PassStarted();
     };
   }
-  tramsel::DiskFileSystem disk;
-  tramsel::FileSystem& files = file_system_ != nullptr ? *file_system_ : disk;
-  return tramsel::RunCommand(ui_->FileListBox1->List(), request, files, hooks);
+  return tramsel::RunCommand(ui_->FileListBox1->List(), request, files_, hooks);
 }
 
 bool TForm1::ShowCommandEnd(QWidget* parent, const tramsel::CommandReport& report) {
