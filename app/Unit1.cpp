@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -19,6 +20,7 @@
 
 #include "edit_fields.h"
 #include "file_list_box.h"
+#include "folder/folder_opener.h"
 #include "form_widgets.h"
 #include "history_window.h"
 #include "list_menu.h"
@@ -33,6 +35,7 @@
 #include "rename/rename_pass.h"
 #include "rename/undo.h"
 #include "texts/outcome_text.h"
+#include "texts/status_text.h"
 #include "texts/system_error_text.h"
 #include "ui_Unit1.h"
 #include "undo_question.h"
@@ -97,6 +100,13 @@ QString UndoStoppedText(const tramsel::UndoResult& result) {
                          "až půjde do složky záznamů zapisovat.");
   }
   return how_far + QStringLiteral("Zbytek vrátí další Ctrl+Z.");
+}
+
+// Whole in the tooltip where the bar is too narrow for it.
+void ShowStatus(QStatusBar& bar, const tramsel::StatusFacts& facts) {
+  const QString line = QString::fromStdString(tramsel::StatusLine(facts));
+  bar.showMessage(line);
+  bar.setToolTip(line);
 }
 
 }  // namespace
@@ -283,12 +293,17 @@ TForm1::TForm1(QWidget* parent)
   // Keys are seen before the control that they go to (eventFilter).
   qApp->installEventFilter(this);
 
-  // A text field takes Ctrl+Z itself (ShortcutOverride) and undoes the
-  // typing; everywhere else in the window it takes back the last pass.
+  // A text field with typing of its own to undo takes Ctrl+Z itself
+  // (ShortcutOverride); everywhere else it takes back the last pass.
   list_menu_->Add(QStringLiteral("Vrátit poslední přepis…"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                   [this] { UndoLastPass(); });
   list_menu_->Add(QStringLiteral("Historie…"), QKeySequence(Qt::CTRL | Qt::Key_H),
                   [this] { OpenHistory(); });
+  folder_opener_ = new tramsel::FolderOpener(this, ui_->FileListBox1);
+  connect(folder_opener_, &tramsel::FolderOpener::Opened, ui_->StatusBar1,
+          &QStatusBar::clearMessage);
+  list_menu_->Add(QStringLiteral("Otevřít složku…"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                  [this] { folder_opener_->Choose(); });
 
   FormCreate(this);
 }
@@ -439,6 +454,7 @@ bool TForm1::ReadSucceeded(ReadResult result) {
 void TForm1::Button1Click(QObject* /*Sender*/) {
   tramsel::FileListBox& list = *ui_->FileListBox1;
   if (list.List().Count() == 0) return;
+  ui_->StatusBar1->clearMessage();
 
   ControlValues values = ReadControlValues();
   // Journaled like a pass of tramsel-cli, which can take it back.
@@ -453,35 +469,38 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   hooks.journal = journal.writer.get();
   long_work_->Attach(hooks);
   tramsel::RenamePassResult result;
-  if (preview_ != nullptr) preview_->PassStarted();
+  Preview().PassStarted();
   // Once the fields are emptied and the list is read again, whichever way
   // the handler ends (also when the work throws); the changes it makes
   // meanwhile do not count.
-  const auto show_in_preview = qScopeGuard([&] {
-    if (preview_ != nullptr) preview_->PassEnded(std::move(result.outcomes), false);
-  });
+  const auto show_in_preview =
+      qScopeGuard([&] { Preview().PassEnded(std::move(result.outcomes), false); });
   long_work_->Run([&] {
     result = tramsel::RunRenamePass(list.List().Names(), values, own_exe_name, files, hooks);
   });
   const std::size_t total = list.List().Names().size();
   tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end, total);
+  ShowStatus(*ui_->StatusBar1, {tramsel::StatusCommand::kPass, tramsel::CountOutcomes(result.outcomes),
+                                result.end.stopped, journal.writer != nullptr});
   if (result.series_reset) WriteControlValues(values);
   if (result.warning) {
     ui_->Panel1->show();
     ui_->Button1->setDefault(false);
   }
 
+  // setText, not clear: the fields keep nothing to undo, so that Ctrl+Z in
+  // them takes back the pass.
   for (QLineEdit* field :
        std::initializer_list<QLineEdit*>{ui_->LabeledEdit1, ui_->LabeledEdit2, ui_->LabeledEdit3,
                                          ui_->LabeledEdit4, ui_->LabeledEdit5, ui_->ZapisRadu}) {
-    field->clear();
+    field->setText(QString());
   }
   if (ui_->LabeledEdit5->hasFocus()) ui_->LabeledEdit4->setFocus();
   // After a pass that stopped early the list shows what it did.
   if (!ReadSucceeded(list.Update())) return;
-  ui_->CoNahradit->clear();
-  ui_->CimNahradit->clear();
-  ui_->CoPredFrontBack->clear();
+  for (QLineEdit* field : {ui_->CoNahradit, ui_->CimNahradit, ui_->CoPredFrontBack}) {
+    field->setText(QString());
+  }
   if (result.end.interrupted) {
     ShowFailure(this, result.end.interrupted);
   } else if (result.end.stopped) {
@@ -499,14 +518,18 @@ bool TForm1::RenameWithoutJournal(const QString& problem) {
                                                     "možnosti vrátit přepis zpět?"));
 }
 
-void TForm1::OpenPreview() {
+tramsel::PreviewWindow& TForm1::Preview() {
   if (preview_ == nullptr) {
     preview_ = new tramsel::PreviewWindow(this, ui_->FileListBox1->List(), [this](bool by_date) {
       return tramsel::PreviewInput::Of(ui_->FileListBox1->List(), ReadControlValues(),
                                        FromQString(ui_->NameS->text()), by_date);
     });
   }
-  preview_->show();
+  return *preview_;
+}
+
+void TForm1::OpenPreview() {
+  Preview().show();
   preview_->raise();
 }
 
@@ -616,15 +639,18 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   hooks.journal = journal.writer.get();
   long_work_->Attach(hooks);
   tramsel::RenameByDateResult result;
-  if (preview_ != nullptr) preview_->PassStarted();
-  const auto show_in_preview = qScopeGuard([&] {
-    if (preview_ != nullptr) preview_->PassEnded(std::move(result.outcomes), true);
-  });
+  ui_->StatusBar1->clearMessage();
+  Preview().PassStarted();
+  const auto show_in_preview =
+      qScopeGuard([&] { Preview().PassEnded(std::move(result.outcomes), true); });
   long_work_->Run([&] {
     result = tramsel::RunRenameByDate(list.List().Names(), NameS, own_exe_name, files, hooks);
   });
   tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end,
                                list.List().Names().size());
+  ShowStatus(*ui_->StatusBar1, {tramsel::StatusCommand::kByDate,
+                                tramsel::CountOutcomes(result.outcomes), result.end.stopped,
+                                journal.writer != nullptr});
   if (!ReadSucceeded(list.Update())) return;
   if (result.end.interrupted) {
     ShowFailure(this, result.end.interrupted);
@@ -683,6 +709,7 @@ void TForm1::TakeBack(const std::string& id) {
   long_work_->Attach(hooks);
   tramsel::UndoResult result;
   std::exception_ptr error;
+  ui_->StatusBar1->clearMessage();
   try {
     long_work_->Run([&] {
       result =
@@ -692,6 +719,8 @@ void TForm1::TakeBack(const std::string& id) {
     error = std::current_exception();  // memory ran out: what was done stays done
   }
   if (parent == history_) history_->ShowHistory(list.List());
+  const tramsel::Counts counts = tramsel::CountOutcomes(result.outcomes);
+  ShowStatus(*ui_->StatusBar1, {tramsel::StatusCommand::kUndo, counts, result.end.stopped, false});
   if (!ReadSucceeded(list.Update())) return;
   // The undo hands back a fault it ended on, once its journal and marks
   // are written.
@@ -708,7 +737,6 @@ void TForm1::TakeBack(const std::string& id) {
   if (result.end.stopped) {
     texts.append(StopText(UndoStoppedText(result), result.end, journal.writer.get(), true));
   }
-  const tramsel::Counts counts = tramsel::CountOutcomes(result.outcomes);
   if (counts.failed > 0) {
     texts.append(
         QString::fromStdString(tramsel::UndoSummary(counts, false, result.earlier)).trimmed() +

@@ -6,8 +6,10 @@
 //
 // DIRECTORY, when given, becomes the current directory before the window is
 // built, so that the window lists it (a file manager can open a folder with
-// Tramsel); nothing else reads the command line.
+// Tramsel); nothing else reads the command line. Without it the window lists
+// the current directory, unless that is one nobody chose (folder/start_folder.h).
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <string_view>
 
 #include "Unit1.h"
+#include "folder/start_folder.h"
 #include "qt_text.h"
 #include "qt_translation.h"
 #include "rename/controls.h"
@@ -144,6 +147,12 @@ int main(int argc, char* argv[]) {
                    tramsel::SystemErrorText(error).c_str());
       return kExitUsage;
     }
+  }
+
+  // Started from a menu, in a folder nobody chose: the folder opened last.
+  const QString start = tramsel::StartFolder(tramsel::CurrentStartPlace(argc - first == 1));
+  if (!start.isEmpty()) {
+    static_cast<void>(tramsel::EnterDirectory(tramsel::FromQString(QDir::toNativeSeparators(start))));
   }
 
   TForm1 Form1;
