@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "Unit1.h"
-#include "folder/start_folder.h"
+#include "start_folder.h"
 #include "qt_text.h"
 #include "qt_translation.h"
 #include "rename/controls.h"

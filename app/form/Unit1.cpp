@@ -20,7 +20,7 @@
 
 #include "edit_fields.h"
 #include "file_list_box.h"
-#include "folder/folder_opener.h"
+#include "folder_opener.h"
 #include "form_widgets.h"
 #include "history_window.h"
 #include "list_menu.h"
