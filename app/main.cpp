@@ -17,13 +17,13 @@
 #include <string_view>
 
 #include "Unit1.h"
-#include "start_folder.h"
 #include "qt_text.h"
 #include "qt_translation.h"
 #include "rename/controls.h"
 #include "rename/environment.h"
 #include "rename/text.h"
 #include "rename/version.h"
+#include "start_folder.h"
 #include "texts/system_error_text.h"
 #include "texts/version_text.h"
 
@@ -152,7 +152,8 @@ int main(int argc, char* argv[]) {
   // Started from a menu, in a folder nobody chose: the folder opened last.
   const QString start = tramsel::StartFolder(tramsel::CurrentStartPlace(argc - first == 1));
   if (!start.isEmpty()) {
-    static_cast<void>(tramsel::EnterDirectory(tramsel::FromQString(QDir::toNativeSeparators(start))));
+    static_cast<void>(
+        tramsel::EnterDirectory(tramsel::FromQString(QDir::toNativeSeparators(start))));
   }
 
   TForm1 Form1;

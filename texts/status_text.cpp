@@ -18,7 +18,8 @@ std::string StatusLine(const StatusFacts& facts) {
           std::to_string(counts.renamed);
   if (counts.unchanged > 0) line += ", beze změny: " + std::to_string(counts.unchanged);
   // The preview opened after the command shows what the command did.
-  if (counts.failed > 0) line += ", odmítnuto: " + std::to_string(counts.failed) + " (F5 ukáže proč)";
+  if (counts.failed > 0)
+    line += ", odmítnuto: " + std::to_string(counts.failed) + " (F5 ukáže proč)";
   if (facts.undoable && counts.renamed > 0) line += ", Ctrl+Z vrátí";
   return line;
 }

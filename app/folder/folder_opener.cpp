@@ -26,7 +26,8 @@ FolderOpener::FolderOpener(QWidget* window, FileListBox* list)
 }
 
 void FolderOpener::Choose() {
-  QFileDialog dialog(window_, QStringLiteral("Otevřít složku"), ToQString(list_->List().Directory()));
+  QFileDialog dialog(window_, QStringLiteral("Otevřít složku"),
+                     ToQString(list_->List().Directory()));
   dialog.setObjectName(QString::fromLatin1(kDialogName));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -43,9 +43,9 @@ QStringList SystemFolders() {
   if (!system_root.isEmpty()) folders << QDir::fromNativeSeparators(system_root) + "/System32";
 #else
   folders << QStringLiteral("/");
-  for (const char* folder : {"/bin", "/sbin", "/etc", "/lib", "/opt", "/usr", "/usr/bin",
-                             "/usr/sbin", "/usr/lib", "/usr/share", "/usr/local",
-                             "/usr/local/bin", "/var"}) {
+  for (const char* folder :
+       {"/bin", "/sbin", "/etc", "/lib", "/opt", "/usr", "/usr/bin", "/usr/sbin", "/usr/lib",
+        "/usr/share", "/usr/local", "/usr/local/bin", "/var"}) {
     folders << QString::fromLatin1(folder);
   }
 #endif

@@ -480,8 +480,9 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   });
   const std::size_t total = list.List().Names().size();
   tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end, total);
-  ShowStatus(*ui_->StatusBar1, {tramsel::StatusCommand::kPass, tramsel::CountOutcomes(result.outcomes),
-                                result.end.stopped, journal.writer != nullptr});
+  ShowStatus(*ui_->StatusBar1,
+             {tramsel::StatusCommand::kPass, tramsel::CountOutcomes(result.outcomes),
+              result.end.stopped, journal.writer != nullptr});
   if (result.series_reset) WriteControlValues(values);
   if (result.warning) {
     ui_->Panel1->show();
@@ -648,9 +649,9 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   });
   tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end,
                                list.List().Names().size());
-  ShowStatus(*ui_->StatusBar1, {tramsel::StatusCommand::kByDate,
-                                tramsel::CountOutcomes(result.outcomes), result.end.stopped,
-                                journal.writer != nullptr});
+  ShowStatus(*ui_->StatusBar1,
+             {tramsel::StatusCommand::kByDate, tramsel::CountOutcomes(result.outcomes),
+              result.end.stopped, journal.writer != nullptr});
   if (!ReadSucceeded(list.Update())) return;
   if (result.end.interrupted) {
     ShowFailure(this, result.end.interrupted);

@@ -117,5 +117,5 @@ class TForm1 : public QWidget {
   tramsel::FileSystem* file_system_ = nullptr;
   tramsel::PreviewWindow* preview_ = nullptr;  // owned by this window
   tramsel::HistoryWindow* history_ = nullptr;  // owned by this window
-  tramsel::FolderOpener* folder_opener_;        // owned by this window
+  tramsel::FolderOpener* folder_opener_;       // owned by this window
 };
