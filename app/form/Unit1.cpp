@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "edit_fields.h"
+#include "edit_selection.h"
 #include "file_list_box.h"
 #include "folder_opener.h"
 #include "form_widgets.h"
@@ -34,8 +35,8 @@
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
 #include "rename/undo.h"
+#include "status_bar.h"
 #include "texts/outcome_text.h"
-#include "texts/status_text.h"
 #include "texts/system_error_text.h"
 #include "ui_Unit1.h"
 #include "undo_question.h"
@@ -44,15 +45,21 @@
 #include "window_undo.h"
 
 using tramsel::ControlValues;
+using tramsel::Restore;
+using tramsel::Selection;
+using tramsel::SelectionOf;
+using tramsel::SelStart;
+using tramsel::SetSelLength;
+using tramsel::SetSelStart;
+using tramsel::TextLength;
 using tramsel::FromQString;
 using tramsel::ReadResult;
 using tramsel::ShowMessage;
+using tramsel::ShowStatus;
 using tramsel::Text;
 using tramsel::ToQString;
 
 namespace {
-
-constexpr int kStatusPanelWidth = 50;
 
 QString CountCaption(int count) {
   return QStringLiteral("Počet souborů k přepisu: ") + QString::number(count);
@@ -102,13 +109,6 @@ QString UndoStoppedText(const tramsel::UndoResult& result) {
   return how_far + QStringLiteral("Zbytek vrátí další Ctrl+Z.");
 }
 
-// Whole in the tooltip where the bar is too narrow for it.
-void ShowStatus(QStatusBar& bar, const tramsel::StatusFacts& facts) {
-  const QString line = QString::fromStdString(tramsel::StatusLine(facts));
-  bar.showMessage(line);
-  bar.setToolTip(line);
-}
-
 }  // namespace
 
 void ShowFailure(QWidget* parent, const std::exception_ptr& error) {
@@ -149,25 +149,6 @@ void FitCaption(QCheckBox& box) {
   }
 }
 
-// Text lengths count characters, as the core does.
-qsizetype TextLength(const QLineEdit& edit) {
-  return static_cast<qsizetype>(FromQString(edit.text()).size());
-}
-
-// Where the selection begins; the caret's position when nothing is selected.
-int SelStart(const QLineEdit& edit) {
-  return edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
-}
-
-// Length 0: the selection shrinks to its start.
-void SetSelLength(QLineEdit& edit, int length) { edit.setSelection(SelStart(edit), length); }
-
-// The caret at position (at most the end), nothing selected.
-void SetSelStart(QLineEdit& edit, int position) {
-  edit.deselect();
-  edit.setCursorPosition(std::min<int>(position, static_cast<int>(edit.text().size())));
-}
-
 void SetText(QLineEdit& edit, const Text& text) { edit.setText(ToQString(text)); }
 
 // The text controls that the rename pass reads, each with its widget; the
@@ -191,26 +172,6 @@ std::array<TextControl, 11> TextControls(const Ui::TForm1& ui) {
       {&ControlValues::LabeledEdit7, ui.LabeledEdit7},
       {&ControlValues::LabeledEdit8, ui.LabeledEdit8},
   }};
-}
-
-struct Selection {
-  int start = 0;
-  int length = 0;
-  int cursor = 0;
-};
-
-Selection SelectionOf(const QLineEdit& edit) {
-  return {edit.selectionStart(), edit.selectionLength(), edit.cursorPosition()};
-}
-
-void Restore(QLineEdit& edit, const Selection& selection) {
-  if (selection.length <= 0) {
-    edit.setCursorPosition(selection.cursor);
-  } else if (selection.cursor == selection.start) {  // selected from right to left
-    edit.setSelection(selection.start + selection.length, -selection.length);
-  } else {
-    edit.setSelection(selection.start, selection.length);
-  }
 }
 
 }  // namespace
@@ -253,13 +214,7 @@ TForm1::TForm1(QWidget* parent)
   ui_->FiltrPripon->setCurrentIndex(-1);
   ui_->FiltrPripon->setEditText(mask);
 
-  // One panel, 50 pixels wide, that nothing ever writes to.
-  ui_->StatusBar1->setSizeGripEnabled(false);
-  auto* status_panel = new QLabel(ui_->StatusBar1);
-  status_panel->setObjectName(QStringLiteral("StatusBar1Panel0"));
-  status_panel->setFixedWidth(kStatusPanelWidth);
-  status_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  ui_->StatusBar1->addWidget(status_panel);
+  tramsel::SetUpStatusBar(*ui_->StatusBar1);
 
   for (QLabel* label :
        {ui_->PocSoubPrepsat, ui_->Label10, ui_->Label8, ui_->Label5, ui_->Label6, ui_->Label7}) {
