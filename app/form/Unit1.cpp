@@ -45,18 +45,18 @@
 #include "window_undo.h"
 
 using tramsel::ControlValues;
+using tramsel::FromQString;
+using tramsel::ReadResult;
 using tramsel::Restore;
 using tramsel::Selection;
 using tramsel::SelectionOf;
 using tramsel::SelStart;
 using tramsel::SetSelLength;
 using tramsel::SetSelStart;
-using tramsel::TextLength;
-using tramsel::FromQString;
-using tramsel::ReadResult;
 using tramsel::ShowMessage;
 using tramsel::ShowStatus;
 using tramsel::Text;
+using tramsel::TextLength;
 using tramsel::ToQString;
 
 namespace {
