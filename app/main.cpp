@@ -21,6 +21,7 @@
 #include "qt_translation.h"
 #include "rename/controls.h"
 #include "rename/environment.h"
+#include "rename/file_system.h"
 #include "rename/text.h"
 #include "rename/version.h"
 #include "start_folder.h"
@@ -156,7 +157,8 @@ int main(int argc, char* argv[]) {
         tramsel::EnterDirectory(tramsel::FromQString(QDir::toNativeSeparators(start))));
   }
 
-  TForm1 Form1;
+  tramsel::DiskFileSystem disk;
+  TForm1 Form1(disk);
   Form1.show();
   return application.exec();
 }
