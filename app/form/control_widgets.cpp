@@ -16,13 +16,13 @@ namespace {
 
 // The kind of widget that holds a value of this type.
 template <typename Value>
-using WidgetOf = std::conditional_t<std::is_same_v<Value, Text>, QLineEdit,
-                                    std::conditional_t<std::is_same_v<Value, int>, RadioGroup,
-                                                       QCheckBox>>;
+using WidgetOf =
+    std::conditional_t<std::is_same_v<Value, Text>, QLineEdit,
+                       std::conditional_t<std::is_same_v<Value, int>, RadioGroup, QCheckBox>>;
 
 template <typename Member>
-using ValueOf = std::remove_cvref_t<decltype(std::declval<ControlValues&>().*
-                                             std::declval<Member>())>;
+using ValueOf =
+    std::remove_cvref_t<decltype(std::declval<ControlValues&>().*std::declval<Member>())>;
 
 void ReadInto(const QLineEdit& edit, Text& value) { value = FromQString(edit.text()); }
 void ReadInto(const RadioGroup& group, int& value) { value = group.ItemIndex(); }
@@ -62,12 +62,11 @@ void WithWidget(const Control& control, QWidget* widget, Use use) {
 
 ControlWidgets::ControlWidgets(const QWidget& form) {
   for (const Control& control : kControls) {
-    const QString name = QString::fromUtf8(control.name.data(), control.name.size());
+    const QString name =
+        QString::fromUtf8(control.name.data(), static_cast<qsizetype>(control.name.size()));
     QWidget* widget = nullptr;
     std::visit(
-        [&](auto member) {
-          widget = form.findChild<WidgetOf<ValueOf<decltype(member)>>*>(name);
-        },
+        [&](auto member) { widget = form.findChild<WidgetOf<ValueOf<decltype(member)>>*>(name); },
         control.member);
     // The layout and the table disagree: nothing the window does would be right.
     if (widget == nullptr) qFatal("The form has no widget %s", qUtf8Printable(name));

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The form's widget of each control, found by the table's object names.
+#include "control_widgets.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QtTest>
 
-#include "control_widgets.h"
 #include "form_fixture.h"
 #include "form_widgets.h"
 #include "qt_text.h"
