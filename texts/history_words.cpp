@@ -32,8 +32,8 @@ std::string PassFields(const JournalHeader& header) {
   if (!c.LabeledEdit1.empty()) AddPart(out, "Smazat znaků ze předu " + Quoted(c.LabeledEdit1));
   if (!c.LabeledEdit2.empty()) AddPart(out, "Smazat znaků ze zadu " + Quoted(c.LabeledEdit2));
   if (!c.LabeledEdit7.empty()) {
-    AddPart(out,
-            "Přidat znaky " + Quoted(c.LabeledEdit7) + " před znak číslo " + Quoted(c.LabeledEdit8));
+    AddPart(out, "Přidat znaky " + Quoted(c.LabeledEdit7) + " před znak číslo " +
+                     Quoted(c.LabeledEdit8));
   }
   if (!c.LabeledEdit3.empty()) AddPart(out, "Přidej příponu " + Quoted(c.LabeledEdit3));
   if (!c.LabeledEdit4.empty()) {
@@ -47,7 +47,6 @@ std::string PassFields(const JournalHeader& header) {
 }
 
 std::string Number(std::size_t number) { return std::to_string(number); }
-
 
 }  // namespace
 

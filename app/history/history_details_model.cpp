@@ -58,7 +58,8 @@ QString HistoryDetailsModel::Cell(int row, int column) const {
   }
   if (column == kState) {
     const auto found = failure_of_record_.find(at);
-    const Outcome* failure = found == failure_of_record_.end() ? nullptr : &failures_[found->second];
+    const Outcome* failure =
+        found == failure_of_record_.end() ? nullptr : &failures_[found->second];
     return QString::fromStdString(RecordState(*journal_, at, failure));
   }
   const JournalRecord record = journal_->RecordAt(at);
@@ -72,8 +73,7 @@ QVariant HistoryDetailsModel::data(const QModelIndex& index, int role) const {
   return Cell(index.row(), index.column());
 }
 
-QVariant HistoryDetailsModel::headerData(int section, Qt::Orientation orientation,
-                                         int role) const {
+QVariant HistoryDetailsModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
     case kOldName:

@@ -60,9 +60,8 @@ HistoryWindow::HistoryWindow(QWidget* parent)
   problem_->hide();
   passes_->setObjectName(QStringLiteral("Passes"));
   passes_->setAccessibleName(QStringLiteral("Přepisy"));
-  passes_->setHorizontalHeaderLabels(
-      {QStringLiteral("Kdy"), QStringLiteral("Co"), QStringLiteral("Přejmenováno"),
-       QStringLiteral("Stav")});
+  passes_->setHorizontalHeaderLabels({QStringLiteral("Kdy"), QStringLiteral("Co"),
+                                      QStringLiteral("Přejmenováno"), QStringLiteral("Stav")});
   SetUpTable(*passes_);
   QHeaderView* header = passes_->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Interactive);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
+#include "texts/history_text.h"
 
 namespace tramsel {
 namespace {
@@ -45,26 +46,26 @@ TEST(PassDescription, NamesTheFormsFieldsAndValues) {
          c.LabeledEdit5 = T("png");
        }),
        "Přepiš názvy, žádné pole nevyplněno"},
-      {"every other field, with the mask", Pass(
-                                               [](ControlValues& c) {
-                                                 c.LabeledEdit1 = T("2");
-                                                 c.LabeledEdit2 = T("1");
-                                                 c.LabeledEdit7 = T("X");
-                                                 c.LabeledEdit8 = T("3");
-                                                 c.LabeledEdit3 = T("txt");
-                                                 c.LabeledEdit4 = T("jpg");
-                                                 c.LabeledEdit5 = T("png");
-                                                 c.ZapisRadu = T("track");
-                                                 c.CoPredFrontBack = T("-");
-                                                 c.ZamenABFrontBack = true;
-                                               },
-                                               "*.jpg;*.gif"),
+      {"every other field, with the mask",
+       Pass(
+           [](ControlValues& c) {
+             c.LabeledEdit1 = T("2");
+             c.LabeledEdit2 = T("1");
+             c.LabeledEdit7 = T("X");
+             c.LabeledEdit8 = T("3");
+             c.LabeledEdit3 = T("txt");
+             c.LabeledEdit4 = T("jpg");
+             c.LabeledEdit5 = T("png");
+             c.ZapisRadu = T("track");
+             c.CoPredFrontBack = T("-");
+             c.ZamenABFrontBack = true;
+           },
+           "*.jpg;*.gif"),
        "Smazat znaků ze předu „2“, Smazat znaků ze zadu „1“, Přidat znaky „X“ před znak "
        "číslo „3“, Přidej příponu „txt“, Přepiš příponu „jpg“ → „png“, Zapiš řadu „track“, "
        "Co před Front/Back „-“, Zaměň 1,2,a,b za Front,Back, Filtr „*.jpg;*.gif“"},
-      {"a name that could drive the terminal", Pass([](ControlValues& c) {
-         c.CoNahradit = T("a\x1b[2J");
-       }),
+      {"a name that could drive the terminal",
+       Pass([](ControlValues& c) { c.CoNahradit = T("a\x1b[2J"); }),
        "Co nahradit „a\\x1B[2J“ → „“"},
       {"by date", by_date, "Dle vzniku „Name“"},
       {"by date with a mask", by_date_masked, "Dle vzniku „Name“, Filtr „*.jpg“"},
@@ -116,6 +117,35 @@ TEST(PassState, CountsAndStateOfAPass) {
   for (const Case& c : cases) {
     EXPECT_EQ(RenamedCount(c.entry), c.renamed) << c.what;
     EXPECT_EQ(PassState(c.entry), c.state) << c.what;
+  }
+}
+
+// A command of the history as its system's shell takes it: single quotes
+// for a POSIX shell, cmd.exe's double quotes on Windows.
+TEST(ShellWords, QuoteAsTheSystemsShellTakesIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* posix;
+    const char* windows;
+  };
+  const Case cases[] = {
+      {"plain words",
+       {"--replace", "IMG_", "--with", "Dovolená_"},
+       "--replace IMG_ --with Dovolená_",
+       "--replace IMG_ --with Dovolená_"},
+      {"a blank and a star",
+       {"--with", " ", "--mask", "*.jpg"},
+       "--with ' ' --mask '*.jpg'",
+       "--with \" \" --mask \"*.jpg\""},
+      {"the empty word", {"--with", ""}, "--with ''", "--with \"\""},
+      // The terminal's escaping doubles the backslash of a POSIX quote.
+      {"quotes inside", {"it's \"x\""}, "'it'\\\\''s \"x\"'", "\"it's \\\"x\\\"\""},
+      {"a control character", {"a\tb"}, "'a\\x09b'", "\"a\\x09b\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PosixShellWords(c.arguments), c.posix) << c.what;
+    EXPECT_EQ(WindowsCommandWords(c.arguments), c.windows) << c.what;
   }
 }
 

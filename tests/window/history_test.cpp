@@ -4,11 +4,11 @@
 // real temporary directories whose files carry their own names as content,
 // with passes made by the window and by the real tramsel-cli.
 #include <QAction>
-#include <QTableView>
-#include <QTableWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTableView>
+#include <QTableWidget>
 #include <utility>
 
 #include "file_list_box.h"
@@ -459,9 +459,9 @@ void HistoryTest::historyShowsRefusedNamesAndTakesBackTheChosenPass() {
   show_details->click();
   QVERIFY(details->isVisible());
   // Every rename of the pass and what became of it, the refused one too.
-  QCOMPARE(Rows(*details->model()), QStringList({"a b.txt | Xa b.txt | přejmenováno",
-                                                 "a_b.txt | Xa_b.txt | přejmenováno",
-                                                 "c d.txt | Xc d.txt | přejmenováno"}));
+  QCOMPARE(Rows(*details->model()),
+           QStringList({"a b.txt | Xa b.txt | přejmenováno", "a_b.txt | Xa_b.txt | přejmenováno",
+                        "c d.txt | Xc d.txt | přejmenováno"}));
   passes->setCurrentCell(1, 0);
   QCOMPARE(Rows(*details->model()),
            QStringList({"a_b.txt | a b.txt | selhalo: soubor s tímto názvem už existuje",
