@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "control_widgets.h"
 #include "edit_fields.h"
 #include "edit_selection.h"
 #include "file_list_box.h"
@@ -151,29 +152,6 @@ void FitCaption(QCheckBox& box) {
 
 void SetText(QLineEdit& edit, const Text& text) { edit.setText(ToQString(text)); }
 
-// The text controls that the rename pass reads, each with its widget; the
-// radio group and the check box are the two others.
-struct TextControl {
-  Text ControlValues::*value;
-  QLineEdit* widget;
-};
-
-std::array<TextControl, 11> TextControls(const Ui::TForm1& ui) {
-  return {{
-      {&ControlValues::CoNahradit, ui.CoNahradit},
-      {&ControlValues::CimNahradit, ui.CimNahradit},
-      {&ControlValues::CoPredFrontBack, ui.CoPredFrontBack},
-      {&ControlValues::LabeledEdit1, ui.LabeledEdit1},
-      {&ControlValues::LabeledEdit2, ui.LabeledEdit2},
-      {&ControlValues::LabeledEdit3, ui.LabeledEdit3},
-      {&ControlValues::LabeledEdit4, ui.LabeledEdit4},
-      {&ControlValues::LabeledEdit5, ui.LabeledEdit5},
-      {&ControlValues::ZapisRadu, ui.ZapisRadu},
-      {&ControlValues::LabeledEdit7, ui.LabeledEdit7},
-      {&ControlValues::LabeledEdit8, ui.LabeledEdit8},
-  }};
-}
-
 }  // namespace
 
 QPoint CentredPanelPosition(QSize window_outer_size, QSize panel_size) {
@@ -195,6 +173,7 @@ TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
   }();
   Q_UNUSED(substituted);
   ui_->setupUi(this);
+  control_widgets_ = std::make_unique<tramsel::ControlWidgets>(*this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -377,29 +356,9 @@ bool TForm1::HandleKeyPress(QWidget* receiver, QKeyEvent* key) {
   return true;
 }
 
-ControlValues TForm1::ReadControlValues() const {
-  ControlValues values;
-  for (const TextControl& control : TextControls(*ui_)) {
-    values.*control.value = FromQString(control.widget->text());
-  }
-  values.RadioGroup1 = ui_->RadioGroup1->ItemIndex();
-  values.ZamenABFrontBack = ui_->ZamenABFrontBack->isChecked();
-  return values;
-}
+ControlValues TForm1::ReadControlValues() const { return control_widgets_->Read(); }
 
-// Only what differs is written: setText would move the cursor and drop the
-// undo history of a field that keeps its text.
-void TForm1::WriteControlValues(const ControlValues& values) {
-  for (const TextControl& control : TextControls(*ui_)) {
-    if (FromQString(control.widget->text()) != values.*control.value) {
-      SetText(*control.widget, values.*control.value);
-    }
-  }
-  if (ui_->RadioGroup1->ItemIndex() != values.RadioGroup1) {
-    ui_->RadioGroup1->SetItemIndex(values.RadioGroup1);
-  }
-  ui_->ZamenABFrontBack->setChecked(values.ZamenABFrontBack);
-}
+void TForm1::WriteControlValues(const ControlValues& values) { control_widgets_->Write(values); }
 
 bool TForm1::ReadSucceeded(ReadResult result) {
   if (result != ReadResult::kFailed) return true;
@@ -493,14 +452,8 @@ void TForm1::ConnectPreview() {
   const auto changed = [this] {
     if (preview_ != nullptr) preview_->Changed();
   };
-  for (const TextControl& control : TextControls(*ui_)) {
-    connect(control.widget, &QLineEdit::textChanged, this, changed);
-  }
+  control_widgets_->OnChange(this, changed);
   connect(ui_->NameS, &QLineEdit::textChanged, this, changed);
-  for (QRadioButton* button : ui_->RadioGroup1->Buttons()) {
-    connect(button, &QRadioButton::toggled, this, changed);
-  }
-  connect(ui_->ZamenABFrontBack, &QCheckBox::toggled, this, changed);
   connect(ui_->FileListBox1, &tramsel::FileListBox::Change, this, changed);
 }
 

@@ -23,6 +23,7 @@ class TForm1;
 class QPushButton;
 
 namespace tramsel {
+class ControlWidgets;
 class FileSystem;
 class FolderOpener;
 class HistoryWindow;
@@ -107,6 +108,7 @@ class TForm1 : public QWidget {
   void TakeBack(const std::string& id);
 
   std::unique_ptr<Ui::TForm1> ui_;
+  std::unique_ptr<tramsel::ControlWidgets> control_widgets_;
   bool shown_ = false;
   bool recentred_ = false;
   QSize centred_outer_size_;
