@@ -13,10 +13,10 @@
 
 #include "history_details_model.h"
 #include "rename/file_list.h"
+#include "texts/command_text.h"
 #include "texts/history_text.h"
 #include "texts/history_words.h"
 #include "texts/outcome_lines.h"
-#include "window_undo.h"
 
 namespace tramsel {
 
@@ -107,7 +107,7 @@ HistoryWindow::HistoryWindow(QWidget* parent)
 // An undo is named by the time of the pass it took back.
 QString HistoryWindow::DescriptionOf(const JournalEntry& entry) const {
   std::string undone;
-  for (const JournalEntry* other : entries_) {
+  for (const JournalEntry* other : history_.entries) {
     if (other->header.id == entry.header.undoes && !entry.header.undoes.empty()) {
       undone = "z " + LocalTimeText(other->header.time);
     }
@@ -117,22 +117,22 @@ QString HistoryWindow::DescriptionOf(const JournalEntry& entry) const {
 
 void HistoryWindow::ShowHistory(const FileList& list) {
   passes_->setRowCount(0);
-  shelf_ = {};
+  history_ = ReadFolderHistory(list);
   std::string problem;
-  const bool read = ReadFolderHistory(list, shelf_, entries_, problem);
-  if (read && entries_.empty()) {
-    problem =
-        "V adresáři „" + EscapeForTerminal(list.Directory()) + "“ není zaznamenán žádný průchod.";
+  if (history_.blocked.problem != CommandProblem::kNone) {
+    problem = Sentence(BlockText(history_.blocked, list.Directory(), Voice::kWindow));
+  } else if (history_.entries.empty()) {
+    problem = NoHistoryText(list.Directory());
   }
   // Journals that cannot be trusted are named, and left alone.
-  for (const JournalProblem& defect : shelf_.problems) {
-    problem += (problem.empty() ? "" : "\n") + ProblemText(defect) + ".";
+  for (const JournalProblem& defect : history_.shelf.problems) {
+    problem += (problem.empty() ? "" : "\n") + Sentence(ProblemText(defect));
   }
   problem_->setText(QString::fromStdString(problem));
   problem_->setVisible(!problem.empty());
-  passes_->setRowCount(static_cast<int>(entries_.size()));
+  passes_->setRowCount(static_cast<int>(history_.entries.size()));
   for (int row = 0; row < passes_->rowCount(); ++row) {
-    const JournalEntry& entry = *entries_[static_cast<std::size_t>(row)];
+    const JournalEntry& entry = *history_.entries[static_cast<std::size_t>(row)];
     passes_->setItem(row, kWhen, Cell(QString::fromStdString(LocalTimeText(entry.header.time))));
     passes_->setItem(row, kWhat, Cell(DescriptionOf(entry)));
     passes_->setItem(row, kRenamed, Cell(QString::fromStdString(RenamedCount(entry))));
@@ -140,15 +140,15 @@ void HistoryWindow::ShowHistory(const FileList& list) {
   }
   passes_->resizeColumnToContents(kRenamed);
   passes_->resizeColumnToContents(kState);
-  if (!entries_.empty()) passes_->setCurrentCell(0, kWhen);
+  if (!history_.entries.empty()) passes_->setCurrentCell(0, kWhen);
   SelectionChanged();
   passes_->setFocus();
 }
 
 const JournalEntry* HistoryWindow::SelectedEntry() const {
   const int row = passes_->currentRow();
-  if (row < 0 || static_cast<std::size_t>(row) >= entries_.size()) return nullptr;
-  return entries_[static_cast<std::size_t>(row)];
+  if (row < 0 || static_cast<std::size_t>(row) >= history_.entries.size()) return nullptr;
+  return history_.entries[static_cast<std::size_t>(row)];
 }
 
 void HistoryWindow::SelectionChanged() {
@@ -171,7 +171,7 @@ void HistoryWindow::ShowDetails() {
   JournalProblem defect;
   if (Journal::Read(entry->path, *journal, defect) != JournalDefect::kNone) {
     details_model_->SetJournal(nullptr);
-    problem_->setText(QString::fromStdString(ProblemText(defect) + "."));
+    problem_->setText(QString::fromStdString(Sentence(ProblemText(defect))));
     problem_->show();
     return;
   }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <vector>
 
+#include "rename/command.h"
 #include "rename/journal.h"
 
 class QLabel;
@@ -51,8 +52,7 @@ class HistoryWindow : public QDialog {
   QPushButton* details_button_;
   QTableView* details_;
   HistoryDetailsModel* details_model_;
-  JournalShelf shelf_;
-  std::vector<const JournalEntry*> entries_;
+  FolderHistory history_;
 };
 
 }  // namespace tramsel
