@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "rename/control_table.h"
+#include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/system_error_text.h"
 
@@ -127,7 +128,8 @@ std::string ShellWords(const std::vector<std::string>& arguments) {
   return out;
 }
 
-void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
+std::string HistoryLine(const JournalEntry& entry) {
+  std::string out;
   const JournalHeader& header = entry.header;
   out += header.id;
   out += "  ";
@@ -160,10 +162,11 @@ void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
   } else if (entry.back > 0) {
     out += ", vráceno zčásti (" + Number(entry.back) + " z " + Number(entry.Asked()) + ")";
   }
-  out += '\n';
+  return out;
 }
 
-void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
+std::string HistoryJson(const JournalEntry& entry) {
+  std::string out;
   const JournalHeader& header = entry.header;
   out += "{\"id\":\"" + header.id + "\",\"time\":\"" + UtcTimeText(header.time) +
          "\",\"command\":\"" + std::string(CommandWord(header.command)) + "\",\"arguments\":[";
@@ -187,11 +190,12 @@ void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
            ",\"not_renamed\":" + Number(entry.tally.not_renamed);
   }
   out += ",\"back\":" + Number(entry.back);
-  out += std::string(",\"undone\":") + (entry.undone ? "true" : "false") + "}\n";
+  out += std::string(",\"undone\":") + (entry.undone ? "true" : "false") + "}";
+  return out;
 }
 
 std::string ProblemText(const JournalProblem& problem) {
-  const std::string file = "„" + EscapeForTerminal(problem.path) + "“";
+  const std::string file = Quoted(problem.path);
   switch (problem.defect) {
     case JournalDefect::kForeign:
       return "záznam " + file + " není váš nebo jej mohou měnit jiní, nepoužije se";

@@ -264,7 +264,7 @@ TEST_F(CliTest, DirectoryThatCannotBeEnteredIsAUsageError) {
     SCOPED_TRACE(directory);
     const CliRun run = Run({"--insert", "X", directory});
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_NE(run.err.find(std::string("do adresáře „") + directory + "“ nelze vstoupit"),
+    EXPECT_NE(run.err.find(std::string("do adresáře „") + directory + "“ nelze přejít"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(Names(), NameList({T("a.txt")}));
