@@ -131,6 +131,8 @@ class Journal {
   const JournalEntry& Entry() const { return entry_; }
   std::size_t RecordCount() const { return record_lines_.size(); }
   JournalRecord RecordAt(std::size_t index) const;
+  // Whether record `index` is back: an undo took it back or found it home.
+  bool IsBack(std::size_t index) const;
   // The renames the command said were refused or failed, in its order;
   // each kFailed with its refusal and the system's error.
   std::vector<Outcome> Failures() const;
