@@ -4,7 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
+#include <string_view>
+#include <variant>
 
+#include "rename/control_table.h"
+#include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/system_error_text.h"
 
@@ -12,9 +17,35 @@ namespace tramsel {
 
 namespace {
 
-void Add(std::vector<std::string>& arguments, const char* option, const Text& value) {
+void Add(std::vector<std::string>& arguments, std::string_view option, const Text& value) {
   arguments.emplace_back(option);
   arguments.emplace_back(ToUtf8(value));
+}
+
+// Only what the pass read: a control as a new window has it is not, nor one
+// that refines an empty one.
+void AddControl(const Control& control, const ControlValues& values,
+                std::vector<std::string>& arguments) {
+  if (!DiffersFromNewWindow(control, values)) return;
+  if (!control.refines.empty() && !DiffersFromNewWindow(*FindControl(control.refines), values)) {
+    return;
+  }
+  switch (control.kind) {
+    case ControlKind::kSwitch:
+      arguments.emplace_back(control.option);
+      break;
+    case ControlKind::kCase: {
+      // A journal may hold an index that no item has: it changed nothing.
+      const int index = values.*std::get<int ControlValues::*>(control.member);
+      if (index < 0 || index >= static_cast<int>(std::size(kCaseWords))) break;
+      arguments.emplace_back(control.option);
+      arguments.emplace_back(kCaseWords[index]);
+      break;
+    }
+    default:
+      Add(arguments, control.option, ValueText(control, values));
+      break;
+  }
 }
 
 std::string Number(std::size_t number) { return std::to_string(number); }
@@ -56,30 +87,7 @@ std::vector<std::string> CommandArguments(const JournalHeader& header) {
   switch (header.command) {
     case JournalCommand::kRenamePass: {
       if (!every_file) Add(arguments, "--mask", header.mask);
-      // Only what the pass read: a field that refines an empty one is not.
-      if (!c.CoNahradit.empty()) {
-        Add(arguments, "--replace", c.CoNahradit);
-        if (!c.CimNahradit.empty()) Add(arguments, "--with", c.CimNahradit);
-      }
-      if (!c.CoPredFrontBack.empty()) Add(arguments, "--before-frontback", c.CoPredFrontBack);
-      constexpr const char* kCases[] = {"keep", "lower", "upper", "title"};
-      if (c.RadioGroup1 > 0 && c.RadioGroup1 < 4) {
-        arguments.emplace_back("--case");
-        arguments.emplace_back(kCases[c.RadioGroup1]);
-      }
-      if (!c.LabeledEdit1.empty()) Add(arguments, "--delete-front", c.LabeledEdit1);
-      if (!c.LabeledEdit2.empty()) Add(arguments, "--delete-back", c.LabeledEdit2);
-      if (!c.LabeledEdit3.empty()) Add(arguments, "--add-ext", c.LabeledEdit3);
-      if (!c.LabeledEdit4.empty()) {
-        Add(arguments, "--swap-ext", c.LabeledEdit4);
-        if (!c.LabeledEdit5.empty()) Add(arguments, "--to", c.LabeledEdit5);
-      }
-      if (!c.ZapisRadu.empty()) Add(arguments, "--series", c.ZapisRadu);
-      if (c.ZamenABFrontBack) arguments.emplace_back("--frontback");
-      if (!c.LabeledEdit7.empty()) {
-        Add(arguments, "--insert", c.LabeledEdit7);
-        if (c.LabeledEdit8 != U"1") Add(arguments, "--at", c.LabeledEdit8);
-      }
+      for (const Control& control : kControls) AddControl(control, c, arguments);
       break;
     }
     case JournalCommand::kRenameByDate:
@@ -95,32 +103,80 @@ std::vector<std::string> CommandArguments(const JournalHeader& header) {
   return arguments;
 }
 
-std::string ShellWords(const std::vector<std::string>& arguments) {
+namespace {
+
+bool Plain(const std::string& argument) {
+  bool plain = !argument.empty();
+  for (const char c : argument) {
+    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == '.' || c == '/' || c == ':' || c == '=' ||
+                      c == '+' || c == ',' || c == '@' || static_cast<unsigned char>(c) >= 0x80;
+    plain = plain && safe;
+  }
+  return plain;
+}
+
+std::string Words(const std::vector<std::string>& arguments,
+                  std::string (*quote)(const std::string&)) {
   std::string out;
   for (const std::string& argument : arguments) {
     if (!out.empty()) out += ' ';
-    bool plain = !argument.empty();
-    for (const char c : argument) {
-      const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '/' ||
-                        c == ':' || c == '=' || c == '+' || c == ',' || c == '@' ||
-                        static_cast<unsigned char>(c) >= 0x80;
-      plain = plain && safe;
-    }
-    std::string word;
-    if (plain) {
-      word = argument;
-    } else {
-      word = "'";
-      for (const char c : argument) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-      word += "'";
-    }
-    out += EscapeForTerminal(FromUtf8(word));
+    out += Plain(argument) ? argument : quote(argument);
   }
   return out;
 }
 
-void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
+std::string PosixQuote(const std::string& argument) {
+  std::string word = "'";
+  for (const char c : argument) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+// As the C runtime splits a command line: a quote inside is \", and the
+// backslashes before a quote, or before the closing one, are doubled.
+std::string WindowsQuote(const std::string& argument) {
+  std::string word = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    word.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    word += c;
+  }
+  word.append(2 * backslashes, '\\');
+  return word + '"';
+}
+
+}  // namespace
+
+std::string PosixShellWords(const std::vector<std::string>& arguments) {
+  return EscapeForTerminal(FromUtf8(Words(arguments, PosixQuote)));
+}
+
+// Escaped before it is quoted: the escapes' backslashes must not meet the
+// quoting's.
+std::string WindowsCommandWords(const std::vector<std::string>& arguments) {
+  std::vector<std::string> escaped;
+  escaped.reserve(arguments.size());
+  for (const std::string& argument : arguments) {
+    escaped.push_back(EscapeForTerminal(FromUtf8(argument)));
+  }
+  return Words(escaped, WindowsQuote);
+}
+
+std::string ShellWords(const std::vector<std::string>& arguments) {
+#ifdef _WIN32
+  return WindowsCommandWords(arguments);
+#else
+  return PosixShellWords(arguments);
+#endif
+}
+
+std::string HistoryLine(const JournalEntry& entry) {
+  std::string out;
   const JournalHeader& header = entry.header;
   out += header.id;
   out += "  ";
@@ -153,10 +209,11 @@ void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
   } else if (entry.back > 0) {
     out += ", vráceno zčásti (" + Number(entry.back) + " z " + Number(entry.Asked()) + ")";
   }
-  out += '\n';
+  return out;
 }
 
-void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
+std::string HistoryJson(const JournalEntry& entry) {
+  std::string out;
   const JournalHeader& header = entry.header;
   out += "{\"id\":\"" + header.id + "\",\"time\":\"" + UtcTimeText(header.time) +
          "\",\"command\":\"" + std::string(CommandWord(header.command)) + "\",\"arguments\":[";
@@ -180,11 +237,12 @@ void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
            ",\"not_renamed\":" + Number(entry.tally.not_renamed);
   }
   out += ",\"back\":" + Number(entry.back);
-  out += std::string(",\"undone\":") + (entry.undone ? "true" : "false") + "}\n";
+  out += std::string(",\"undone\":") + (entry.undone ? "true" : "false") + "}";
+  return out;
 }
 
 std::string ProblemText(const JournalProblem& problem) {
-  const std::string file = "„" + EscapeForTerminal(problem.path) + "“";
+  const std::string file = Quoted(problem.path);
   switch (problem.defect) {
     case JournalDefect::kForeign:
       return "záznam " + file + " není váš nebo jej mohou měnit jiní, nepoužije se";

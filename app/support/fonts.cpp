@@ -3,7 +3,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -80,25 +79,6 @@ QFont FormFont() {
   if (narrowest) return *narrowest;
 #endif
   return form;
-}
-
-QFont FixedWidthFont() {
-#ifdef Q_OS_WIN
-  for (const char* face : {"Consolas", "Courier New"}) {
-    const QFont font(QString::fromLatin1(face));
-    if (SystemHas(font) && QFontInfo(font).fixedPitch()) return font;
-  }
-#endif
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (QFontInfo(font).fixedPitch()) return font;
-  // The system's own has no fixed face behind it (Wine without Courier New
-  // falls back to a serif one): the first fixed-pitch family there is.
-  for (const QString& family : QFontDatabase::families()) {
-    if (!QFontDatabase::isFixedPitch(family)) continue;
-    font.setFamily(family);
-    if (QFontInfo(font).fixedPitch()) return font;
-  }
-  return font;
 }
 
 namespace {

@@ -15,10 +15,6 @@ namespace tramsel {
 // On Linux fontconfig stands in for it, as the form's substitution says.
 QFont FormFont();
 
-// A fixed-width face the platform has, for lines that line up as in a
-// terminal: "Consolas", "Courier New", then the system's fixed font.
-QFont FixedWidthFont();
-
 // Every caption under `root` (labels, buttons, check boxes, radio buttons,
 // group titles) that does not fit its box gets the largest size in whole
 // pixels that fits; the others keep theirs. A label's box

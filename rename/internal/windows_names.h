@@ -6,7 +6,7 @@
 
 #include <system_error>
 
-#include "rename/file_system.h"
+#include "rename/refusal.h"
 #include "rename/text.h"
 
 namespace tramsel::internal {

@@ -5,9 +5,12 @@
 # take the pass back with Ctrl+Z, close the window with Alt+F4 and get exit
 # status 0; then F5's preview beside it showing a conflict with its reason,
 # a pass that refuses it, Ctrl+Z that takes it back and Esc in the preview.
-#   e2e_test.sh PATH_TO_TRAMSEL
+#   e2e_test.sh PATH_TO_TRAMSEL PATH_TO_TRAMSEL_PREVIEW_READOUT
+# The second is the same program with a readout of the preview built in
+# (preview_readout.cpp), for the part that reads what the preview shows.
 set -euo pipefail
 program=$1
+readout_program=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
 x_session_require
@@ -27,11 +30,13 @@ fail() {
   exit 1
 }
 
-# Ctrl+Z with the focus on "Přepiš názvy" (two Tabs on from "Čím nahradit:")
-# asks first; Enter presses "Vrátit", and DIR holds exactly NAMES again.
+# Ctrl+Z asks first; Enter presses "Vrátit", and DIR holds exactly NAMES
+# again. KEYS, when given, move the focus first (Tab Tab: from "Čím
+# nahradit:" on to "Přepiš názvy"); without them Ctrl+Z goes to the field the
+# pass was started from, which the pass emptied.
 undo_with_ctrl_z() {
   local dir=$1 names=$2 question
-  xdotool key --delay 80 Tab Tab
+  if (($# > 2)); then xdotool key --delay 80 "${@:3}"; fi
   xdotool key ctrl+z
   question=$(x_session_find_window '^Tramsel$') || fail "Ctrl+Z asked nothing"
   x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $question ]" ||
@@ -40,6 +45,10 @@ undo_with_ctrl_z() {
   x_session_wait 100 sh -c "[ \"\$(cd '$dir' && LC_ALL=C ls -1)\" = '$names' ]" ||
     fail "after Ctrl+Z: $(cd "$dir" && LC_ALL=C ls -1 | tr '\n' '|')"
 }
+
+# The shipped program holds no switch for tests: it names no TRAMSEL_ variable.
+! grep -aq 'TRAMSEL_' "$program" || fail "the program names a TRAMSEL_ variable"
+grep -aq 'TRAMSEL_PREVIEW_READOUT' "$readout_program" || fail "the test's build has no readout"
 
 # A directory that cannot be entered: a message naming it, status 2, no window.
 status=0
@@ -117,7 +126,8 @@ x_session_wait 100 sh -c "[ \"\$(cd '$files' && LC_ALL=C ls -1)\" = '$expected' 
 [[ "$(cat "$files/My Holiday Photo.png")" == my_holiday_photo.jpg ]] || fail "content moved wrongly"
 [[ "$(cat "$files/Readme")" == README ]] || fail "content moved wrongly"
 
-# Every file has its old name again.
+# Every file has its old name again: Ctrl+Z right after Enter, still in the
+# field, takes the pass back.
 undo_with_ctrl_z "$files" $'README\nbeach_day.JPG\nmy_holiday_photo.jpg\nnotes.txt'
 for name in README beach_day.JPG my_holiday_photo.jpg notes.txt; do
   [[ "$(cat "$files/$name")" == "$name" ]] || fail "after Ctrl+Z: $name holds $(cat "$files/$name")"
@@ -137,9 +147,10 @@ app=
 conflict="$work/conflict"
 mkdir "$conflict"
 for name in a_1.txt 'a 1.txt' b_2.txt; do printf '%s' "$name" >"$conflict/$name"; done
-# The preview writes what it shows into this file, a row a line.
+# The test's build of the window writes what the preview shows into this
+# file, a row a line.
 readout="$work/preview.txt"
-TRAMSEL_PREVIEW_READOUT=$readout "$program" "$conflict" >"$work/stdout" 2>"$work/stderr" &
+TRAMSEL_PREVIEW_READOUT=$readout "$readout_program" "$conflict" >"$work/stdout" 2>"$work/stderr" &
 app=$!
 window=$(x_session_find_window "verze:") || fail "the window did not appear"
 x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]" ||
@@ -172,7 +183,7 @@ sleep 0.3
 boxes=$({ xdotool search --onlyvisible --name '^Tramsel$' 2>/dev/null || true; } | wc -l)
 ((boxes == 0)) || fail "a box came after the pass"
 # Ctrl+Z takes this pass back too, the preview still open.
-undo_with_ctrl_z "$conflict" $'a 1.txt\na_1.txt\nb_2.txt'
+undo_with_ctrl_z "$conflict" $'a 1.txt\na_1.txt\nb_2.txt' Tab Tab
 [[ "$(cat "$conflict/b_2.txt")" == b_2.txt ]] || fail "after Ctrl+Z: b_2.txt holds $(cat "$conflict/b_2.txt")"
 # Esc in the preview closes it; the window stays.
 xdotool windowactivate --sync "$preview"

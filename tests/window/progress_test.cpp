@@ -13,6 +13,7 @@
 
 #include "file_list_box.h"
 #include "form_fixture.h"
+#include "internal/journal_shelf.h"
 #include "long_work.h"
 #include "qt_text.h"
 #include "rename/file_system.h"
@@ -39,11 +40,11 @@ namespace {
 // The journals of the listed directory, newest first.
 std::vector<tramsel::JournalEntry> JournalsHere(tramsel::JournalShelf& shelf) {
   tramsel::FileIdentity here;
-  if (tramsel::CurrentDirectoryIdentity(here)) return {};
-  if (tramsel::ReadJournalFolder(shelf)) return {};
+  if (tramsel::internal::CurrentDirectoryIdentity(here)) return {};
+  if (tramsel::internal::ReadJournalFolder(shelf)) return {};
   std::vector<tramsel::JournalEntry> entries;
   for (const tramsel::JournalEntry* entry :
-       tramsel::EntriesOf(shelf, here, tramsel::FromQString(QDir::currentPath()))) {
+       tramsel::internal::EntriesOf(shelf, here, tramsel::FromQString(QDir::currentPath()))) {
     entries.push_back(*entry);
   }
   return entries;
@@ -117,12 +118,12 @@ void ProgressTest::stoppedPassIsTakenBackWhole() {
   for (int i = 0; i < before.size(); ++i) {
     fixture.MakeFile(before[i], QDateTime(QDate(2001 + i, 1, 1), QTime(12, 0)));
   }
-  TForm1& form = fixture.Open();
+  fixture.Open();
   const auto& ui = fixture.Ui();
   ui.CoNahradit->setText("a");
   ui.CimNahradit->setText("b");
   WaitingFileSystem files(4);
-  form.UseFileSystem(&files);
+  fixture.UseFileSystem(&files);
 
   // The fourth rename waits; "Zastavit" is pressed while it does.
   bool dialog_seen = false;
@@ -143,7 +144,7 @@ void ProgressTest::stoppedPassIsTakenBackWhole() {
   stopper.start(20);
   MessageBoxAnswerer answerer;
   QTest::mouseClick(by_date ? ui.dle_vzniku : ui.Button1, Qt::LeftButton);
-  form.UseFileSystem(nullptr);
+  fixture.UseFileSystem(nullptr);
 
   QVERIFY(dialog_seen);
   QCOMPARE(dialog_text, QString("Přejmenovávám… 3 z 6"));
@@ -403,7 +404,7 @@ void ProgressTest::withoutThreadsTheWorkRunsHere() {
     MessageBoxAnswerer answerer(Qt::Key_Return);
     if (work == "undo") QTest::mouseClick(ui.Button1, Qt::LeftButton);
     ThreadNotingFileSystem files;
-    form.UseFileSystem(&files);
+    fixture.UseFileSystem(&files);
     {
       std::optional<NoThreads> no_threads;
       if (!threads) no_threads.emplace();
@@ -412,7 +413,7 @@ void ProgressTest::withoutThreadsTheWorkRunsHere() {
       if (work == "undo") form.UndoLastPass();
       if (no_threads) seen.threads_refused = no_threads->Refused();
     }
-    form.UseFileSystem(nullptr);
+    fixture.UseFileSystem(nullptr);
     seen.names = fixture.Names();
     seen.listed = ListedNames(*ui.FileListBox1);
     for (const auto& box : answerer.Boxes()) seen.boxes.append(box.text);

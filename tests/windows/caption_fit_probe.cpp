@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window on Windows' own platform, with the faces the system has: prints
 // the face the form was given, then every caption of the form, its warning
-// panel, the preview and the history that does not fit its box. Exit status
-// 1 when one does not.
+// panel, the preview and the history (their headers too) that does not fit
+// its box. Exit status 1 when one does not.
 #include <QApplication>
 #include <QFontInfo>
 #include <QTimer>
@@ -12,6 +12,7 @@
 #include "caption_fit.h"
 #include "history_window.h"
 #include "preview_window.h"
+#include "rename/file_system.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -29,7 +30,8 @@ QStringList Problems(const QWidget& window, const char* name) {
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tramsel"));
-  TForm1 form;
+  tramsel::DiskFileSystem disk;
+  TForm1 form(disk);
   form.show();
   QApplication::processEvents();
   std::printf("face: %s %.1f pt\n", QFontInfo(form.font()).family().toUtf8().constData(),
@@ -48,10 +50,6 @@ int main(int argc, char* argv[]) {
     problems << QStringLiteral("no preview");
   }
   if (form.History() != nullptr) {
-    const QFontInfo fixed(form.History()->findChild<QWidget*>(QStringLiteral("Passes"))->font());
-    std::printf("history: %s%s\n", fixed.family().toUtf8().constData(),
-                fixed.fixedPitch() ? ", fixed pitch" : "");
-    if (!fixed.fixedPitch()) problems << QStringLiteral("the history's face is not fixed");
     problems << Problems(*form.History(), "History");
   } else {
     problems << QStringLiteral("no history");
