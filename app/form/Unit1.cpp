@@ -98,8 +98,11 @@ TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
       ui_(std::make_unique<Ui::TForm1>()),
       long_work_(new tramsel::LongWork(this)),
       files_(files) {
+  // Asked before the layout is built: the face's stand-in must be known
+  // before any control resolves the form's font.
+  const QFont form_font = tramsel::FormFont();
   ui_->setupUi(this);
-  setFont(tramsel::FormFont());
+  setFont(form_font);
   control_widgets_ = std::make_unique<tramsel::ControlWidgets>(*this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
