@@ -235,6 +235,13 @@ RenameResult RefusalOfNewName(NativeView name) {
   return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
 }
 
+bool IsCaseStepName(NativeView name) {
+  (void)name;  // every rename here is one step
+  return false;
+}
+
+bool TakesCaseSteps() { return false; }
+
 Text NameKey(const Text& name) { return name; }
 
 void NameKeyBytes(const Text& name, std::string& key) { ToNative(name, key); }

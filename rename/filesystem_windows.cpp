@@ -162,6 +162,21 @@ RenameResult RefusalOfNewName(const Text& name) {
 
 RenameResult RefusalOfNewName(NativeView name) { return RefusalOfNewName(FromNative(name)); }
 
+bool TakesCaseSteps() { return true; }
+
+bool IsCaseStepName(NativeView name) {
+  constexpr std::wstring_view kStart = L"~tramsel-";
+  constexpr std::wstring_view kEnd = L".tmp";
+  if (!name.starts_with(kStart) || !name.ends_with(kEnd)) return false;
+  const NativeView middle = name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+  const std::size_t dash = middle.find(L'-');
+  const auto digits = [](NativeView part) {
+    return !part.empty() && part.find_first_not_of(L"0123456789") == NativeView::npos;
+  };
+  return dash != NativeView::npos && digits(middle.substr(0, dash)) &&
+         digits(middle.substr(dash + 1));
+}
+
 Text NameKey(const Text& name) {
   // Names differ for the file system only when they differ after the
   // locale-independent upper-casing NTFS applies (and Win32's trimming).
