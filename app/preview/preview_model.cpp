@@ -78,8 +78,8 @@ std::shared_ptr<const PreviewResult> ComputePreview(PreviewInput input,
   }
   if (end.interrupted) {
     auto failed = std::make_shared<PreviewResult>();
-    failed->error = QString::fromStdString("Náhled nelze spočítat: " +
-                                           FaultReason(end.interrupted) + ".");
+    failed->error =
+        QString::fromStdString("Náhled nelze spočítat: " + FaultReason(end.interrupted) + ".");
     return failed;
   }
   if (end.stopped) return nullptr;
