@@ -9,6 +9,7 @@
 
 #include "internal/apart_reporter.h"
 #include "internal/date_names.h"
+#include "internal/photo_rename.h"
 #include "internal/rename_walk.h"
 #include "rename/pipeline.h"
 
@@ -237,6 +238,23 @@ RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS
   PassHooks hooks;
   hooks.progress = progress;
   return RunRenameByDate(entries, NameS, OwnExeName, files, hooks);
+}
+
+RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS,
+                                   const Text& OwnExeName, FileSystem& files,
+                                   const PassHooks& hooks, const PhotoMode& photos) {
+  if (!photos.on) return RunRenameByDate(entries, NameS, OwnExeName, files, hooks);
+  RenameByDateResult result;
+  try {
+    internal::RenamePhotosByDate(entries, NameS, OwnExeName, files, hooks, photos, result);
+  } catch (...) {
+    result.end.interrupted = std::current_exception();
+  }
+  if (result.end.stopped || result.end.interrupted) {
+    internal::OutcomesFiller::Truncate(result.outcomes, result.end.handled);
+    result.photos.resize(std::min(result.photos.size(), result.outcomes.size()));
+  }
+  return result;
 }
 
 RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS,

@@ -14,6 +14,7 @@
 
 #include "rename/file_identity.h"
 #include "rename/native_names.h"
+#include "rename/photo_date.h"
 #include "rename/text.h"
 
 namespace tramsel {
@@ -38,6 +39,9 @@ enum class Refusal : std::uint8_t {
   // The directory is sticky and the file is another user's: only the owner
   // of the file or of the directory may rename it.
   kStickyDirectory,
+  // Another file of the same shot could not be renamed: a shot is renamed
+  // whole or not at all.
+  kShotKept,
 };
 
 struct RenameResult {
@@ -58,6 +62,13 @@ class FileSystem {
   // reads them side by side.
   virtual void LastWritesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
                                 std::vector<std::int32_t>& dates);
+  // What the files at `which` say of their dates, for the photo mode of the
+  // rename by date. Every file system reads them from the current
+  // directory's files, as the commands read them before renaming; a file
+  // that cannot be opened there gets its last-write time from
+  // LastWriteNative.
+  virtual void FileDatesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
+                               std::vector<FileDates>& dates);
   // Which file bears the name now; an error when none does (or the file
   // system cannot tell, as this default).
   virtual std::error_code Identity(const Text& name, FileIdentity& identity) {
