@@ -142,8 +142,8 @@ bool ValidWidth(std::uint64_t width) { return width == 0 || width == 4 || width 
 bool LocateItem(std::string_view iloc, std::uint64_t item, ItemLocation& location) {
   FieldReader in(iloc);
   std::uint64_t version = 0, flags = 0, sizes = 0, more_sizes = 0, count = 0;
-  if (!in.Read(1, version) || !in.Read(3, flags) || !in.Read(1, sizes) ||
-      !in.Read(1, more_sizes) || version > 2 || !in.Read(version < 2 ? 2 : 4, count)) {
+  if (!in.Read(1, version) || !in.Read(3, flags) || !in.Read(1, sizes) || !in.Read(1, more_sizes) ||
+      version > 2 || !in.Read(version < 2 ? 2 : 4, count)) {
     return false;
   }
   const std::uint64_t offset_size = sizes >> 4, length_size = sizes & 15;
@@ -284,8 +284,8 @@ bool LooksLikeBmff(std::string_view head) {
   if (head.size() < 8) return false;
   const std::string_view type = head.substr(4, 4);
   // An old QuickTime file may begin with any of its top-level atoms.
-  return type == "ftyp" || type == "moov" || type == "mdat" || type == "wide" ||
-         type == "free" || type == "skip" || type == "pnot";
+  return type == "ftyp" || type == "moov" || type == "mdat" || type == "wide" || type == "free" ||
+         type == "skip" || type == "pnot";
 }
 
 BmffFindings ReadBmff(const ByteSource& file) {

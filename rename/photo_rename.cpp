@@ -25,8 +25,8 @@ void KeepWithShot(OutcomeRecord& record) {
 // made together.
 class PhotoPlan final : public WalkedCommand {
  public:
-  PhotoPlan(const ShotPlan& plan, const NativeNames& walked, const Text& NameS,
-            std::size_t entries, FileSystem& files, const PassHooks& hooks, Outcomes& outcomes,
+  PhotoPlan(const ShotPlan& plan, const NativeNames& walked, const Text& NameS, std::size_t entries,
+            FileSystem& files, const PassHooks& hooks, Outcomes& outcomes,
             RenameByDateResult& result)
       : plan_(plan),
         walked_(walked),

@@ -256,8 +256,9 @@ class ShotDating {
   }
 
   void Date(std::vector<Shot>& shots, std::size_t s) {
-    std::stable_sort(shots[s].members.begin(), shots[s].members.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return names_[a].kind < names_[b].kind; });
+    std::stable_sort(
+        shots[s].members.begin(), shots[s].members.end(),
+        [&](std::uint32_t a, std::uint32_t b) { return names_[a].kind < names_[b].kind; });
     const PhotoDate* earliest = nullptr;
     const PhotoDate* latest = nullptr;
     for (const std::uint32_t member : shots[s].members) {
@@ -340,8 +341,7 @@ std::vector<std::size_t> NumberingOrder(const std::vector<Shot>& shots,
   return order;
 }
 
-void AppendShot(const Shot& shot, std::uint32_t number, const ShotDating& dating,
-                ShotPlan& plan) {
+void AppendShot(const Shot& shot, std::uint32_t number, const ShotDating& dating, ShotPlan& plan) {
   const auto begin = static_cast<std::uint32_t>(plan.numbered.size());
   auto append = [&](std::uint32_t pool, const PhotoDate& date, bool sidecar) {
     PhotoFile file;

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "internal/photo_takeout.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "internal/photo_time.h"
@@ -23,7 +22,7 @@ PhotoDate DateFromTakeout(std::string_view json) {
   if (stamp->is_number_integer()) {
     seconds = stamp->get<std::int64_t>();
   } else if (stamp->is_string()) {
-    const std::string& text = stamp->get_ref<const std::string&>();
+    const auto& text = stamp->get_ref<const std::string&>();
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (error != std::errc() || end != text.data() + text.size()) return {};
   } else {

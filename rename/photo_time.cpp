@@ -125,14 +125,13 @@ bool ParseFields(std::string_view text, Fields& f) {
   if (!in.OnlyPaddingLeft()) return false;
   // A second of 60 is a leap second, which the count of seconds does not hold.
   return f.year >= 1 && f.month >= 1 && f.month <= 12 && f.day >= 1 &&
-         f.day <= DaysInMonth(f.year, f.month) && f.hour <= 23 && f.minute <= 59 &&
-         f.second <= 60;
+         f.day <= DaysInMonth(f.year, f.month) && f.hour <= 23 && f.minute <= 59 && f.second <= 60;
 }
 
 }  // namespace
 
-PhotoDate ParsePhotoDate(std::string_view text, std::string_view subseconds, std::string_view offset,
-                         DateSource source) {
+PhotoDate ParsePhotoDate(std::string_view text, std::string_view subseconds,
+                         std::string_view offset, DateSource source) {
   Fields f;
   if (!ParseFields(text, f)) return {};
   if (!subseconds.empty()) {
@@ -154,8 +153,7 @@ PhotoDate ParsePhotoDate(std::string_view text, std::string_view subseconds, std
   if (f.has_offset) {
     date.seconds = DaysFromCivil(f.year, f.month, f.day) * kSecondsPerDay + f.hour * 3600 +
                    f.minute * 60 + f.second - f.offset;
-  } else if (!LocalToUniversal(f.year, f.month, f.day, f.hour, f.minute, f.second,
-                               date.seconds)) {
+  } else if (!LocalToUniversal(f.year, f.month, f.day, f.hour, f.minute, f.second, date.seconds)) {
     return {};
   }
   date.nanoseconds = f.nanoseconds;

@@ -17,8 +17,8 @@ namespace tramsel::internal {
 // "+02:00", "+0200"). `subseconds` ("45" is 0.45 s) and `offset`, when not
 // empty, stand for what the text itself lacks, as EXIF keeps them apart.
 // A zero date, or one that does not parse, gives a date not known.
-PhotoDate ParsePhotoDate(std::string_view text, std::string_view subseconds, std::string_view offset,
-                         DateSource source);
+PhotoDate ParsePhotoDate(std::string_view text, std::string_view subseconds,
+                         std::string_view offset, DateSource source);
 // Seconds since 1904 UTC, as a movie header counts; 0 and the year 1904
 // are the writer's "not set".
 PhotoDate FromMovieSeconds(std::uint64_t seconds);

@@ -60,23 +60,22 @@ TEST(PhotoBmffTest, MovieDates) {
       {"mvhd in 1904 is none", kFtypMp4 + Box("moov", MovieHeader(1, 3600)), "none"},
       {"Keys' creation date wins over mvhd, with its offset",
        kFtypQt + Box("moov", MovieHeader(0, k2021) + keys), "2021-01-10T12:00:30Z"},
-      {"Keys with another key only", kFtypQt + Box("moov", MovieHeader(0, k2021) +
-                                                               KeysMeta("com.apple.quicktime.make",
-                                                                        "2021-05-05T00:00:00Z")),
+      {"Keys with another key only",
+       kFtypQt + Box("moov", MovieHeader(0, k2021) +
+                                 KeysMeta("com.apple.quicktime.make", "2021-05-05T00:00:00Z")),
        "2021-01-10T12:00:10Z"},
-      {"moov after mdat", kFtypMp4 + Box("mdat", std::string(3 << 20, 'x')) +
-                              Box("moov", MovieHeader(0, k2021)),
+      {"moov after mdat",
+       kFtypMp4 + Box("mdat", std::string(3 << 20, 'x')) + Box("moov", MovieHeader(0, k2021)),
        "2021-01-10T12:00:10Z"},
-      {"mdat of 64-bit size", kFtypMp4 + BigEndian(1, 4) + "mdat" + BigEndian(16 + 100, 8) +
-                                  std::string(100, 'x') + Box("moov", MovieHeader(0, k2021)),
+      {"mdat of 64-bit size",
+       kFtypMp4 + BigEndian(1, 4) + "mdat" + BigEndian(16 + 100, 8) + std::string(100, 'x') +
+           Box("moov", MovieHeader(0, k2021)),
        "2021-01-10T12:00:10Z"},
       {"no moov", kFtypMp4 + Box("mdat", "xx"), "none"},
       {"mvhd cut short", kFtypMp4 + Box("moov", MovieHeader(0, k2021).substr(0, 10)), "none"},
-      {"a box claiming more than the file", kFtypMp4 + BigEndian(1000, 4) + "moov" +
-                                                MovieHeader(0, k2021),
-       "2021-01-10T12:00:10Z"},
-      {"a box smaller than its header", kFtypMp4 + BigEndian(4, 4) + "moov" +
-                                            MovieHeader(0, k2021),
+      {"a box claiming more than the file",
+       kFtypMp4 + BigEndian(1000, 4) + "moov" + MovieHeader(0, k2021), "2021-01-10T12:00:10Z"},
+      {"a box smaller than its header", kFtypMp4 + BigEndian(4, 4) + "moov" + MovieHeader(0, k2021),
        "none"},
   };
   for (const MovieCase& c : cases) {
@@ -113,7 +112,8 @@ std::string HeicMeta(int version, std::uint64_t base, std::uint64_t offset, std:
   // offset_size 4, length_size 4, base_offset_size 4, index_size 0
   std::string iloc_content = std::string("\x44\x40", 2) + BigEndian(2, version < 2 ? 2 : 4);
   iloc_content += item(1, 0, 0, 0, 0) + item(2, base, offset, length, construction_method);
-  const std::string hdlr = FullBox("hdlr", 0, std::string(4, '\0') + "pict" + std::string(13, '\0'));
+  const std::string hdlr =
+      FullBox("hdlr", 0, std::string(4, '\0') + "pict" + std::string(13, '\0'));
   return FullBox("meta", 0,
                  hdlr + iinf + FullBox("iloc", version, iloc_content) +
                      (idat.empty() ? std::string() : Box("idat", idat)));
@@ -144,8 +144,8 @@ TEST(PhotoBmffTest, HeicExifItem) {
   const std::string in_idat = ftyp + HeicMeta(1, 0, 3, item.size(), 1, "abc" + item);
   EXPECT_EQ(internal::ReadBmff(internal::MemoryBytes(in_idat)).exif, tiff) << "in idat";
 
-  const std::string wrong_base = ftyp + HeicMeta(1, 0, 24, item.size(), 0) +
-                                 std::string(at, '\0') + item;
+  const std::string wrong_base =
+      ftyp + HeicMeta(1, 0, 24, item.size(), 0) + std::string(at, '\0') + item;
   EXPECT_NE(internal::ReadBmff(internal::MemoryBytes(wrong_base)).exif, tiff);
   const std::string past_end = ftyp + HeicMeta(1, 1000, 24, item.size(), 0);
   EXPECT_TRUE(internal::ReadBmff(internal::MemoryBytes(past_end)).exif.empty());

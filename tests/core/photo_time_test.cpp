@@ -40,7 +40,8 @@ const DateCase kDateCases[] = {
      "2021-01-10T13:00:30.12Z"},
     {"subseconds that are no number are left out", "2021:01:10 13:00:30", "x1", "Z",
      "2021-01-10T13:00:30Z"},
-    {"an offset that is no offset is left out", "2021:01:10 13:00:30", "", "+2", "2021-01-10T12:00:30Z"},
+    {"an offset that is no offset is left out", "2021:01:10 13:00:30", "", "+2",
+     "2021-01-10T12:00:30Z"},
     {"ISO with fraction and offset", "2021-01-10T13:00:30.25+02:00", "", "",
      "2021-01-10T11:00:30.25Z"},
     {"ISO, QuickTime's offset without colon", "2019-04-13T12:03:01+0200", "", "",
@@ -105,10 +106,14 @@ struct NaturalCase {
 
 TEST(PhotoTimeTest, NaturalOrderOfNames) {
   const NaturalCase cases[] = {
-      {"IMG_9.jpg", "IMG_10.jpg", -1},  {"IMG_10.jpg", "IMG_9.jpg", 1},
-      {"img_9.jpg", "IMG_9.JPG", 0},    {"IMG_009.jpg", "IMG_9.jpg", 0},
-      {"IMG_2a", "IMG_2b", -1},         {"a", "ab", -1},
-      {"DSC9", "IMG1", -1},             {"x99999999999999999999", "x100000000000000000000", -1},
+      {"IMG_9.jpg", "IMG_10.jpg", -1},
+      {"IMG_10.jpg", "IMG_9.jpg", 1},
+      {"img_9.jpg", "IMG_9.JPG", 0},
+      {"IMG_009.jpg", "IMG_9.jpg", 0},
+      {"IMG_2a", "IMG_2b", -1},
+      {"a", "ab", -1},
+      {"DSC9", "IMG1", -1},
+      {"x99999999999999999999", "x100000000000000000000", -1},
       {"č1", "Č2", -1},
   };
   for (const NaturalCase& c : cases) {

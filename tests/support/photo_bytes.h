@@ -36,17 +36,18 @@ inline std::string FullBox(std::string_view type, int version, std::string_view 
 // A movie header of `version` 0 or 1 made at `created` (seconds since 1904).
 inline std::string MovieHeader(int version, std::uint64_t created) {
   const int width = version == 1 ? 8 : 4;
-  std::string content = BigEndian(created, width) + BigEndian(created, width) +
-                        BigEndian(1000, 4) + BigEndian(0, width);
+  std::string content = BigEndian(created, width) + BigEndian(created, width) + BigEndian(1000, 4) +
+                        BigEndian(0, width);
   content += std::string(80, '\0');  // rate, volume, matrix, next track
   return FullBox("mvhd", version, content);
 }
 
 // QuickTime's meta with one key and its text value.
 inline std::string KeysMeta(std::string_view key, std::string_view value) {
-  const std::string hdlr = FullBox("hdlr", 0, std::string(4, '\0') + "mdta" + std::string(13, '\0'));
-  const std::string keys =
-      FullBox("keys", 0, BigEndian(1, 4) + BigEndian(8 + key.size(), 4) + "mdta" + std::string(key));
+  const std::string hdlr =
+      FullBox("hdlr", 0, std::string(4, '\0') + "mdta" + std::string(13, '\0'));
+  const std::string keys = FullBox(
+      "keys", 0, BigEndian(1, 4) + BigEndian(8 + key.size(), 4) + "mdta" + std::string(key));
   const std::string data = Box("data", BigEndian(1, 4) + BigEndian(0, 4) + std::string(value));
   return Box("meta", hdlr + keys + Box("ilst", Box(BigEndian(1, 4), data)));
 }

@@ -35,7 +35,7 @@ struct PhotoDate {
     if (a.seconds != b.seconds) return a.seconds <=> b.seconds;
     return a.nanoseconds <=> b.nanoseconds;
   }
-  friend bool operator==(const PhotoDate& a, const PhotoDate& b) { return (a <=> b) == 0; }
+  friend bool operator==(const PhotoDate& a, const PhotoDate& b) { return std::is_eq(a <=> b); }
 };
 
 // What one file says of itself: the date it was taken, if it holds one,
@@ -61,8 +61,8 @@ enum class PhotoNote : std::uint8_t {
 
 // One per outcome of a photo pass, in the outcomes' order.
 struct PhotoDetail {
-  PhotoDate date;       // the file's own; a sidecar's is its shot's
-  PhotoDate shot_date;  // what the shot's number follows
+  PhotoDate date;          // the file's own; a sidecar's is its shot's
+  PhotoDate shot_date;     // what the shot's number follows
   std::uint32_t shot = 0;  // the shot's number, from 1; 0 when not numbered
   bool sidecar = false;
   PhotoNote note = PhotoNote::kNone;
