@@ -399,6 +399,23 @@ TEST_F(PhotoPassTest, MembersFarApartAreShotsOfTheirOwn) {
   EXPECT_EQ(result.photos[3].date.source, DateSource::kVideo);
 }
 
+TEST_F(PhotoPassTest, SaysWhenTheTakenOrderDiffersFromTheFileTimes) {
+  SKIP_UNLESS_READABLE();
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) Write(name, "\xFF\xD8\xFF\xD9");
+  PutExif("a.jpg", testing::ExifTiff({{0x9003, "2021:01:10 12:00:00"}, {0x9011, "+00:00"}}));
+  PutExif("b.jpg", testing::ExifTiff({{0x9003, "2021:01:10 12:00:05"}, {0x9011, "+00:00"}}));
+  MakeFileAt("b.CR2", k2020);  // its shot is b.jpg's, dated by its EXIF
+  MakeFileAt("c.jpg", k2024);
+  const NativeNames entries(Texts({"a.jpg", "b.CR2", "b.jpg", "c.jpg"}));
+  DiskFileSystem disk;
+  SetLastWrite(T("a.jpg"), k2020 - 60);
+  SetLastWrite(T("b.jpg"), k2022);
+  EXPECT_FALSE(TakenOrderDiffers(entries, T("tramsel"), disk))
+      << "b.CR2's early time is its shot's, which comes after a.jpg's anyway";
+  SetLastWrite(T("a.jpg"), k2023);
+  EXPECT_TRUE(TakenOrderDiffers(entries, T("tramsel"), disk));
+}
+
 TEST_F(PhotoPassTest, OffIsTheRenameByDateAsEver) {
   MakeFileAt("IMG_1.CR2", k2022);
   MakeFileAt("img_1.jpg", k2020);

@@ -45,6 +45,12 @@ RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS
 RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS,
                                    const Text& OwnExeName, FileSystem& files,
                                    const PassHooks& hooks);
+// Whether photo mode would number the listed files' shots in another order
+// than their last-write times do: the preview offers the switch then.
+// Reads every date, as both commands would.
+bool TakenOrderDiffers(const NativeNames& entries, const Text& OwnExeName, FileSystem& files,
+                       const NativeNames* unlisted = nullptr);
+
 // With photo mode off, exactly the call above.
 RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS,
                                    const Text& OwnExeName, FileSystem& files,
