@@ -111,14 +111,14 @@ PhotoDate FromSidecar(const ByteSource& file, std::string_view head, FileKind ki
 
 }  // namespace
 
-FileKind KindOfName(const Text& name) {
-  const std::size_t dot = name.rfind(U'.');
-  if (dot == Text::npos || dot == 0 || name.size() - dot > 5) return FileKind::kOther;
+FileKind KindOfName(NativeView name) {
+  const std::size_t dot = name.rfind(NativeChar('.'));
+  if (dot == NativeView::npos || dot == 0 || name.size() - dot > 5) return FileKind::kOther;
   std::string extension;
   for (std::size_t k = dot + 1; k < name.size(); ++k) {
-    const char32_t c = name[k];
+    const auto c = static_cast<std::uint32_t>(name[k]);
     if (c >= 0x80) return FileKind::kOther;
-    extension += static_cast<char>(c >= U'A' && c <= U'Z' ? c + 32 : c);
+    extension += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   }
   for (const KindOfExtension& known : kKinds) {
     if (known.extension == extension) return known.kind;
@@ -138,7 +138,7 @@ FileDates ReadFileDates(NativeView name) {
   FileDates dates;
   dates.written = {head.File().LastWriteSeconds(), head.File().LastWriteNanoseconds(),
                    DateSource::kFile};
-  dates.taken = TakenDateOf(head, head.Head(), KindOfName(FromNative(name)));
+  dates.taken = TakenDateOf(head, head.Head(), KindOfName(name));
   return dates;
 }
 

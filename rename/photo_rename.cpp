@@ -9,7 +9,6 @@
 #include "internal/photo_shots.h"
 #include "internal/rename_walk.h"
 #include "internal/tuning.h"
-#include "rename/pipeline.h"
 
 namespace tramsel::internal {
 
@@ -30,8 +29,8 @@ class PhotoPlan final : public WalkedCommand {
             RenameByDateResult& result)
       : plan_(plan),
         walked_(walked),
-        NameS_(NameS),
-        width_(Length(NumberToText(static_cast<std::int64_t>(plan.shots)))),
+        native_NameS_(ToNative(NameS)),
+        width_(std::to_string(plan.shots).size()),
         entries_(entries),
         files_(files),
         hooks_(hooks),
@@ -45,10 +44,14 @@ class PhotoPlan final : public WalkedCommand {
     for (std::size_t k = begin; k < end; ++k) {
       const PhotoFile& file = plan_.numbered[k];
       OutcomesFiller::Record(outcomes_, k).entry = static_cast<std::uint32_t>(k);
-      Text NewName = NameS_;
-      NewName += PadWithZeros(NumberToText(file.detail.shot), width_);
-      NewName += walked_[k].substr(file.extension);
-      NameNewOrRefuse(outcomes_, k, NewName, native_);
+      native_ = native_NameS_;
+      const std::string digits = std::to_string(file.detail.shot);
+      if (digits.size() < width_) native_.append(width_ - digits.size(), NativeChar('0'));
+      native_.append(digits.begin(), digits.end());
+      native_ += walked_.Native(k).substr(file.extension);
+      if (!NameNewIfItFits(outcomes_, k, native_)) {
+        NameNewOrRefuse(outcomes_, k, FromNative(native_), native_);
+      }
       if (hooks_.identities != nullptr) identities_of_part_.push_back(Identity(file.pool));
     }
   }
@@ -110,8 +113,8 @@ class PhotoPlan final : public WalkedCommand {
 
   const ShotPlan& plan_;
   const NativeNames& walked_;
-  const Text& NameS_;
-  std::int64_t width_;
+  NativeString native_NameS_;
+  std::size_t width_;
   std::size_t entries_;
   FileSystem& files_;
   const PassHooks& hooks_;

@@ -11,6 +11,7 @@
 #include "internal/photo_reader.h"
 #include "internal/platform.h"
 #include "internal/tuning.h"
+#include "internal/worker_thread.h"
 
 namespace tramsel::internal {
 
@@ -19,47 +20,64 @@ namespace {
 constexpr std::uint32_t kNoOwner = 0xFFFFFFFF;
 
 struct Name {
-  Text text;
-  Text key;  // lower case
+  NativeString key;  // lower case
   FileKind kind = FileKind::kOther;
 };
 
 struct Sidecar {
   std::uint32_t pool = 0;
   std::uint32_t owner = kNoOwner;  // the member named in it; kNoOwner: the stem's
+  std::uint32_t extension = 0;     // where its kept end begins
 };
 
 struct Shot {
   std::vector<std::uint32_t> members;  // pool indices, best first
   std::vector<Sidecar> sidecars;
-  std::uint32_t stem = 0;  // characters of the stem
   PhotoDate date;
   bool split = false;
 };
 
-Text Lower(const Text& text) {
-  Text lower = text;
-  for (char32_t& c : lower) c = LowerChar(c);
-  return lower;
+bool IsAscii(NativeChar c) { return static_cast<std::uint32_t>(c) < 0x80; }
+
+NativeString AsciiNative(std::string_view ascii) {
+  return NativeString(ascii.begin(), ascii.end());
 }
 
-// Characters before the last dot; the whole name when it has none (or only
-// a leading one).
-std::uint32_t StemLength(const Text& name) {
-  const std::size_t dot = name.rfind(U'.');
-  return static_cast<std::uint32_t>(dot == Text::npos || dot == 0 ? name.size() : dot);
-}
-
-// The name a sidecar is named after: IMG_1.CR2 of IMG_1.CR2.xmp, IMG_1.JPG
-// of IMG_1.JPG.supplemental-metadata.json.
-Text SidecarBase(const Name& name) {
-  Text base = name.key.substr(0, name.key.rfind(U'.'));
-  const Text supplemental = AsciiText(".supplemental-metadata");
-  if (name.kind == FileKind::kTakeoutSidecar && base.size() > supplemental.size() &&
-      base.compare(base.size() - supplemental.size(), supplemental.size(), supplemental) == 0) {
-    base.resize(base.size() - supplemental.size());
+// Letter case not counting: ASCII lowered in place, anything else through
+// the locale's simple mapping.
+NativeString Lower(NativeView name) {
+  NativeString lower(name);
+  bool ascii = true;
+  for (NativeChar& c : lower) {
+    if (!IsAscii(c)) {
+      ascii = false;
+      break;
+    }
+    if (c >= NativeChar('A') && c <= NativeChar('Z')) c = static_cast<NativeChar>(c + 32);
   }
-  return base;
+  if (ascii) return lower;
+  Text text = FromNative(name);
+  for (char32_t& c : text) c = LowerChar(c);
+  return ToNative(text);
+}
+
+// Where the extension begins: at the last dot, unless it leads the name.
+std::size_t ExtensionAt(NativeView name) {
+  const std::size_t dot = name.rfind(NativeChar('.'));
+  return dot == NativeView::npos || dot == 0 ? name.size() : dot;
+}
+
+// How much of a sidecar's name is its sidecar's own end: ".xmp" of
+// IMG_1.CR2.xmp, ".supplemental-metadata.json" of a Takeout sidecar.
+std::size_t SidecarEnd(NativeView key, FileKind kind) {
+  std::size_t end = key.size() - ExtensionAt(key);
+  static const NativeString kSupplemental = AsciiNative(".supplemental-metadata");
+  const NativeView base = key.substr(0, key.size() - end);
+  if (kind == FileKind::kTakeoutSidecar && base.size() > kSupplemental.size() &&
+      base.substr(base.size() - kSupplemental.size()) == kSupplemental) {
+    end += kSupplemental.size();
+  }
+  return end;
 }
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
@@ -67,20 +85,14 @@ bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 // The shots and what the pass leaves alone, made from the names alone.
 class ShotGrouping {
  public:
-  ShotGrouping(const NativeNames& entries, const NativeNames* unlisted,
-               const NativeString& own_executable, ShotPlan& plan)
-      : entries_(entries.size()), plan_(plan) {
-    NativeNames::Builder pool;
-    for (std::size_t i = 0; i < entries.size(); ++i) pool.Append(entries.Native(i));
-    if (unlisted != nullptr) {
-      for (std::size_t i = 0; i < unlisted->size(); ++i) pool.Append(unlisted->Native(i));
-    }
-    plan_.pool = pool.Build();
+  ShotGrouping(std::size_t entries, const NativeString& own_executable, ShotPlan& plan)
+      : entries_(entries), plan_(plan) {
     names_.resize(plan_.pool.size());
+    shot_of_stem_.reserve(entries_);
+    member_of_whole_.reserve(entries_);
     for (std::size_t i = 0; i < names_.size(); ++i) {
-      names_[i].text = plan_.pool[i];
-      names_[i].key = Lower(names_[i].text);
-      names_[i].kind = KindOfName(names_[i].text);
+      names_[i].key = Lower(plan_.pool.Native(i));
+      names_[i].kind = KindOfName(plan_.pool.Native(i));
     }
     GroupMembers(own_executable);
     for (std::uint32_t i = 0; i < names_.size(); ++i) {
@@ -93,49 +105,51 @@ class ShotGrouping {
 
  private:
   bool Listed(std::uint32_t i) const { return i < entries_; }
+  NativeView Stem(std::uint32_t i) const {
+    const NativeView key = names_[i].key;
+    return key.substr(0, ExtensionAt(key));
+  }
 
   void LeaveAlone(std::uint32_t i, PhotoNote note) {
     PhotoFile file;
     file.pool = i;
-    file.extension = static_cast<std::uint32_t>(names_[i].text.size());
+    file.extension = static_cast<std::uint32_t>(plan_.pool.Native(i).size());
     file.detail.note = note;
     file.detail.sidecar = IsSidecar(names_[i].kind);
     plan_.left_alone.push_back(file);
   }
 
-  void NewShot(std::uint32_t i, std::uint32_t stem) {
+  void NewShot(std::uint32_t i) {
     Shot shot;
     shot.members.push_back(i);
-    shot.stem = stem;
     shots_.push_back(std::move(shot));
   }
 
   void GroupMembers(const NativeString& own_executable) {
-    std::unordered_set<NativeString> listed;
     for (std::uint32_t i = 0; i < names_.size(); ++i) {
-      const Name& name = names_[i];
-      const std::uint32_t stem = StemLength(name.text);
+      const NativeView name = plan_.pool.Native(i);
       if (!Listed(i)) {
-        if (!IsSidecar(name.kind)) {
-          unlisted_stems_.insert(name.key.substr(0, stem));
-          unlisted_wholes_.insert(name.key);
+        if (!IsSidecar(names_[i].kind)) {
+          unlisted_stems_.emplace(Stem(i));
+          unlisted_wholes_.insert(names_[i].key);
         }
         continue;
       }
-      if (plan_.pool.Native(i) == own_executable) {
-        plan_.passed_over.push_back({i, static_cast<std::uint32_t>(name.text.size()), {}});
+      if (name == own_executable) {
+        plan_.passed_over.push_back({i, static_cast<std::uint32_t>(name.size()), {}});
         continue;
       }
-      if (!listed.insert(NativeString(plan_.pool.Native(i))).second) {
+      // A name that two patterns of the mask list stands twice in a row.
+      if (i > 0 && name == plan_.pool.Native(i - 1)) {
         seen_twice_.insert(i);
         LeaveAlone(i, PhotoNote::kListedTwice);
         continue;
       }
-      if (IsSidecar(name.kind)) continue;
-      member_of_whole_.emplace(name.key, i);
-      const auto [at, fresh] = shot_of_stem_.emplace(name.key.substr(0, stem), shots_.size());
+      if (IsSidecar(names_[i].kind)) continue;
+      member_of_whole_.emplace(names_[i].key, i);
+      const auto [at, fresh] = shot_of_stem_.emplace(Stem(i), shots_.size());
       if (fresh) {
-        NewShot(i, stem);
+        NewShot(i);
       } else {
         shots_[at->second].members.push_back(i);
       }
@@ -143,22 +157,27 @@ class ShotGrouping {
   }
 
   void AttachSidecar(std::uint32_t i) {
-    const Text base = SidecarBase(names_[i]);
+    const NativeView key = names_[i].key;
+    const NativeView name = plan_.pool.Native(i);
+    // The same end in the name as in its key: the sidecars' ends are ASCII.
+    const std::size_t base_end = name.size() - SidecarEnd(key, names_[i].kind);
+    const NativeString base(key.substr(0, key.size() - (name.size() - base_end)));
     if (const auto owner = member_of_whole_.find(base); owner != member_of_whole_.end()) {
-      const Text& owner_key = names_[owner->second].key;
-      const auto shot = shot_of_stem_.find(owner_key.substr(0, StemLength(owner_key)));
-      shots_[shot->second].sidecars.push_back({i, owner->second});
+      const auto shot = shot_of_stem_.find(NativeString(Stem(owner->second)));
+      const std::size_t extension = ExtensionAt(name.substr(0, base_end));
+      shots_[shot->second].sidecars.push_back(
+          {i, owner->second, static_cast<std::uint32_t>(extension)});
     } else if (unlisted_wholes_.count(base) != 0) {
       if (Listed(i)) LeaveAlone(i, PhotoNote::kSidecarWithoutListedFile);
     } else if (const auto shot = shot_of_stem_.find(base); shot != shot_of_stem_.end()) {
       if (unlisted_stems_.count(base) != 0) {
         LeaveAlone(i, PhotoNote::kStemSharedWithUnlisted);
       } else {
-        shots_[shot->second].sidecars.push_back({i, kNoOwner});
+        shots_[shot->second].sidecars.push_back(
+            {i, kNoOwner, static_cast<std::uint32_t>(base_end)});
       }
     } else if (Listed(i)) {
-      // A sidecar of nothing is a file like any other.
-      NewShot(i, StemLength(names_[i].text));
+      NewShot(i);  // a sidecar of nothing is a file like any other
     }
   }
 
@@ -166,10 +185,10 @@ class ShotGrouping {
   ShotPlan& plan_;
   std::vector<Name> names_;
   std::vector<Shot> shots_;
-  std::unordered_map<Text, std::size_t> shot_of_stem_;
-  std::unordered_map<Text, std::uint32_t> member_of_whole_;
-  std::unordered_set<Text> unlisted_stems_;
-  std::unordered_set<Text> unlisted_wholes_;
+  std::unordered_map<NativeString, std::size_t> shot_of_stem_;
+  std::unordered_map<NativeString, std::uint32_t> member_of_whole_;
+  std::unordered_set<NativeString> unlisted_stems_;
+  std::unordered_set<NativeString> unlisted_wholes_;
   std::unordered_set<std::uint32_t> seen_twice_;
 };
 
@@ -177,20 +196,9 @@ class ShotGrouping {
 // sidecars' word.
 class ShotDating {
  public:
-  ShotDating(const std::vector<Name>& names, const NativeNames& pool, FileSystem& files,
-             std::vector<Shot>& shots)
-      : names_(names), own_(names.size()) {
-    std::vector<std::uint32_t> which;
-    for (const Shot& shot : shots) {
-      which.insert(which.end(), shot.members.begin(), shot.members.end());
-      for (const Sidecar& sidecar : shot.sidecars) {
-        if (names[sidecar.pool].kind != FileKind::kSidecar) which.push_back(sidecar.pool);
-      }
-    }
-    std::vector<FileDates> dates;
-    files.FileDatesNative(pool, which, dates);
-    read_.resize(names.size());
-    for (std::size_t k = 0; k < which.size(); ++k) read_[which[k]] = dates[k];
+  // `read`: what the files say, by their index in the pool.
+  ShotDating(const std::vector<Name>& names, std::vector<FileDates> read, std::vector<Shot>& shots)
+      : names_(names), read_(std::move(read)), own_(names.size()) {
     const std::size_t before_splits = shots.size();
     for (std::size_t s = 0; s < before_splits; ++s) Date(shots, s);
   }
@@ -241,7 +249,6 @@ class ShotDating {
     for (std::size_t m = 1; m < first.members.size(); ++m) {
       Shot alone;
       alone.members.push_back(first.members[m]);
-      alone.stem = first.stem;
       alone.split = true;
       for (const Sidecar& sidecar : first.sidecars) {
         if (sidecar.owner == first.members[m]) alone.sidecars.push_back(sidecar);
@@ -326,15 +333,14 @@ namespace tramsel::internal {
 namespace {
 
 // The shots in the order of their numbers.
-std::vector<std::size_t> NumberingOrder(const std::vector<Shot>& shots,
-                                        const std::vector<Name>& names) {
+std::vector<std::size_t> NumberingOrder(const std::vector<Shot>& shots, const NativeNames& pool) {
   std::vector<std::size_t> order(shots.size());
   for (std::size_t s = 0; s < order.size(); ++s) order[s] = s;
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const Shot& x = shots[a];
     const Shot& y = shots[b];
     if (x.date != y.date) return x.date < y.date;
-    const int natural = CompareNaturally(names[x.members[0]].text, names[y.members[0]].text);
+    const int natural = CompareNaturally(pool[x.members[0]], pool[y.members[0]]);
     if (natural != 0) return natural < 0;
     return x.members[0] < y.members[0];  // the list's order
   });
@@ -343,10 +349,11 @@ std::vector<std::size_t> NumberingOrder(const std::vector<Shot>& shots,
 
 void AppendShot(const Shot& shot, std::uint32_t number, const ShotDating& dating, ShotPlan& plan) {
   const auto begin = static_cast<std::uint32_t>(plan.numbered.size());
-  auto append = [&](std::uint32_t pool, const PhotoDate& date, bool sidecar) {
+  auto append = [&](std::uint32_t pool, std::size_t extension, const PhotoDate& date,
+                    bool sidecar) {
     PhotoFile file;
     file.pool = pool;
-    file.extension = shot.stem;
+    file.extension = static_cast<std::uint32_t>(extension);
     file.detail.date = date;
     file.detail.shot_date = shot.date;
     file.detail.shot = number;
@@ -355,8 +362,39 @@ void AppendShot(const Shot& shot, std::uint32_t number, const ShotDating& dating
     plan.numbered.push_back(file);
     plan.shot_begin.push_back(begin);
   };
-  for (const std::uint32_t member : shot.members) append(member, dating.Own(member), false);
-  for (const Sidecar& sidecar : shot.sidecars) append(sidecar.pool, shot.date, true);
+  for (const std::uint32_t member : shot.members) {
+    append(member, ExtensionAt(plan.pool.Native(member)), dating.Own(member), false);
+  }
+  for (const Sidecar& sidecar : shot.sidecars) {
+    append(sidecar.pool, sidecar.extension, shot.date, true);
+  }
+}
+
+// The listed entries and the names the list does not show, in one pool.
+NativeNames Pool(const NativeNames& entries, const NativeNames* unlisted) {
+  NativeNames::Builder pool;
+  for (std::size_t i = 0; i < entries.size(); ++i) pool.Append(entries.Native(i));
+  if (unlisted != nullptr) {
+    for (std::size_t i = 0; i < unlisted->size(); ++i) pool.Append(unlisted->Native(i));
+  }
+  return pool.Build();
+}
+
+// The files whose dates may count, before the shots are known: every listed
+// one but the executable, and the sidecars with dates that the list does
+// not show.
+std::vector<std::uint32_t> FilesToRead(const NativeNames& pool, std::size_t entries,
+                                       const NativeString& own_executable) {
+  std::vector<std::uint32_t> which;
+  which.reserve(entries);
+  for (std::uint32_t i = 0; i < pool.size(); ++i) {
+    const FileKind kind = KindOfName(pool.Native(i));
+    if (i < entries ? pool.Native(i) != own_executable
+                    : kind == FileKind::kXmpSidecar || kind == FileKind::kTakeoutSidecar) {
+      which.push_back(i);
+    }
+  }
+  return which;
 }
 
 }  // namespace
@@ -364,10 +402,20 @@ void AppendShot(const Shot& shot, std::uint32_t number, const ShotDating& dating
 ShotPlan PlanShots(const NativeNames& entries, const NativeNames* unlisted,
                    const NativeString& own_executable, FileSystem& files) {
   ShotPlan plan;
-  ShotGrouping grouping(entries, unlisted, own_executable, plan);
+  plan.pool = Pool(entries, unlisted);
+  // The files are read on other threads while their names make the shots
+  // here: both take tens of milliseconds for 100,000 files.
+  const std::vector<std::uint32_t> which = FilesToRead(plan.pool, entries.size(), own_executable);
+  std::vector<FileDates> dates;
+  WorkerThread reader(
+      [&](const std::stop_token&) { files.FileDatesNative(plan.pool, which, dates); });
+  ShotGrouping grouping(entries.size(), own_executable, plan);
   std::vector<Shot>& shots = grouping.Shots();
-  const ShotDating dating(grouping.Names(), plan.pool, files, shots);
-  const std::vector<std::size_t> order = NumberingOrder(shots, grouping.Names());
+  reader.Join();
+  std::vector<FileDates> read(plan.pool.size());
+  for (std::size_t k = 0; k < which.size(); ++k) read[which[k]] = dates[k];
+  const ShotDating dating(grouping.Names(), std::move(read), shots);
+  const std::vector<std::size_t> order = NumberingOrder(shots, plan.pool);
   for (std::size_t k = 0; k < order.size(); ++k) {
     AppendShot(shots[order[k]], static_cast<std::uint32_t>(k + 1), dating, plan);
   }

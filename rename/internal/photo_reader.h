@@ -28,7 +28,7 @@ enum class FileKind : std::uint8_t {
   kTakeoutSidecar,  // .json
   kSidecar,         // .aae, .thm, .pp3, .dop: never read
 };
-FileKind KindOfName(const Text& name);
+FileKind KindOfName(NativeView name);
 inline bool IsSidecar(FileKind kind) { return kind >= FileKind::kXmpSidecar; }
 
 // What the bytes of one file say, `kind` its name's. Hostile bytes give no

@@ -18,7 +18,7 @@ namespace tramsel::internal {
 
 struct PhotoFile {
   std::uint32_t pool = 0;       // index into ShotPlan::pool
-  std::uint32_t extension = 0;  // where the end kept in the new name begins, in characters
+  std::uint32_t extension = 0;  // where the end kept in the new name begins, in native units
   PhotoDetail detail;
 };
 

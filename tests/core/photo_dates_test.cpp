@@ -354,6 +354,23 @@ TEST_F(PhotoPassTest, AShotIsRenamedWholeOrNotAtAll) {
   EXPECT_EQ(result.files_kept, 2);
 }
 
+TEST_F(PhotoPassTest, StemsMatchWithoutLetterCase) {
+  // "İ" lowers to "i", one byte shorter in UTF-8: each name keeps its own end.
+  MakeFileAt("\xC4\x8C\xC3\xA1p.JPG", k2020);  // Čáp.JPG
+  MakeFileAt("\xC4\x8D\xC3\x81P.xmp", k2024);  // čÁP.xmp
+  MakeFileAt("\xC4\xB0MG.jpg", k2022);         // İMG.jpg
+  MakeFileAt("img.CR2", k2023);
+  MakeFileAt("img.CR2.pp3", k2020);
+  const RenameByDateResult result = RunPhotos({"\xC4\x8C\xC3\xA1p.JPG", "\xC4\x8D\xC3\x81P.xmp",
+                                               "\xC4\xB0MG.jpg", "img.CR2", "img.CR2.pp3"});
+  EXPECT_EQ(Renames(result), (std::vector<std::string>{
+                                 "\xC4\x8C\xC3\xA1p.JPG -> Name1.JPG",
+                                 "\xC4\x8D\xC3\x81P.xmp -> Name1.xmp", "img.CR2 -> Name2.CR2",
+                                 "\xC4\xB0MG.jpg -> Name2.jpg", "img.CR2.pp3 -> Name2.CR2.pp3"}))
+      << "a shot's date is its RAW's, here its file time of 2023";
+  EXPECT_EQ(UtcText(result.photos[2].shot_date), "2023-01-01T12:00:00Z");
+}
+
 TEST_F(PhotoPassTest, TakeoutSidecarDatesItsPhoto) {
 #if !TRAMSEL_PHOTO_TAKEOUT
   GTEST_SKIP() << "this build reads no Takeout sidecars (built without nlohmann-json)";
