@@ -6,8 +6,10 @@
 //
 // DIRECTORY, when given, becomes the current directory before the window is
 // built, so that the window lists it (a file manager can open a folder with
-// Tramsel); nothing else reads the command line.
+// Tramsel); nothing else reads the command line. Without it the window lists
+// the current directory, unless that is one nobody chose (folder/start_folder.h).
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,9 +21,11 @@
 #include "qt_translation.h"
 #include "rename/controls.h"
 #include "rename/environment.h"
+#include "rename/file_system.h"
 #include "rename/text.h"
 #include "rename/version.h"
-#include "texts/system_error_text.h"
+#include "start_folder.h"
+#include "texts/command_text.h"
 #include "texts/version_text.h"
 
 namespace {
@@ -38,7 +42,7 @@ v aktuálním adresáři).
   -V, --version   verze programu
 
 Návratový kód: 0 po zavření okna, 2 při chybném zadání, když do adresáře
-nelze vstoupit nebo když nelze otevřít okno (chybí displej).
+nelze přejít nebo když nelze otevřít okno (chybí displej).
 )";
 
 enum class Request { kWindow, kHelp, kVersion };
@@ -132,21 +136,27 @@ int main(int argc, char* argv[]) {
     return kExitUsage;
   }
   if (argc - first == 1) {
-    const std::string directory = argv[first];
 #ifdef _WIN32
     // argv is in the ANSI code page there; Qt has the name as typed.
     const tramsel::Text path = tramsel::FromQString(QCoreApplication::arguments().at(first));
 #else
-    const tramsel::Text path = tramsel::FromUtf8(directory);  // the very bytes
+    const tramsel::Text path = tramsel::FromUtf8(argv[first]);  // the very bytes
 #endif
     if (const std::error_code error = tramsel::EnterDirectory(path)) {
-      std::fprintf(stderr, "tramsel: do adresáře „%s“ nelze přejít: %s\n", directory.c_str(),
-                   tramsel::SystemErrorText(error).c_str());
+      std::fprintf(stderr, "tramsel: %s\n", tramsel::DirectoryText(path, error).c_str());
       return kExitUsage;
     }
   }
 
-  TForm1 Form1;
+  // Started from a menu, in a folder nobody chose: the folder opened last.
+  const QString start = tramsel::StartFolder(tramsel::CurrentStartPlace(argc - first == 1));
+  if (!start.isEmpty()) {
+    static_cast<void>(
+        tramsel::EnterDirectory(tramsel::FromQString(QDir::toNativeSeparators(start))));
+  }
+
+  tramsel::DiskFileSystem disk;
+  TForm1 Form1(disk);
   Form1.show();
   return application.exec();
 }

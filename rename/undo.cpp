@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <system_error>
@@ -10,11 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "internal/command_steps.h"
+#include "internal/journal_records.h"
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
 #include "internal/worker_thread.h"
 
 namespace tramsel {
+
+using internal::BackOf;
+using internal::MarkRecords;
+using internal::NewerPasses;
+using internal::RecordSet;
 
 namespace {
 
@@ -152,7 +160,7 @@ RecordsOut ReadRecordsOut(const Journal& pass, const std::vector<std::size_t>& o
   out.files.reserve(order.size());
   NativeString old_name, new_name;
   for (const std::size_t record : order) {
-    out.files.push_back(pass.NativeRecordAt(record, old_name, new_name));
+    out.files.push_back(internal::NativeRecordAt(pass, record, old_name, new_name));
     given.Append(new_name);
     before.Append(old_name);
   }
@@ -270,7 +278,9 @@ class UndoPlan final : public internal::WalkedCommand {
     const RecordSet part = RecordSet::Of(std::move(back));
     // The end's mark writes what is left after a mark that failed.
     result_.mark_error = MarkRecords(pass_, *mark_as_, part, {}, /*sync=*/false);
-    if (!result_.mark_error) result_.marked.Add(part);
+    if (result_.mark_error) return;
+    if (!result_.marked) result_.marked = std::make_shared<RecordSet>();
+    result_.marked->Add(part);
   }
 
   RefusedRenames refused_;
@@ -281,6 +291,8 @@ class UndoPlan final : public internal::WalkedCommand {
 };
 
 }  // namespace
+
+namespace internal {
 
 NewerPasses::NewerPasses(const std::vector<const JournalEntry*>& entries,
                          const JournalEntry& pass) {
@@ -302,7 +314,7 @@ const std::string* NewerPasses::RenamedAgain(const JournalRecord& record) {
       if (Journal::Read((*entry)->path, journal, problem) != JournalDefect::kNone) continue;
       const std::size_t asked = std::min(journal.RecordCount(), journal.Entry().Asked());
       for (std::size_t i = 0; i < asked; ++i) {
-        if (journal.Back().Contains(i)) continue;
+        if (BackOf(journal).Contains(i)) continue;
         JournalRecord renamed = journal.RecordAt(i);
         renames_.emplace(renamed.identity.file,
                          Rename{std::move(renamed.old_name), &(*entry)->header.id});
@@ -316,6 +328,8 @@ const std::string* NewerPasses::RenamedAgain(const JournalRecord& record) {
   return nullptr;
 }
 
+}  // namespace internal
+
 UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks,
                    NewerPasses* newer, const std::string* mark_as) {
   UndoResult result;
@@ -328,7 +342,7 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
   std::vector<std::size_t> order;
   order.reserve(total);
   for (std::size_t record = total; record-- > 0;) {
-    if (pass.Back().Contains(record)) {
+    if (BackOf(pass).Contains(record)) {
       ++result.earlier;
     } else {
       order.push_back(record);
@@ -376,6 +390,8 @@ JournalHeader UndoHeader(const Text& directory, const FileIdentity& directory_id
   header.undoes = undone_id;
   return header;
 }
+
+namespace internal {
 
 PassTally UndoTally(const UndoResult& result) {
   PassTally tally{result.outcomes.size() + result.earlier, result.total, 0, 0,
@@ -452,14 +468,14 @@ std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
     if (renamed || outcome.refusal == Refusal::kNotRenamed) home.push_back(result.records[k]);
   }
   RecordSet back = RecordSet::Of(std::move(home));
-  RecordSet all = pass.Back();
+  RecordSet all = BackOf(pass);
   all.Add(back);
   // Files found at their old names only settle the pass when nothing else
   // is out (an undo before this one was killed after it took them back).
   if (!took_back && !all.CoversBelow(std::min(pass.RecordCount(), pass.Entry().Asked()))) {
     back = {};
   }
-  back.Remove(result.marked);  // as the undo went
+  if (result.marked) back.Remove(*result.marked);  // as the undo went
   if (const std::error_code error = MarkRecords(pass, id, back, {})) return error;
   if (pass.Entry().header.command != JournalCommand::kUndo || back.Empty()) return {};
 
@@ -476,7 +492,7 @@ std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
     return std::make_error_code(std::errc::illegal_byte_sequence);
   std::unordered_multimap<std::uint64_t, std::size_t> by_file;
   for (std::size_t i = 0; i < earlier.RecordCount(); ++i) {
-    if (earlier.Back().Contains(i)) by_file.emplace(earlier.RecordAt(i).identity.file, i);
+    if (BackOf(earlier).Contains(i)) by_file.emplace(earlier.RecordAt(i).identity.file, i);
   }
   std::vector<std::size_t> out;
   for (const RecordSet::Run& run : back.Runs()) {
@@ -493,5 +509,7 @@ std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
   }
   return MarkRecords(earlier, id, {}, RecordSet::Of(std::move(out)));
 }
+
+}  // namespace internal
 
 }  // namespace tramsel

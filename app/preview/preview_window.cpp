@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "preview_window.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QShortcut>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+#include "rename/file_list.h"
+#include "texts/outcome_text.h"
+
+namespace tramsel {
+
+PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
+                             std::function<PreviewInput(bool by_date)> read)
+    : QWidget(form, Qt::Window),
+      form_(form),
+      list_(list),
+      read_(std::move(read)),
+      model_(new PreviewModel(this)),
+      table_(new QTableView(this)),
+      problems_only_(new QCheckBox(QStringLiteral("jen problémy"), this)),
+      by_date_(new QCheckBox(QStringLiteral("Dle vzniku"), this)),
+      warning_(new QLabel(this)),
+      heading_(new QLabel(this)),
+      summary_(new QLabel(this)),
+      pause_(new QTimer(this)),
+      task_(new AsyncTask(this)) {
+  setObjectName(QStringLiteral("Preview"));
+  setWindowTitle(QStringLiteral("Náhled přejmenování"));
+  // The typing goes on in the form, and the preview follows it.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  problems_only_->setObjectName(QStringLiteral("ProblemsOnly"));
+  by_date_->setObjectName(QStringLiteral("ByDate"));
+  by_date_->setToolTip(QStringLiteral("Ukáže, co by udělalo tlačítko „Dle vzniku“"));
+  table_->setObjectName(QStringLiteral("Table"));
+  summary_->setObjectName(QStringLiteral("Summary"));
+  warning_->setObjectName(QStringLiteral("Warning"));
+  heading_->setObjectName(QStringLiteral("Heading"));
+  warning_->setText(QString::fromStdString(ForbiddenCharactersWarning()));
+  warning_->setTextFormat(Qt::PlainText);
+  warning_->hide();
+  summary_->setWordWrap(true);
+
+  table_->setModel(model_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setWordWrap(false);
+  table_->setShowGrid(false);
+  // Fixed rows: a million of them cost no measuring.
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  table_->horizontalHeader()->setStretchLastSection(true);
+
+  auto* choices = new QHBoxLayout;
+  choices->addWidget(problems_only_);
+  choices->addWidget(by_date_);
+  choices->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(choices);
+  layout->addWidget(heading_);
+  layout->addWidget(warning_);
+  layout->addWidget(table_, 1);
+  layout->addWidget(summary_);
+  heading_->hide();
+  resize(kWidth, 630);
+
+  pause_->setSingleShot(true);
+  pause_->setTimerType(Qt::PreciseTimer);
+  connect(pause_, &QTimer::timeout, this, &PreviewWindow::Compute);
+  connect(problems_only_, &QCheckBox::toggled, this,
+          [this](bool checked) { model_->SetProblemsOnly(checked); });
+  connect(by_date_, &QCheckBox::toggled, this, [this] {
+    pause_->stop();
+    Compute();
+  });
+  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::Changed() {
+  if (pass_running_) return;
+  kept_pass_.reset();
+  if (!isVisible()) return;
+  pause_->start(Pause());
+}
+
+std::chrono::milliseconds PreviewWindow::Pause() const {
+  return PreviewPause(last_cost_, list_.Directory(), static_cast<std::size_t>(list_.Count()));
+}
+
+void PreviewWindow::PassStarted() {
+  pass_running_ = true;
+  pause_->stop();
+  task_->Drop();
+}
+
+void PreviewWindow::PassEnded(Outcomes outcomes, bool by_date) {
+  pass_running_ = false;
+  pause_->stop();
+  task_->Drop();
+  if (!isVisible()) {
+    kept_pass_ = KeptPass{std::move(outcomes), by_date};
+    return;
+  }
+  ShowPass(std::move(outcomes), by_date);
+}
+
+void PreviewWindow::ShowPass(Outcomes outcomes, bool by_date) {
+  std::shared_ptr<const PreviewResult> result = PassPreview(std::move(outcomes), by_date);
+  // The refused renames first: what the pass did not do.
+  const bool any_failed = !result->problems.empty();
+  Show(std::move(result));
+  if (any_failed) problems_only_->setChecked(true);
+}
+
+bool PreviewWindow::Settled() const {
+  return model_->Result() != nullptr && !pause_->isActive() && !task_->Busy();
+}
+
+void PreviewWindow::Compute() {
+  if (pass_running_ || !isVisible()) return;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point read_start = Clock::now();
+  auto input = std::make_shared<PreviewInput>(read_(by_date_->isChecked()));
+  const Clock::duration read = Clock::now() - read_start;
+  task_->Start([this, input, read, directory = list_.Directory()](
+                   const std::atomic<bool>& stop) -> std::function<void()> {
+    const Clock::time_point start = Clock::now();
+    std::shared_ptr<const PreviewResult> result = ComputePreview(std::move(*input), stop);
+    if (!result) return nullptr;
+    PreviewCost cost{directory, read + (Clock::now() - start)};
+    return [this, result = std::move(result), cost = std::move(cost)]() mutable {
+      last_cost_ = std::move(cost);
+      Show(result);
+    };
+  });
+}
+
+void PreviewWindow::Show(std::shared_ptr<const PreviewResult> result) {
+  // A result that failed has no rows: the table empties rather than show
+  // the names of an older one as the current preview.
+  const bool failed = !result->error.isEmpty();
+  warning_->setVisible(!failed && result->warning);
+  heading_->setVisible(!failed && !result->dry_run);
+  if (!result->dry_run) {
+    heading_->setText(result->by_date ? QStringLiteral("Co udělal poslední přepis „Dle vzniku“:")
+                                      : QStringLiteral("Co udělal poslední přepis:"));
+  }
+  summary_->setText(failed ? result->error : result->summary);
+  model_->SetResult(std::move(result));
+  Q_EMIT Shown();
+}
+
+void PreviewWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!placed_) {
+    placed_ = true;
+    PlaceBesideForm();
+  }
+  pause_->stop();
+  if (kept_pass_) {
+    KeptPass pass = std::move(*kept_pass_);
+    kept_pass_.reset();
+    ShowPass(std::move(pass.outcomes), pass.by_date);
+    return;
+  }
+  Compute();
+}
+
+// The names share two thirds of the width, the status has the rest; the
+// user may move the borders afterwards.
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int names = table_->viewport()->width() / 3;
+  table_->setColumnWidth(PreviewModel::kOldName, names);
+  table_->setColumnWidth(PreviewModel::kNewName, names);
+}
+
+void PreviewWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  pause_->stop();
+  task_->Drop();
+}
+
+// Right of the form, or left of it where the screen has no room; narrower
+// where neither side has room for the whole width.
+void PreviewWindow::PlaceBesideForm() {
+  const QRect outer = form_->frameGeometry();
+  const QScreen* screen = form_->screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  // The frame around this window, as the form's: the window manager tells
+  // only once the window is on the screen.
+  const int frame = outer.width() - form_->width();
+  const int right = area.right() - outer.right();
+  const int left = outer.left() - area.left();
+  const int room = std::max(right, left) - frame;
+  if (room < width()) resize(std::max(room, kNarrowest), height());
+  const int x = right - frame >= width() || right >= left ? outer.right() + 1
+                                                          : outer.left() - width() - frame;
+  move(x, outer.top());
+}
+
+}  // namespace tramsel
