@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "internal/parallel_for.h"
 #include "internal/photo_bmff.h"
@@ -116,7 +117,7 @@ FileKind KindOfName(NativeView name) {
   if (dot == NativeView::npos || dot == 0 || name.size() - dot > 5) return FileKind::kOther;
   std::string extension;
   for (std::size_t k = dot + 1; k < name.size(); ++k) {
-    const auto c = static_cast<std::uint32_t>(name[k]);
+    const auto c = static_cast<std::make_unsigned_t<NativeChar>>(name[k]);
     if (c >= 0x80) return FileKind::kOther;
     extension += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -37,7 +38,7 @@ struct Shot {
   bool split = false;
 };
 
-bool IsAscii(NativeChar c) { return static_cast<std::uint32_t>(c) < 0x80; }
+bool IsAscii(NativeChar c) { return static_cast<std::make_unsigned_t<NativeChar>>(c) < 0x80; }
 
 NativeString AsciiNative(std::string_view ascii) {
   return NativeString(ascii.begin(), ascii.end());

@@ -71,7 +71,7 @@ class LocalYear {
       starts[m] = DaysFromCivil(year + m / 12, m % 12 + 1, 1) * kSecondsPerDay;
       if (!OffsetAt(starts[m], offsets[m])) return false;
     }
-    changes_.push_back({starts[0], offsets[0]});
+    changes_.emplace_back(starts[0], offsets[0]);
     for (int m = 0; m < 12; ++m) {
       if (offsets[m] == offsets[m + 1]) continue;
       std::int64_t before = starts[m];
@@ -82,7 +82,7 @@ class LocalYear {
         if (!OffsetAt(middle, offset)) return false;
         (offset == offsets[m] ? before : after) = middle;
       }
-      changes_.push_back({after, offsets[m + 1]});
+      changes_.emplace_back(after, offsets[m + 1]);
     }
     return true;
   }

@@ -338,9 +338,8 @@ void CheckPhotoBytes(std::string_view bytes) {
   Require(found.exif.size() <= bytes.size(), "an EXIF item lies within the file");
   Require(!found.video.known() || found.video.source == DateSource::kVideo,
           "a movie's date is a video's");
-  for (const internal::FileKind kind :
-       {internal::FileKind::kJpeg, internal::FileKind::kXmpSidecar,
-        internal::FileKind::kTakeoutSidecar}) {
+  for (const internal::FileKind kind : {internal::FileKind::kJpeg, internal::FileKind::kXmpSidecar,
+                                        internal::FileKind::kTakeoutSidecar}) {
     const PhotoDate date = internal::TakenDateOf(file, bytes, kind);
     Require(date.nanoseconds < 1000000000, "a part of a second is less than a second");
   }
@@ -356,18 +355,17 @@ void CheckPhotoBytes(std::string_view bytes) {
     internal::TakenDateOf(internal::MemoryBytes(tiff), tiff, internal::FileKind::kRaw);
   }
   const std::string_view text = bytes.substr(0, 64);
-  const PhotoDate parsed =
-      internal::ParsePhotoDate(text, bytes.substr(std::min<std::size_t>(bytes.size(), 64), 12),
-                               bytes.substr(std::min<std::size_t>(bytes.size(), 76), 8),
-                               DateSource::kExif);
+  const PhotoDate parsed = internal::ParsePhotoDate(
+      text, bytes.substr(std::min<std::size_t>(bytes.size(), 64), 12),
+      bytes.substr(std::min<std::size_t>(bytes.size(), 76), 8), DateSource::kExif);
   Require(parsed.nanoseconds < 1000000000, "a parsed part of a second is less than a second");
 }
 
 // The photo pass over a simulated directory: every file of a shot is renamed
 // or none is, and no rename replaces another file.
 void CheckPhotoPass(FuzzedDataProvider& in) {
-  static const char* const kEnds[] = {".jpg", ".JPG", ".CR2", ".xmp", ".CR2.xmp", ".json",
-                                      ".JPG.json", ".mov", "", ".heic"};
+  static const char* const kEnds[] = {".jpg",  ".JPG",      ".CR2", ".xmp", ".CR2.xmp",
+                                      ".json", ".JPG.json", ".mov", "",     ".heic"};
   std::vector<Text> listed(in.ConsumeIntegralInRange<std::size_t>(0, 6));
   std::vector<Text> unlisted(in.ConsumeIntegralInRange<std::size_t>(0, 3));
   for (std::vector<Text>* names : {&listed, &unlisted}) {
