@@ -30,6 +30,7 @@ using testing::KeysMeta;
 using testing::MovieHeader;
 using testing::UtcText;
 
+#if TRAMSEL_PHOTO_EXIF
 bool HasTool(const std::string& tool) {
 #ifdef _WIN32
   (void)tool;
@@ -38,6 +39,7 @@ bool HasTool(const std::string& tool) {
   return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 #endif
 }
+#endif
 
 // What the EXIF part of these tests needs, or why it is skipped.
 std::string WhyNotReadable() {
