@@ -196,11 +196,11 @@ TEST_F(UndoTest, PhotoPassComesBack) {
   FileList list;
   ASSERT_EQ(list.Create(), ReadResult::kRead);
   ASSERT_EQ(list.SetMask(T("*.jpg;*.CR2")), ReadResult::kRead);
-  std::unique_ptr<JournalWriter> writer;
+  std::unique_ptr<internal::JournalWriter> writer;
   JournalHeader header = Header(list);
   header.command = JournalCommand::kRenameByDate;
   header.NameS = T("Name");
-  ASSERT_TRUE(JournalWriter::Open(header, writer).ok());
+  ASSERT_TRUE(internal::JournalWriter::Open(header, writer).ok());
   PassHooks hooks;
   hooks.identities = &list.Identities();
   hooks.journal = writer.get();
