@@ -21,6 +21,10 @@
 
 namespace tramsel {
 
+namespace internal {
+struct PassHold;
+}  // namespace internal
+
 // The passes of a directory newer than the one an undo takes back and not
 // undone, read when first asked: where one of them renamed a file of that
 // pass again, the undo names it, since that pass is to be undone first.
@@ -59,10 +63,21 @@ struct UndoResult {
   // Each newer pass that renamed files again, with how many, newest first.
   std::vector<std::pair<std::string, std::size_t>> newer;
   PassEnd end;
+  // Records of the pass whose files bear their old names again, though the
+  // pass renamed them (an undo before was killed, or could not mark them):
+  // counted in `earlier`, no outcome, marked back.
+  std::vector<std::size_t> found_back;
   // The records marked back in the pass's journal as the undo went, and
   // why it stopped marking, when it did (MarkTakenBack marks the rest).
   std::shared_ptr<internal::RecordSet> marked;  // null: none
   std::error_code mark_error;
+  // A real undo (one with `mark_as`) holds the pass's journal from before
+  // its first rename until MarkTakenBack, as a running pass holds its own:
+  // nothing prunes it meanwhile, and no other undo takes it back. When it
+  // cannot be held, nothing is done and hold_error says why
+  // (operation_would_block: another undo holds it).
+  std::shared_ptr<internal::PassHold> hold;
+  std::error_code hold_error;
 };
 
 // Names are relative to the current directory: the caller has entered the
