@@ -471,6 +471,7 @@ int Run(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "Nápovědu vypíše „%s --help“.\n", kProgramName);
     return kExitUsage;
   }
+  for (const std::string& warning : parsed.warnings) PrintError(warning);
   const Options& options = parsed.options;
   switch (options.command) {
     case Command::kHelp:

@@ -11,23 +11,18 @@
 
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
+#include "rename/control_table.h"
 #include "rename/pipeline.h"
 
 namespace tramsel {
 
 bool IsSeriesPass(const ControlValues& controls) { return !controls.ZapisRadu.empty(); }
 
-// LabeledEdit3, LabeledEdit7, LabeledEdit8, ZamenABFrontBack and ZapisRadu
-// stay: they go with numbering.
+// What goes with numbering stays.
 void ApplySeriesReset(ControlValues& controls) {
-  controls.CoNahradit.clear();
-  controls.CimNahradit.clear();
-  controls.CoPredFrontBack.clear();
-  controls.RadioGroup1 = 0;
-  controls.LabeledEdit1.clear();
-  controls.LabeledEdit2.clear();
-  controls.LabeledEdit4.clear();
-  controls.LabeledEdit5.clear();
+  for (const Control& control : kControls) {
+    if (control.emptied_by_series) Empty(control, controls);
+  }
 }
 
 bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack) {

@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -17,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "control_widgets.h"
 #include "edit_fields.h"
+#include "edit_selection.h"
 #include "file_list_box.h"
+#include "folder_opener.h"
 #include "form_widgets.h"
 #include "history_window.h"
 #include "list_menu.h"
@@ -32,6 +36,7 @@
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
 #include "rename/undo.h"
+#include "status_bar.h"
 #include "texts/outcome_text.h"
 #include "texts/system_error_text.h"
 #include "ui_Unit1.h"
@@ -43,13 +48,19 @@
 using tramsel::ControlValues;
 using tramsel::FromQString;
 using tramsel::ReadResult;
+using tramsel::Restore;
+using tramsel::Selection;
+using tramsel::SelectionOf;
+using tramsel::SelStart;
+using tramsel::SetSelLength;
+using tramsel::SetSelStart;
 using tramsel::ShowMessage;
+using tramsel::ShowStatus;
 using tramsel::Text;
+using tramsel::TextLength;
 using tramsel::ToQString;
 
 namespace {
-
-constexpr int kStatusPanelWidth = 50;
 
 QString CountCaption(int count) {
   return QStringLiteral("Počet souborů k přepisu: ") + QString::number(count);
@@ -139,69 +150,7 @@ void FitCaption(QCheckBox& box) {
   }
 }
 
-// Text lengths count characters, as the core does.
-qsizetype TextLength(const QLineEdit& edit) {
-  return static_cast<qsizetype>(FromQString(edit.text()).size());
-}
-
-// Where the selection begins; the caret's position when nothing is selected.
-int SelStart(const QLineEdit& edit) {
-  return edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
-}
-
-// Length 0: the selection shrinks to its start.
-void SetSelLength(QLineEdit& edit, int length) { edit.setSelection(SelStart(edit), length); }
-
-// The caret at position (at most the end), nothing selected.
-void SetSelStart(QLineEdit& edit, int position) {
-  edit.deselect();
-  edit.setCursorPosition(std::min<int>(position, static_cast<int>(edit.text().size())));
-}
-
 void SetText(QLineEdit& edit, const Text& text) { edit.setText(ToQString(text)); }
-
-// The text controls that the rename pass reads, each with its widget; the
-// radio group and the check box are the two others.
-struct TextControl {
-  Text ControlValues::*value;
-  QLineEdit* widget;
-};
-
-std::array<TextControl, 11> TextControls(const Ui::TForm1& ui) {
-  return {{
-      {&ControlValues::CoNahradit, ui.CoNahradit},
-      {&ControlValues::CimNahradit, ui.CimNahradit},
-      {&ControlValues::CoPredFrontBack, ui.CoPredFrontBack},
-      {&ControlValues::LabeledEdit1, ui.LabeledEdit1},
-      {&ControlValues::LabeledEdit2, ui.LabeledEdit2},
-      {&ControlValues::LabeledEdit3, ui.LabeledEdit3},
-      {&ControlValues::LabeledEdit4, ui.LabeledEdit4},
-      {&ControlValues::LabeledEdit5, ui.LabeledEdit5},
-      {&ControlValues::ZapisRadu, ui.ZapisRadu},
-      {&ControlValues::LabeledEdit7, ui.LabeledEdit7},
-      {&ControlValues::LabeledEdit8, ui.LabeledEdit8},
-  }};
-}
-
-struct Selection {
-  int start = 0;
-  int length = 0;
-  int cursor = 0;
-};
-
-Selection SelectionOf(const QLineEdit& edit) {
-  return {edit.selectionStart(), edit.selectionLength(), edit.cursorPosition()};
-}
-
-void Restore(QLineEdit& edit, const Selection& selection) {
-  if (selection.length <= 0) {
-    edit.setCursorPosition(selection.cursor);
-  } else if (selection.cursor == selection.start) {  // selected from right to left
-    edit.setSelection(selection.start + selection.length, -selection.length);
-  } else {
-    edit.setSelection(selection.start, selection.length);
-  }
-}
 
 }  // namespace
 
@@ -210,10 +159,11 @@ QPoint CentredPanelPosition(QSize window_outer_size, QSize panel_size) {
           window_outer_size.height() / 2 - panel_size.height() / 2};
 }
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TForm1>()),
-      long_work_(new tramsel::LongWork(this)) {
+      long_work_(new tramsel::LongWork(this)),
+      files_(files) {
   // The layout's fixed places need the widths of "MS Sans Serif", which only
   // Windows has; DejaVu Sans Condensed comes within a few pixels of them.
   static const bool substituted = [] {
@@ -223,6 +173,7 @@ TForm1::TForm1(QWidget* parent)
   }();
   Q_UNUSED(substituted);
   ui_->setupUi(this);
+  control_widgets_ = std::make_unique<tramsel::ControlWidgets>(*this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -243,13 +194,7 @@ TForm1::TForm1(QWidget* parent)
   ui_->FiltrPripon->setCurrentIndex(-1);
   ui_->FiltrPripon->setEditText(mask);
 
-  // One panel, 50 pixels wide, that nothing ever writes to.
-  ui_->StatusBar1->setSizeGripEnabled(false);
-  auto* status_panel = new QLabel(ui_->StatusBar1);
-  status_panel->setObjectName(QStringLiteral("StatusBar1Panel0"));
-  status_panel->setFixedWidth(kStatusPanelWidth);
-  status_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  ui_->StatusBar1->addWidget(status_panel);
+  tramsel::SetUpStatusBar(*ui_->StatusBar1);
 
   for (QLabel* label :
        {ui_->PocSoubPrepsat, ui_->Label10, ui_->Label8, ui_->Label5, ui_->Label6, ui_->Label7}) {
@@ -283,12 +228,17 @@ TForm1::TForm1(QWidget* parent)
   // Keys are seen before the control that they go to (eventFilter).
   qApp->installEventFilter(this);
 
-  // A text field takes Ctrl+Z itself (ShortcutOverride) and undoes the
-  // typing; everywhere else in the window it takes back the last pass.
+  // A text field with typing of its own to undo takes Ctrl+Z itself
+  // (ShortcutOverride); everywhere else it takes back the last pass.
   list_menu_->Add(QStringLiteral("Vrátit poslední přepis…"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                   [this] { UndoLastPass(); });
   list_menu_->Add(QStringLiteral("Historie…"), QKeySequence(Qt::CTRL | Qt::Key_H),
                   [this] { OpenHistory(); });
+  folder_opener_ = new tramsel::FolderOpener(this, ui_->FileListBox1);
+  connect(folder_opener_, &tramsel::FolderOpener::Opened, ui_->StatusBar1,
+          &QStatusBar::clearMessage);
+  list_menu_->Add(QStringLiteral("Otevřít složku…"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                  [this] { folder_opener_->Choose(); });
 
   FormCreate(this);
 }
@@ -406,29 +356,9 @@ bool TForm1::HandleKeyPress(QWidget* receiver, QKeyEvent* key) {
   return true;
 }
 
-ControlValues TForm1::ReadControlValues() const {
-  ControlValues values;
-  for (const TextControl& control : TextControls(*ui_)) {
-    values.*control.value = FromQString(control.widget->text());
-  }
-  values.RadioGroup1 = ui_->RadioGroup1->ItemIndex();
-  values.ZamenABFrontBack = ui_->ZamenABFrontBack->isChecked();
-  return values;
-}
+ControlValues TForm1::ReadControlValues() const { return control_widgets_->Read(); }
 
-// Only what differs is written: setText would move the cursor and drop the
-// undo history of a field that keeps its text.
-void TForm1::WriteControlValues(const ControlValues& values) {
-  for (const TextControl& control : TextControls(*ui_)) {
-    if (FromQString(control.widget->text()) != values.*control.value) {
-      SetText(*control.widget, values.*control.value);
-    }
-  }
-  if (ui_->RadioGroup1->ItemIndex() != values.RadioGroup1) {
-    ui_->RadioGroup1->SetItemIndex(values.RadioGroup1);
-  }
-  ui_->ZamenABFrontBack->setChecked(values.ZamenABFrontBack);
-}
+void TForm1::WriteControlValues(const ControlValues& values) { control_widgets_->Write(values); }
 
 bool TForm1::ReadSucceeded(ReadResult result) {
   if (result != ReadResult::kFailed) return true;
@@ -439,49 +369,53 @@ bool TForm1::ReadSucceeded(ReadResult result) {
 void TForm1::Button1Click(QObject* /*Sender*/) {
   tramsel::FileListBox& list = *ui_->FileListBox1;
   if (list.List().Count() == 0) return;
+  ui_->StatusBar1->clearMessage();
 
   ControlValues values = ReadControlValues();
   // Journaled like a pass of tramsel-cli, which can take it back.
   const tramsel::WindowJournal journal = tramsel::OpenWindowJournal(
       list.List(), tramsel::RenamePassHeader({}, {}, values, list.List().Mask()));
   if (journal.writer == nullptr && !RenameWithoutJournal(journal.problem)) return;
-  tramsel::DiskFileSystem disk;
-  tramsel::FileSystem& files = file_system_ != nullptr ? *file_system_ : disk;
+  tramsel::FileSystem& files = files_;
   const Text own_exe_name = tramsel::OwnExecutableName();
   tramsel::PassHooks hooks;
   hooks.identities = &list.List().Identities();
   hooks.journal = journal.writer.get();
   long_work_->Attach(hooks);
   tramsel::RenamePassResult result;
-  if (preview_ != nullptr) preview_->PassStarted();
+  Preview().PassStarted();
   // Once the fields are emptied and the list is read again, whichever way
   // the handler ends (also when the work throws); the changes it makes
   // meanwhile do not count.
-  const auto show_in_preview = qScopeGuard([&] {
-    if (preview_ != nullptr) preview_->PassEnded(std::move(result.outcomes), false);
-  });
+  const auto show_in_preview =
+      qScopeGuard([&] { Preview().PassEnded(std::move(result.outcomes), false); });
   long_work_->Run([&] {
     result = tramsel::RunRenamePass(list.List().Names(), values, own_exe_name, files, hooks);
   });
   const std::size_t total = list.List().Names().size();
   tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end, total);
+  ShowStatus(*ui_->StatusBar1,
+             {tramsel::StatusCommand::kPass, tramsel::CountOutcomes(result.outcomes),
+              result.end.stopped, journal.writer != nullptr});
   if (result.series_reset) WriteControlValues(values);
   if (result.warning) {
     ui_->Panel1->show();
     ui_->Button1->setDefault(false);
   }
 
+  // setText, not clear: the fields keep nothing to undo, so that Ctrl+Z in
+  // them takes back the pass.
   for (QLineEdit* field :
        std::initializer_list<QLineEdit*>{ui_->LabeledEdit1, ui_->LabeledEdit2, ui_->LabeledEdit3,
                                          ui_->LabeledEdit4, ui_->LabeledEdit5, ui_->ZapisRadu}) {
-    field->clear();
+    field->setText(QString());
   }
   if (ui_->LabeledEdit5->hasFocus()) ui_->LabeledEdit4->setFocus();
   // After a pass that stopped early the list shows what it did.
   if (!ReadSucceeded(list.Update())) return;
-  ui_->CoNahradit->clear();
-  ui_->CimNahradit->clear();
-  ui_->CoPredFrontBack->clear();
+  for (QLineEdit* field : {ui_->CoNahradit, ui_->CimNahradit, ui_->CoPredFrontBack}) {
+    field->setText(QString());
+  }
   if (result.end.interrupted) {
     ShowFailure(this, result.end.interrupted);
   } else if (result.end.stopped) {
@@ -499,14 +433,18 @@ bool TForm1::RenameWithoutJournal(const QString& problem) {
                                                     "možnosti vrátit přepis zpět?"));
 }
 
-void TForm1::OpenPreview() {
+tramsel::PreviewWindow& TForm1::Preview() {
   if (preview_ == nullptr) {
     preview_ = new tramsel::PreviewWindow(this, ui_->FileListBox1->List(), [this](bool by_date) {
       return tramsel::PreviewInput::Of(ui_->FileListBox1->List(), ReadControlValues(),
                                        FromQString(ui_->NameS->text()), by_date);
     });
   }
-  preview_->show();
+  return *preview_;
+}
+
+void TForm1::OpenPreview() {
+  Preview().show();
   preview_->raise();
 }
 
@@ -514,14 +452,8 @@ void TForm1::ConnectPreview() {
   const auto changed = [this] {
     if (preview_ != nullptr) preview_->Changed();
   };
-  for (const TextControl& control : TextControls(*ui_)) {
-    connect(control.widget, &QLineEdit::textChanged, this, changed);
-  }
+  control_widgets_->OnChange(this, changed);
   connect(ui_->NameS, &QLineEdit::textChanged, this, changed);
-  for (QRadioButton* button : ui_->RadioGroup1->Buttons()) {
-    connect(button, &QRadioButton::toggled, this, changed);
-  }
-  connect(ui_->ZamenABFrontBack, &QCheckBox::toggled, this, changed);
   connect(ui_->FileListBox1, &tramsel::FileListBox::Change, this, changed);
 }
 
@@ -602,8 +534,7 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   // The core orders the files itself; the form's sort buffer stays empty.
   ui_->ListBox1->clear();
   const Text own_exe_name = tramsel::OwnExecutableName();
-  tramsel::DiskFileSystem disk;
-  tramsel::FileSystem& files = file_system_ != nullptr ? *file_system_ : disk;
+  tramsel::FileSystem& files = files_;
   const Text NameS = FromQString(ui_->NameS->text());
   tramsel::WindowJournal journal;
   if (list.List().Count() != 0) {
@@ -616,15 +547,18 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   hooks.journal = journal.writer.get();
   long_work_->Attach(hooks);
   tramsel::RenameByDateResult result;
-  if (preview_ != nullptr) preview_->PassStarted();
-  const auto show_in_preview = qScopeGuard([&] {
-    if (preview_ != nullptr) preview_->PassEnded(std::move(result.outcomes), true);
-  });
+  ui_->StatusBar1->clearMessage();
+  Preview().PassStarted();
+  const auto show_in_preview =
+      qScopeGuard([&] { Preview().PassEnded(std::move(result.outcomes), true); });
   long_work_->Run([&] {
     result = tramsel::RunRenameByDate(list.List().Names(), NameS, own_exe_name, files, hooks);
   });
   tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end,
                                list.List().Names().size());
+  ShowStatus(*ui_->StatusBar1,
+             {tramsel::StatusCommand::kByDate, tramsel::CountOutcomes(result.outcomes),
+              result.end.stopped, journal.writer != nullptr});
   if (!ReadSucceeded(list.Update())) return;
   if (result.end.interrupted) {
     ShowFailure(this, result.end.interrupted);
@@ -677,12 +611,12 @@ void TForm1::TakeBack(const std::string& id) {
   const tramsel::WindowJournal journal =
       tramsel::OpenWindowJournal(list.List(), tramsel::UndoHeader({}, {}, offer->entry->header.id));
   if (journal.writer == nullptr && !RenameWithoutJournal(journal.problem)) return;
-  tramsel::DiskFileSystem disk;
-  tramsel::FileSystem& files = file_system_ != nullptr ? *file_system_ : disk;
+  tramsel::FileSystem& files = files_;
   tramsel::PassHooks hooks;
   long_work_->Attach(hooks);
   tramsel::UndoResult result;
   std::exception_ptr error;
+  ui_->StatusBar1->clearMessage();
   try {
     long_work_->Run([&] {
       result =
@@ -692,6 +626,8 @@ void TForm1::TakeBack(const std::string& id) {
     error = std::current_exception();  // memory ran out: what was done stays done
   }
   if (parent == history_) history_->ShowHistory(list.List());
+  const tramsel::Counts counts = tramsel::CountOutcomes(result.outcomes);
+  ShowStatus(*ui_->StatusBar1, {tramsel::StatusCommand::kUndo, counts, result.end.stopped, false});
   if (!ReadSucceeded(list.Update())) return;
   // The undo hands back a fault it ended on, once its journal and marks
   // are written.
@@ -708,7 +644,6 @@ void TForm1::TakeBack(const std::string& id) {
   if (result.end.stopped) {
     texts.append(StopText(UndoStoppedText(result), result.end, journal.writer.get(), true));
   }
-  const tramsel::Counts counts = tramsel::CountOutcomes(result.outcomes);
   if (counts.failed > 0) {
     texts.append(
         QString::fromStdString(tramsel::UndoSummary(counts, false, result.earlier)).trimmed() +
