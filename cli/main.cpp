@@ -425,6 +425,12 @@ int RunUndoCommand(const Options& options) {
       journal != nullptr ? journal->Header().id : std::string(kUndoWithoutJournal);
   const UndoResult result =
       RunUndo(pass, *files, hooks, &newer, options.dry_run ? nullptr : &mark_as);
+  if (result.hold_error) {
+    // Nothing was renamed: the undo's own journal recorded nothing and goes.
+    if (journal != nullptr) journal->Finish(UndoTally(result));
+    PrintError(HoldProblemText(*entry, result.hold_error));
+    return kExitUsage;
+  }
   const Counts counts = CountOutcomes(result.outcomes);
   if (journal != nullptr) {
     FinishJournal(journal.get(), UndoTally(result), UndoFailures(result));

@@ -244,7 +244,8 @@ std::error_code JournalFile::Hold(const Text& path, std::error_code& unwritable)
     unwritable = LastError();
     fd = openat(folder.fd, folder.name.c_str(), O_RDONLY | kHow);
   }
-  if (fd < 0) return errno == ELOOP ? std::make_error_code(std::errc::permission_denied) : LastError();
+  if (fd < 0)
+    return errno == ELOOP ? std::make_error_code(std::errc::permission_denied) : LastError();
   handle_ = fd;
   struct stat status {};
   std::error_code error;

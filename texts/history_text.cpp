@@ -147,6 +147,9 @@ void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
     // As the undo's own report counted.
     out += "vráceno zpět: " + Number(tally.renamed) + ", nelze vrátit: " + Number(tally.unable) +
            ", průchod nepřejmenoval: " + Number(tally.not_renamed);
+    // The rest of what it handled was back before it.
+    const std::size_t counted = tally.renamed + tally.unable + tally.not_renamed;
+    if (tally.handled > counted) out += ", vráceno už dříve: " + Number(tally.handled - counted);
   } else {
     out += (header.command == JournalCommand::kUndo ? "přejmenováno zpět: " : "přejmenováno: ") +
            Number(tally.renamed);
@@ -190,10 +193,21 @@ void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
   out += std::string(",\"undone\":") + (entry.undone ? "true" : "false") + "}\n";
 }
 
+std::string HoldProblemText(const JournalEntry& pass, std::error_code error) {
+  if (error == std::errc::operation_would_block ||
+      error == std::errc::resource_unavailable_try_again) {
+    return "průchod " + pass.header.id + " právě vrací jiné vracení; vrátit jej lze, až skončí";
+  }
+  return "záznam „" + EscapeForTerminal(pass.path) + "“ nelze otevřít: " + SystemErrorText(error) +
+         "; nic se nevrátilo";
+}
+
 std::string ProblemText(const JournalProblem& problem) {
   const std::string file = "„" + EscapeForTerminal(problem.path) + "“";
   switch (problem.defect) {
     case JournalDefect::kForeign:
+      if (problem.not_a_regular_file)
+        return "záznam " + file + " není obyčejný soubor, nepoužije se";
       return "záznam " + file + " není váš nebo jej mohou měnit jiní, nepoužije se";
     case JournalDefect::kDamaged:
       return "záznam " + file + " je poškozený (řádek " + std::to_string(problem.line) +

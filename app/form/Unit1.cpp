@@ -420,9 +420,8 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     ShowFailure(this, result.end.interrupted);
   } else if (result.end.stopped) {
     ShowMessage(this, QMessageBox::Information,
-                StopText(tramsel::LongWork::StoppedText(
-                             result.end.handled, total,
-                             journal.writer != nullptr && journal.writer->Recorded() > 0),
+                StopText(tramsel::LongWork::StoppedText(total, result.outcomes, result.end,
+                                                        journal.writer.get()),
                          result.end, journal.writer.get(), false));
   }
 }
@@ -565,11 +564,11 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
     return;
   }
   if (result.end.stopped) {
-    ShowMessage(this, QMessageBox::Information,
-                StopText(tramsel::LongWork::StoppedText(
-                             result.end.handled, static_cast<std::size_t>(result.numbered),
-                             journal.writer != nullptr && journal.writer->Recorded() > 0),
-                         result.end, journal.writer.get(), false));
+    ShowMessage(
+        this, QMessageBox::Information,
+        StopText(tramsel::LongWork::StoppedText(static_cast<std::size_t>(result.numbered),
+                                                result.outcomes, result.end, journal.writer.get()),
+                 result.end, journal.writer.get(), false));
     return;
   }
 

@@ -90,7 +90,16 @@ UndoResult CarryOutUndo(const FileList& list, const UndoOffer& offer, JournalWri
   PassHooks undo_hooks = hooks;
   undo_hooks.journal = journal;
   NewerPasses newer(offer.entries, *offer.entry);
-  UndoResult result = RunUndo(offer.journal, files, undo_hooks, &newer);
+  // Marked as it goes, with the pass's journal held: a killed undo leaves
+  // its pass showing what came back, and nothing prunes it meanwhile.
+  const std::string mark_as =
+      journal != nullptr ? journal->Header().id : std::string(kUndoWithoutJournal);
+  UndoResult result = RunUndo(offer.journal, files, undo_hooks, &newer, &mark_as);
+  if (result.hold_error) {
+    if (journal != nullptr) journal->Finish(UndoTally(result));
+    problem = HoldProblemText(*offer.entry, result.hold_error) + ".";
+    return result;
+  }
   FinishWindowJournal(journal, UndoTally(result), UndoFailures(result), result.end, true);
   // Stopped or not, what came back is marked: the next undo of the pass
   // tries only what is still out.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "rename/journal.h"
@@ -31,5 +32,8 @@ void AppendHistoryJson(const JournalEntry& entry, std::string& out);
 
 // Czech, names the file.
 std::string ProblemText(const JournalProblem& problem);
+// Why an undo could not hold the journal of the pass it was to take back
+// (UndoResult::hold_error), and so did nothing.
+std::string HoldProblemText(const JournalEntry& pass, std::error_code error);
 
 }  // namespace tramsel
