@@ -117,7 +117,7 @@ class CliTest : public TempDirTest {
   // Runs tramsel-cli in the fixture's directory; `prefix` goes before it
   // on the shell's command line (setpriv, prlimit, ...).
   CliRun Run(const Arguments& arguments, const std::string& prefix = {}) const {
-    std::string command = prefix + ShellQuote(TRAMSEL_CLI_PATH);
+    std::string command = prefix + ShellQuote(program_.string());
     for (const std::string& argument : arguments) {
       command += ' ' + ShellQuote(argument);
     }
@@ -169,11 +169,19 @@ class CliTest : public TempDirTest {
       return {};
     }
     fs::permissions(io_, fs::perms::all);  // the shell writes there as root
+    // The build may lie in a folder only root can enter (a clone under
+    // /root): the other user runs a copy from the shared temporary folder.
+    const fs::path copy = io_ / fs::path(TRAMSEL_CLI_PATH).filename();
+    fs::copy_file(TRAMSEL_CLI_PATH, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    program_ = copy;
     return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
   }
 #endif
 
   fs::path io_;
+  fs::path program_ = TRAMSEL_CLI_PATH;  // what Run runs
 };
 
 // --- Bad input --------------------------------------------------------------
