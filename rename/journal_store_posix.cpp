@@ -248,16 +248,15 @@ std::error_code JournalFile::Hold(const Text& path, std::error_code& unwritable)
     return errno == ELOOP ? std::make_error_code(std::errc::permission_denied) : LastError();
   handle_ = fd;
   struct stat status {};
-  std::error_code error;
-  if (fstat(fd, &status) != 0) {
-    error = LastError();
-  } else if (CheckOf(status) != JournalFileCheck::kOwn) {
-    error = std::make_error_code(std::errc::permission_denied);
-  } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error = LastError();
+  const bool own = fstat(fd, &status) == 0 && CheckOf(status) == JournalFileCheck::kOwn;
+  if (!own || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A failed fstat leaves no mode: refused as a file that is not the user's.
+    const std::error_code error =
+        own ? LastError() : std::make_error_code(std::errc::permission_denied);
+    Close();
+    return error;
   }
-  if (error) Close();
-  return error;
+  return {};
 }
 
 std::error_code JournalFile::Write(std::string_view bytes) {

@@ -16,6 +16,7 @@
 #include "history_window.h"
 #include "list_menu.h"
 #include "rename/file_system.h"
+#include "rename/journal.h"
 #include "waiting_file_system.h"
 
 using tramsel::testing::FormFixture;
@@ -110,6 +111,7 @@ class HistoryTest : public QObject {
   void undoThatLeavesFilesSaysWhich_data();
   void undoThatLeavesFilesSaysWhich();
   void historyShowsRefusedNamesAndTakesBackTheChosenPass();
+  void oldestOfAHundredPassesIsTakenBackAndKept();
 };
 
 // A pass that renamed the listed files out of the mask: Ctrl+Z with the
@@ -479,6 +481,46 @@ void HistoryTest::historyShowsRefusedNamesAndTakesBackTheChosenPass() {
            qPrintable(lines[1]));
   passes->setCurrentRow(1);
   QVERIFY(!history.findChild<QPushButton*>("Vratit")->isEnabled());
+}
+
+// "Vrátit" on the oldest of a directory's kJournalsKept passes takes it
+// back, and makes it as recent as its undo: the next pass prunes the one
+// after it instead.
+void HistoryTest::oldestOfAHundredPassesIsTakenBackAndKept() {
+  FormFixture fixture;
+  fixture.MakeFile("a.txt");
+  RunCli({"--insert", "X", fixture.DirectoryPath()});
+  for (std::size_t k = 1; k < tramsel::kJournalsKept; ++k) {
+    const QString name = QStringLiteral("m%1.s").arg(k);
+    fixture.MakeFile(name);
+    RunCli({"--mask", name, "--insert", "S_", fixture.DirectoryPath()});
+  }
+  TForm1& form = fixture.Open();
+  form.OpenHistory();
+  tramsel::HistoryWindow& history = *form.History();
+  auto* passes = history.findChild<QListWidget*>("Passes");
+  QCOMPARE(passes->count(), static_cast<int>(tramsel::kJournalsKept));
+  passes->setCurrentRow(passes->count() - 1);
+  QVERIFY2(passes->currentItem()->text().endsWith("tramsel-cli --insert X  přejmenováno: 1"),
+           qPrintable(passes->currentItem()->text()));
+  {
+    MessageBoxAnswerer answerer(Qt::Key_Return);
+    history.findChild<QPushButton*>("Vratit")->click();
+    QCOMPARE(answerer.Boxes().size(), 1);
+  }
+  QVERIFY(fixture.Names().contains("a.txt"));
+  QVERIFY(!fixture.Names().contains("Xa.txt"));
+
+  fixture.MakeFile("n.s");
+  RunCli({"--mask", "n.s", "--insert", "S_", fixture.DirectoryPath()});
+  form.OpenHistory();
+  const QStringList lines = HistoryLines(*form.History());
+  // The passes kept, and the undo with its pass.
+  QCOMPARE(lines.size(), static_cast<int>(tramsel::kJournalsKept) + 1);
+  QVERIFY2(lines.last().endsWith("tramsel-cli --insert X  přejmenováno: 1, vráceno"),
+           qPrintable(lines.last()));
+  for (const QString& line : lines) QVERIFY2(!line.contains("--mask m1.s "), qPrintable(line));
+  QVERIFY(lines.filter("--mask m2.s ").size() == 1);
 }
 
 QTEST_MAIN(HistoryTest)
