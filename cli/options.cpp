@@ -7,15 +7,13 @@
 #include <utility>
 
 #include "rename/rename_pass.h"
+#include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
 
 namespace tramsel::cli {
 
 namespace {
-
-std::string Quoted(const Text& text) { return "„" + EscapeForTerminal(text) + "“"; }
-std::string Quoted(std::string_view bytes) { return Quoted(FromUtf8(bytes)); }
 
 // "--dry-run" or "--mask=x" after an option that wants a value is almost
 // surely a forgotten value, not a text to insert or to search for.

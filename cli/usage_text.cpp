@@ -99,7 +99,7 @@ po 100 ms.
 
 Návratový kód: 0 když se vše přejmenovalo (nebo by se přejmenovalo),
 1 když některé přejmenování selhalo (nebo by selhalo), 2 při chybném zadání,
-když do adresáře nelze vstoupit, když nelze zapsat záznam pro vrácení nebo
+když do adresáře nelze přejít, když nelze zapsat záznam pro vrácení nebo
 když --undo nemá co vrátit, 3 při vnitřní chybě (například došla paměť:
 vypsané řádky pak ukazují vše, co se stihlo, ostatní soubory zůstaly, jak
 byly) nebo když nelze zapsat výpis (přejmenování přesto proběhnou do konce);

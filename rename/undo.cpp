@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/command_steps.h"
 #include "internal/journal_records.h"
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
@@ -20,6 +21,7 @@ namespace tramsel {
 
 using internal::BackOf;
 using internal::MarkRecords;
+using internal::NewerPasses;
 using internal::RecordSet;
 
 namespace {
@@ -349,6 +351,8 @@ class UndoPlan final : public internal::WalkedCommand {
 
 }  // namespace
 
+namespace internal {
+
 NewerPasses::NewerPasses(const std::vector<const JournalEntry*>& entries,
                          const JournalEntry& pass) {
   for (const JournalEntry* entry : entries) {
@@ -382,6 +386,8 @@ const std::string* NewerPasses::RenamedAgain(const JournalRecord& record) {
   }
   return nullptr;
 }
+
+}  // namespace internal
 
 namespace {
 
@@ -472,6 +478,8 @@ JournalHeader UndoHeader(const Text& directory, const FileIdentity& directory_id
   header.undoes = undone_id;
   return header;
 }
+
+namespace internal {
 
 PassTally UndoTally(const UndoResult& result) {
   PassTally tally{result.outcomes.size() + result.earlier, result.total, 0, 0,
@@ -600,5 +608,7 @@ std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
   }
   return MarkRecords(earlier, id, {}, RecordSet::Of(std::move(out)));
 }
+
+}  // namespace internal
 
 }  // namespace tramsel

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "rename/control_table.h"
+#include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/system_error_text.h"
 
@@ -102,32 +103,80 @@ std::vector<std::string> CommandArguments(const JournalHeader& header) {
   return arguments;
 }
 
-std::string ShellWords(const std::vector<std::string>& arguments) {
+namespace {
+
+bool Plain(const std::string& argument) {
+  bool plain = !argument.empty();
+  for (const char c : argument) {
+    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == '.' || c == '/' || c == ':' || c == '=' ||
+                      c == '+' || c == ',' || c == '@' || static_cast<unsigned char>(c) >= 0x80;
+    plain = plain && safe;
+  }
+  return plain;
+}
+
+std::string Words(const std::vector<std::string>& arguments,
+                  std::string (*quote)(const std::string&)) {
   std::string out;
   for (const std::string& argument : arguments) {
     if (!out.empty()) out += ' ';
-    bool plain = !argument.empty();
-    for (const char c : argument) {
-      const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '/' ||
-                        c == ':' || c == '=' || c == '+' || c == ',' || c == '@' ||
-                        static_cast<unsigned char>(c) >= 0x80;
-      plain = plain && safe;
-    }
-    std::string word;
-    if (plain) {
-      word = argument;
-    } else {
-      word = "'";
-      for (const char c : argument) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-      word += "'";
-    }
-    out += EscapeForTerminal(FromUtf8(word));
+    out += Plain(argument) ? argument : quote(argument);
   }
   return out;
 }
 
-void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
+std::string PosixQuote(const std::string& argument) {
+  std::string word = "'";
+  for (const char c : argument) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+// As the C runtime splits a command line: a quote inside is \", and the
+// backslashes before a quote, or before the closing one, are doubled.
+std::string WindowsQuote(const std::string& argument) {
+  std::string word = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    word.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    word += c;
+  }
+  word.append(2 * backslashes, '\\');
+  return word + '"';
+}
+
+}  // namespace
+
+std::string PosixShellWords(const std::vector<std::string>& arguments) {
+  return EscapeForTerminal(FromUtf8(Words(arguments, PosixQuote)));
+}
+
+// Escaped before it is quoted: the escapes' backslashes must not meet the
+// quoting's.
+std::string WindowsCommandWords(const std::vector<std::string>& arguments) {
+  std::vector<std::string> escaped;
+  escaped.reserve(arguments.size());
+  for (const std::string& argument : arguments) {
+    escaped.push_back(EscapeForTerminal(FromUtf8(argument)));
+  }
+  return Words(escaped, WindowsQuote);
+}
+
+std::string ShellWords(const std::vector<std::string>& arguments) {
+#ifdef _WIN32
+  return WindowsCommandWords(arguments);
+#else
+  return PosixShellWords(arguments);
+#endif
+}
+
+std::string HistoryLine(const JournalEntry& entry) {
+  std::string out;
   const JournalHeader& header = entry.header;
   out += header.id;
   out += "  ";
@@ -163,10 +212,11 @@ void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
   } else if (entry.back > 0) {
     out += ", vráceno zčásti (" + Number(entry.back) + " z " + Number(entry.Asked()) + ")";
   }
-  out += '\n';
+  return out;
 }
 
-void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
+std::string HistoryJson(const JournalEntry& entry) {
+  std::string out;
   const JournalHeader& header = entry.header;
   out += "{\"id\":\"" + header.id + "\",\"time\":\"" + UtcTimeText(header.time) +
          "\",\"command\":\"" + std::string(CommandWord(header.command)) + "\",\"arguments\":[";
@@ -190,20 +240,12 @@ void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
            ",\"not_renamed\":" + Number(entry.tally.not_renamed);
   }
   out += ",\"back\":" + Number(entry.back);
-  out += std::string(",\"undone\":") + (entry.undone ? "true" : "false") + "}\n";
-}
-
-std::string HoldProblemText(const JournalEntry& pass, std::error_code error) {
-  if (error == std::errc::operation_would_block ||
-      error == std::errc::resource_unavailable_try_again) {
-    return "průchod " + pass.header.id + " právě vrací jiné vracení; vrátit jej lze, až skončí";
-  }
-  return "záznam „" + EscapeForTerminal(pass.path) + "“ nelze otevřít: " + SystemErrorText(error) +
-         "; nic se nevrátilo";
+  out += std::string(",\"undone\":") + (entry.undone ? "true" : "false") + "}";
+  return out;
 }
 
 std::string ProblemText(const JournalProblem& problem) {
-  const std::string file = "„" + EscapeForTerminal(problem.path) + "“";
+  const std::string file = Quoted(problem.path);
   switch (problem.defect) {
     case JournalDefect::kForeign:
       if (problem.not_a_regular_file)

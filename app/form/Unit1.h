@@ -13,6 +13,7 @@
 #include <string>
 
 #include "message_box.h"
+#include "rename/command.h"
 #include "rename/controls.h"
 #include "rename/file_list.h"
 
@@ -97,8 +98,14 @@ class TForm1 : public QWidget {
   bool ReadSucceeded(tramsel::ReadResult result);
   bool HandleKeyPress(QWidget* receiver, QKeyEvent* key);
   void CentreOnScreen();
-  // When the journal cannot be written: asks whether to rename without it.
-  bool RenameWithoutJournal(const QString& problem);
+  // The command on the listed folder, with the window's hooks: the
+  // progress box, the work beside the event loop, the question before
+  // renaming without a journal, the preview told of a pass.
+  tramsel::CommandReport RunCommand(const tramsel::CommandRequest& request,
+                                    tramsel::CommandHooks hooks = {});
+  // The box after a command, when the user must know more than the list
+  // shows; true when the command ended early.
+  bool ShowCommandEnd(QWidget* parent, const tramsel::CommandReport& report);
   // Whatever the preview shows follows the fields, the list and the mask.
   void ConnectPreview();
   // The preview, made hidden the first time it is needed.

@@ -23,28 +23,6 @@ void LongWork::Attach(PassHooks& hooks) {
   hooks.stop = &progress_.stop;
 }
 
-QString LongWork::StoppedText(std::size_t handled, std::size_t total, bool journaled) {
-  QString text = QStringLiteral("Přepis zastaven po %1 z %2 souborů.").arg(handled).arg(total);
-  if (journaled) text += QStringLiteral(" Zpět jej vezme Ctrl+Z.");
-  return text;
-}
-
-QString LongWork::StoppedText(std::size_t total, const Outcomes& outcomes, const PassEnd& end,
-                              const JournalWriter* journal) {
-  const bool journaled = journal != nullptr && journal->Recorded() > 0;
-  if (!end.journal_failed || !journaled) return StoppedText(end.handled, total, journaled);
-  std::size_t renamed = 0;
-  for (std::size_t k = 0; k < outcomes.size(); ++k) {
-    renamed += outcomes.Record(k).kind == OutcomeKind::kRenamed;
-  }
-  return QStringLiteral(
-             "Přepis zastaven po %1 z %2 souborů, přejmenováno %3. Zpět jej vezme „tramsel-cli "
-             "--undo --no-journal“, nebo Ctrl+Z, až půjde do složky záznamů zapisovat.")
-      .arg(end.handled)
-      .arg(total)
-      .arg(renamed);
-}
-
 void LongWork::Run(const std::function<void()>& work) {
   progress_.done = 0;
   progress_.total = 0;

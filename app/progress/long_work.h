@@ -37,16 +37,6 @@ class LongWork : public QObject {
   // throws is thrown here.
   void Run(const std::function<void()>& work);
 
-  // The box after a pass that was stopped: how far it came, and, when it was
-  // journaled, that Ctrl+Z takes it back.
-  static QString StoppedText(std::size_t handled, std::size_t total, bool journaled);
-  // The same after a pass of `total` entries with its journal. Where the
-  // journal could take no more, Ctrl+Z would meet the full or closed state
-  // folder again, and what the pass renamed is counted, as its history
-  // counts the records.
-  static QString StoppedText(std::size_t total, const Outcomes& outcomes, const PassEnd& end,
-                             const JournalWriter* journal);
-
  private:
   QWidget* window_;
   WorkProgress progress_;

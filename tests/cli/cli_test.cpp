@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "internal/journal_records.h"
+#include "internal/journal_shelf.h"
+#include "internal/journal_writer.h"
 #include "rename/file_list.h"
 #include "rename/journal.h"
 #include "support/test_support.h"
@@ -272,7 +274,7 @@ TEST_F(CliTest, DirectoryThatCannotBeEnteredIsAUsageError) {
     SCOPED_TRACE(directory);
     const CliRun run = Run({"--insert", "X", directory});
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_NE(run.err.find(std::string("do adresáře „") + directory + "“ nelze vstoupit"),
+    EXPECT_NE(run.err.find(std::string("do adresáře „") + directory + "“ nelze přejít"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(Names(), NameList({T("a.txt")}));
@@ -1096,9 +1098,9 @@ TEST_F(CliUndoTest, PassThatStillRunsIsNotTakenBack) {
   MakeFiles({"a.txt"});
   JournalHeader header;
   header.directory = T(fs::current_path().string());
-  ASSERT_FALSE(CurrentDirectoryIdentity(header.directory_identity));
-  std::unique_ptr<JournalWriter> running;
-  ASSERT_TRUE(JournalWriter::Open(header, running).ok());
+  ASSERT_FALSE(internal::CurrentDirectoryIdentity(header.directory_identity));
+  std::unique_ptr<internal::JournalWriter> running;
+  ASSERT_TRUE(internal::JournalWriter::Open(header, running).ok());
   const Text a = T("a.txt"), renamed = T("Xa.txt");
   FileList list;  // the one file, as a pass lists it
   ASSERT_EQ(list.Create(), ReadResult::kRead);
@@ -1839,9 +1841,9 @@ TEST_F(CliUndoTest, UndoKeepsItsPassWhilePassesArePruned) {
          MakeFile(T("f.txt"));
          JournalHeader header;
          header.directory = T(fs::current_path().string());
-         EXPECT_FALSE(CurrentDirectoryIdentity(header.directory_identity));
-         std::unique_ptr<JournalWriter> running;
-         EXPECT_TRUE(JournalWriter::Open(header, running).ok());
+         EXPECT_FALSE(internal::CurrentDirectoryIdentity(header.directory_identity));
+         std::unique_ptr<internal::JournalWriter> running;
+         EXPECT_TRUE(internal::JournalWriter::Open(header, running).ok());
          const Text old_name = T("f.txt"), new_name = T("Xf.txt");
          FileList list;
          EXPECT_EQ(list.Create(), ReadResult::kRead);

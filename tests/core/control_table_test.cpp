@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "internal/journal_format.h"
 #include "support/control_sets.h"
 #include "support/test_support.h"
 
@@ -115,6 +116,34 @@ TEST(ControlTableTest, NewWindowValuesAndEmptying) {
   EXPECT_EQ(values.LabeledEdit8, T(""));
   EXPECT_EQ(values.RadioGroup1, 0);
   EXPECT_FALSE(values.ZamenABFrontBack);
+}
+
+// Journals of every version so far hold the controls in this order, under
+// these keys, with these texts.
+TEST(ControlTableTest, JournalHeaderHoldsEveryControl) {
+  JournalHeader header;
+  header.controls = testing::EveryControlSet();
+  header.controls.CimNahradit = T("b %");
+  const std::string text = internal::HeaderText(header);
+  const std::string expected =
+      "command pass\n"
+      "control CoNahradit :a\n"
+      "control CimNahradit :b%20%25\n"
+      "control CoPredFrontBack :?\n"
+      "control LabeledEdit1 :1\n"
+      "control LabeledEdit2 :2\n"
+      "control LabeledEdit3 :mp3\n"
+      "control LabeledEdit4 :jpg\n"
+      "control LabeledEdit5 :png\n"
+      "control ZapisRadu :track\n"
+      "control LabeledEdit7 :X\n"
+      "control LabeledEdit8 :4\n"
+      "control RadioGroup1 :3\n"
+      "control ZamenABFrontBack :1\n"
+      "mask :*.*\n"
+      "begin\n";
+  ASSERT_GE(text.size(), expected.size());
+  EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
 }
 
 }  // namespace

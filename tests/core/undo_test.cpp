@@ -14,8 +14,11 @@
 #include <system_error>
 #include <vector>
 
+#include "internal/command_steps.h"
 #include "internal/journal_records.h"
+#include "internal/journal_shelf.h"
 #include "internal/journal_store.h"
+#include "internal/journal_writer.h"
 #include "rename/file_list.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
@@ -39,8 +42,8 @@ class UndoTest : public testing::TempDirTest {
   Text Pass(ControlValues controls, std::size_t stop_after = 0) {
     FileList list;
     EXPECT_EQ(list.Create(), ReadResult::kRead);
-    std::unique_ptr<JournalWriter> writer;
-    EXPECT_TRUE(JournalWriter::Open(Header(list), writer).ok());
+    std::unique_ptr<internal::JournalWriter> writer;
+    EXPECT_TRUE(internal::JournalWriter::Open(Header(list), writer).ok());
     PassHooks hooks;
     hooks.identities = &list.Identities();
     hooks.journal = writer.get();
@@ -70,7 +73,7 @@ class UndoTest : public testing::TempDirTest {
   JournalHeader Header(const FileList& list) const {
     JournalHeader header;
     header.directory = list.Directory();
-    EXPECT_FALSE(CurrentDirectoryIdentity(header.directory_identity));
+    EXPECT_FALSE(internal::CurrentDirectoryIdentity(header.directory_identity));
     return header;
   }
 
@@ -156,7 +159,7 @@ TEST_F(UndoTest, FaultEndsTheUndoWithWhatItDid) {
   ASSERT_EQ(undone.outcomes.size(), 3u);
   for (const Outcome& outcome : undone.outcomes) EXPECT_EQ(outcome.kind, OutcomeKind::kRenamed);
   EXPECT_EQ(Names(), std::vector<Text>({T("Xa"), T("Xb"), T("Xc"), T("d"), T("e"), T("f")}));
-  EXPECT_TRUE(UndoTally(undone).stopped);
+  EXPECT_TRUE(internal::UndoTally(undone).stopped);
 }
 
 TEST_F(UndoTest, RenameByDateComesBack) {
@@ -168,11 +171,11 @@ TEST_F(UndoTest, RenameByDateComesBack) {
   const std::map<Text, std::string> before = Contents();
   FileList list;
   ASSERT_EQ(list.Create(), ReadResult::kRead);
-  std::unique_ptr<JournalWriter> writer;
+  std::unique_ptr<internal::JournalWriter> writer;
   JournalHeader header = Header(list);
   header.command = JournalCommand::kRenameByDate;
   header.NameS = T("Name");
-  ASSERT_TRUE(JournalWriter::Open(header, writer).ok());
+  ASSERT_TRUE(internal::JournalWriter::Open(header, writer).ok());
   PassHooks hooks;
   hooks.identities = &list.Identities();
   hooks.journal = writer.get();
@@ -222,8 +225,8 @@ TEST_F(UndoTest, StoppedPassAskedOnlyTheRecordsItReached) {
     for (const char* name : {"a_x", "b", "c"}) MakeFile(T(name));
     FileList list;
     ASSERT_EQ(list.Create(), ReadResult::kRead);
-    std::unique_ptr<JournalWriter> writer;
-    ASSERT_TRUE(JournalWriter::Open(Header(list), writer).ok());
+    std::unique_ptr<internal::JournalWriter> writer;
+    ASSERT_TRUE(internal::JournalWriter::Open(Header(list), writer).ok());
     ControlValues controls;
     controls.CoNahradit = T(row.replaced);
     controls.CimNahradit = row.with;
@@ -239,8 +242,8 @@ TEST_F(UndoTest, StoppedPassAskedOnlyTheRecordsItReached) {
         RunRenamePass(list.Entries(), controls, T("tramsel"), disk, hooks);
     ASSERT_EQ(pass.outcomes.size(), 2u);  // a_x refused, b renamed, c never asked
     EXPECT_EQ(pass.outcomes[0].kind, OutcomeKind::kFailed);
-    ASSERT_FALSE(writer->Finish(TallyOf(pass.outcomes, list.Entries().size(), pass.end),
-                                FailedOutcomes(pass.outcomes)));
+    ASSERT_FALSE(writer->Finish(internal::TallyOf(pass.outcomes, list.Entries().size(), pass.end),
+                                internal::FailedOutcomes(pass.outcomes)));
     fs::remove(Path(T("c")));
 
     Journal journal;
@@ -253,9 +256,9 @@ TEST_F(UndoTest, StoppedPassAskedOnlyTheRecordsItReached) {
     EXPECT_EQ(undone.outcomes[0].old_name, T("B"));
     EXPECT_EQ(undone.outcomes[0].kind, OutcomeKind::kRenamed);
     JournalShelf shelf;
-    ASSERT_FALSE(ReadJournalFolder(shelf));
-    ASSERT_FALSE(MarkTakenBack(shelf, journal, undone, ""));
-    ASSERT_FALSE(ReadJournalFolder(shelf));
+    ASSERT_FALSE(internal::ReadJournalFolder(shelf));
+    ASSERT_FALSE(internal::MarkTakenBack(shelf, journal, undone, ""));
+    ASSERT_FALSE(internal::ReadJournalFolder(shelf));
     ASSERT_FALSE(shelf.entries.empty());
     EXPECT_EQ(shelf.entries[0].Asked(), 1u);  // newest first
     EXPECT_TRUE(shelf.entries[0].undone);
@@ -319,7 +322,7 @@ TEST_F(UndoTest, LeavesAloneWhatIsNotItsOwnAndSaysWhy) {
 
 // The crash rule: a block is written before any of its renames is asked.
 TEST_F(UndoTest, EachBlockIsRecordedBeforeItsRenamesAndAFailedOneStopsThePass) {
-  class CheckingJournal final : public JournalWriter {
+  class CheckingJournal final : public internal::JournalWriter {
    public:
     bool Record(const std::vector<internal::PlannedRename>& block) override {
       for (const internal::PlannedRename& planned : block) {
@@ -368,16 +371,17 @@ TEST(ChoosePassToUndo, NewestNotUndoneAndUndosLeftOut) {
   std::vector<const JournalEntry*> entries;
   for (const JournalEntry& entry : shelf) entries.push_back(&entry);
   UndoChoice choice;
-  EXPECT_EQ(ChoosePassToUndo(entries, "", choice), &shelf[3]);
+  EXPECT_EQ(internal::ChoosePassToUndo(entries, "", choice), &shelf[3]);
   EXPECT_EQ(choice, UndoChoice::kFound);
-  EXPECT_EQ(ChoosePassToUndo(entries, "aa", choice), &shelf[0]);
-  EXPECT_EQ(ChoosePassToUndo(entries, "bbbb", choice), nullptr);
+  EXPECT_EQ(internal::ChoosePassToUndo(entries, "aa", choice), &shelf[0]);
+  EXPECT_EQ(internal::ChoosePassToUndo(entries, "bbbb", choice), nullptr);
   EXPECT_EQ(choice, UndoChoice::kAmbiguousId);
-  EXPECT_EQ(ChoosePassToUndo(entries, "bbbb0", choice), nullptr);
+  EXPECT_EQ(internal::ChoosePassToUndo(entries, "bbbb0", choice), nullptr);
   EXPECT_EQ(choice, UndoChoice::kAlreadyUndone);
-  EXPECT_EQ(ChoosePassToUndo(entries, "dd", choice), nullptr);
+  EXPECT_EQ(internal::ChoosePassToUndo(entries, "dd", choice), nullptr);
   EXPECT_EQ(choice, UndoChoice::kUnknownId);
-  EXPECT_EQ(ChoosePassToUndo({entries.begin(), entries.begin() + 2}, "", choice), nullptr);
+  EXPECT_EQ(internal::ChoosePassToUndo({entries.begin(), entries.begin() + 2}, "", choice),
+            nullptr);
   EXPECT_EQ(choice, UndoChoice::kNothing);
 
   // A pass that still runs is named, and neither it nor one before it is
@@ -386,11 +390,11 @@ TEST(ChoosePassToUndo, NewestNotUndoneAndUndosLeftOut) {
     SCOPED_TRACE(planned);
     shelf[2].running = true;
     shelf[2].planned = planned;
-    EXPECT_EQ(ChoosePassToUndo(entries, "", choice), &shelf[2]);
+    EXPECT_EQ(internal::ChoosePassToUndo(entries, "", choice), &shelf[2]);
     EXPECT_EQ(choice, UndoChoice::kRunning);
-    EXPECT_EQ(ChoosePassToUndo(entries, "bbbb1", choice), &shelf[2]);
+    EXPECT_EQ(internal::ChoosePassToUndo(entries, "bbbb1", choice), &shelf[2]);
     EXPECT_EQ(choice, UndoChoice::kRunning);
-    EXPECT_EQ(ChoosePassToUndo(entries, "cc", choice), &shelf[3]);
+    EXPECT_EQ(internal::ChoosePassToUndo(entries, "cc", choice), &shelf[3]);
     EXPECT_EQ(choice, UndoChoice::kFound);
   }
 }
@@ -450,15 +454,15 @@ TEST_F(UndoTest, RetryCountsAndMarksWhatIsBackAlready) {
     for (std::size_t k = 0; k < retry.outcomes.size(); ++k) {
       ASSERT_EQ(retry.outcomes.Record(k).kind, OutcomeKind::kRenamed) << k;
     }
-    const PassTally tally = UndoTally(retry);
+    const PassTally tally = internal::UndoTally(retry);
     EXPECT_EQ(tally.handled, kFiles);
     EXPECT_EQ(tally.renamed, kFiles - taken);
     EXPECT_EQ(tally.not_renamed, 0u);
     EXPECT_EQ(Contents(), before);
     JournalShelf shelf;
-    ASSERT_FALSE(ReadJournalFolder(shelf));
-    ASSERT_FALSE(MarkTakenBack(shelf, pass, retry, ""));
-    ASSERT_FALSE(ReadJournalFolder(shelf));
+    ASSERT_FALSE(internal::ReadJournalFolder(shelf));
+    ASSERT_FALSE(internal::MarkTakenBack(shelf, pass, retry, ""));
+    ASSERT_FALSE(internal::ReadJournalFolder(shelf));
     ASSERT_FALSE(shelf.entries.empty());
     EXPECT_EQ(shelf.entries[0].path, path);  // newest first
     EXPECT_EQ(shelf.entries[0].back, kFiles);
@@ -496,10 +500,10 @@ TEST_F(UndoTest, UndoHoldsItsPassUntilItsLastMark) {
   internal::PruneJournals(T(JournalFolderPath().string()), 0, 0);
   EXPECT_TRUE(fs::exists(ToUtf8(path)));
   JournalShelf shelf;
-  ASSERT_FALSE(ReadJournalFolder(shelf));
-  ASSERT_FALSE(MarkTakenBack(shelf, pass, undone, ""));
+  ASSERT_FALSE(internal::ReadJournalFolder(shelf));
+  ASSERT_FALSE(internal::MarkTakenBack(shelf, pass, undone, ""));
   EXPECT_FALSE(internal::JournalFileHeld(path));
-  ASSERT_FALSE(ReadJournalFolder(shelf));
+  ASSERT_FALSE(internal::ReadJournalFolder(shelf));
   ASSERT_EQ(shelf.entries.size(), 1u);
   EXPECT_TRUE(shelf.entries[0].undone);
 }

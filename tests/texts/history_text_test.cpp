@@ -10,6 +10,7 @@
 
 #include "support/control_sets.h"
 #include "support/test_support.h"
+#include "texts/command_text.h"
 
 namespace tramsel {
 namespace {
@@ -104,9 +105,15 @@ TEST(ProblemTextTest, SaysTheTrueCause) {
   JournalProblem foreign{T("/s/j.journal"), JournalDefect::kForeign, 0, {}, false};
   JournalProblem link = foreign;
   link.not_a_regular_file = true;
-  JournalEntry pass;
-  pass.path = T("/s/j.journal");
-  pass.header.id = "3f9a1c2e";
+  CommandBlock held;
+  held.problem = CommandProblem::kPassHeld;
+  held.path = T("/s/j.journal");
+  held.id = "3f9a1c2e";
+  const auto held_for = [&held](std::errc code) {
+    CommandBlock block = held;
+    block.code = std::make_error_code(code);
+    return BlockText(block, T("/photos"), Voice::kCli);
+  };
   struct Case {
     const char* label;
     std::string text;
@@ -117,10 +124,9 @@ TEST(ProblemTextTest, SaysTheTrueCause) {
        "záznam „/s/j.journal“ není váš nebo jej mohou měnit jiní, nepoužije se"},
       {"no_regular_file", ProblemText(link),
        "záznam „/s/j.journal“ není obyčejný soubor, nepoužije se"},
-      {"held_by_another_undo",
-       HoldProblemText(pass, std::make_error_code(std::errc::operation_would_block)),
+      {"held_by_another_undo", held_for(std::errc::operation_would_block),
        "průchod 3f9a1c2e právě vrací jiné vracení; vrátit jej lze, až skončí"},
-      {"gone", HoldProblemText(pass, std::make_error_code(std::errc::no_such_file_or_directory)),
+      {"gone", held_for(std::errc::no_such_file_or_directory),
        "záznam „/s/j.journal“ nelze otevřít: soubor nebo adresář neexistuje; nic se nevrátilo"},
   };
   for (const Case& row : cases) {
@@ -138,10 +144,9 @@ TEST(HistoryLineTest, UndoCountsWhatWasBackBefore) {
   undo.finished = true;
   undo.planned = 5;
   undo.tally = {10, 10, 5, 0, false, 1, 0, true};
-  std::string line;
-  AppendHistoryLine(undo, line);
+  const std::string line = HistoryLine(undo);
   EXPECT_TRUE(line.ends_with(
-      "  vráceno zpět: 5, nelze vrátit: 1, průchod nepřejmenoval: 0, vráceno už dříve: 4\n"))
+      "  vráceno zpět: 5, nelze vrátit: 1, průchod nepřejmenoval: 0, vráceno už dříve: 4"))
       << line;
 }
 

@@ -20,6 +20,10 @@
 
 namespace tramsel {
 
+namespace internal {
+class JournalWriter;
+}
+
 // Called after each entry with the number handled so far and the total.
 using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
@@ -34,7 +38,7 @@ struct PassHooks {
   // One identity per entry (FileList::Identities), for the journal.
   const std::vector<FileIdentity>* identities = nullptr;
   // Gets each block of planned renames before any of them is asked for.
-  JournalWriter* journal = nullptr;
+  internal::JournalWriter* journal = nullptr;
   // Once set (a signal handler may set it), the command stops after the
   // rename in flight.
   const std::atomic<bool>* stop = nullptr;
@@ -64,15 +68,9 @@ bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack);
 bool PassWarnsOfForbiddenCharacters(const ControlValues& controls);
 
 // The journal's header of a pass over `directory` with these controls, as
-// the pass will read them (after a series reset).
+// the pass reads them (a series pass's after its reset).
 JournalHeader RenamePassHeader(const Text& directory, const FileIdentity& directory_identity,
                                ControlValues controls, const Text& mask);
-
-// How a pass or a rename by date over `total` entries ended, for its
-// journal: one that ended early, stopped or interrupted, counts as stopped.
-PassTally TallyOf(const Outcomes& outcomes, std::size_t total, const PassEnd& end);
-// The entries that were refused or failed, for the journal.
-std::vector<Outcome> FailedOutcomes(const Outcomes& outcomes);
 
 struct RenamePassResult {
   bool ran = false;           // false for an empty list: nothing changed

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "rename/journal.h"
@@ -23,17 +22,17 @@ std::string LocalTimeText(std::int64_t seconds);
 // bytes), without the program's name and the directory.
 std::vector<std::string> CommandArguments(const JournalHeader& header);
 
-// Arguments as a shell would need them typed, for the terminal.
+// Arguments as the system's shell would need them typed, for the terminal:
+// a POSIX shell's single quotes, or cmd.exe's double quotes on Windows.
 std::string ShellWords(const std::vector<std::string>& arguments);
+std::string PosixShellWords(const std::vector<std::string>& arguments);
+std::string WindowsCommandWords(const std::vector<std::string>& arguments);
 
 // "3f9a1c2e  2026-12-21 01:02:03  tramsel-cli --insert X  přejmenováno: 12"
-void AppendHistoryLine(const JournalEntry& entry, std::string& out);
-void AppendHistoryJson(const JournalEntry& entry, std::string& out);
+std::string HistoryLine(const JournalEntry& entry);
+std::string HistoryJson(const JournalEntry& entry);
 
 // Czech, names the file.
 std::string ProblemText(const JournalProblem& problem);
-// Why an undo could not hold the journal of the pass it was to take back
-// (UndoResult::hold_error), and so did nothing.
-std::string HoldProblemText(const JournalEntry& pass, std::error_code error);
 
 }  // namespace tramsel
