@@ -221,7 +221,10 @@ void ProgressTest::journalThatFailsHalfwaySaysWhy_data() {
   QTest::addColumn<QString>("prefix");   // of the names the work made
   QTest::addColumn<QString>("why");      // what stopped
   QTest::addColumn<QString>("also");     // what the box says after the reason
-  const QString pass_stopped = "Přepis zastaven po 1024 z 3000 souborů. Zpět jej vezme Ctrl+Z.";
+  // Ctrl+Z meets the full folder again: the box says what takes it back.
+  const QString pass_stopped =
+      "Přepis zastaven po 1024 z 3000 souborů, přejmenováno 1024. Zpět jej vezme „tramsel-cli "
+      "--undo --no-journal“, nebo Ctrl+Z, až půjde do složky záznamů zapisovat.";
   QTest::newRow("pass") << "pass" << pass_stopped << "g"
                         << "přejmenování"
                         << "";
