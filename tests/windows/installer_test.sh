@@ -93,6 +93,13 @@ x_session_wait 600 sh -c "xdotool search --onlyvisible --name 'verze:'" ||
 window=$(xdotool search --onlyvisible --name 'verze:' | head -n1)
 caption=$(wine "$probe" titles </dev/null 2>/dev/null | tr -d '\r' | grep 'verze:' || true)
 [[ $caption == "Přepis názvů souborů  verze:3.1.4.23" ]] || fail "caption: $caption"
+# While it runs, a silent uninstall asks to close it, and gives up: nothing
+# is removed.
+run "$target/uninstall.exe" /S || true
+sleep 5
+[[ -f $target/tramsel.exe && -f $target/Qt6Core.dll ]] ||
+  fail "the uninstaller removed the files of a running Tramsel"
+run reg query "$key" >/dev/null 2>&1 || fail "the uninstaller removed the entry of a running Tramsel"
 xdotool windowactivate --sync "$window" key alt+F4
 status=0
 wait "$app" || status=$?
