@@ -157,7 +157,9 @@ int main(int argc, char* argv[]) {
   if (argc > 1 && std::strcmp(argv[1], "--") == 0) first = 2;
   const bool unknown_option = argc > first && argv[first][0] == '-' && first == 1;
   if (argc - first > 1 || unknown_option) {
-    if (unknown_option) std::fprintf(stderr, "tramsel: neznámá volba „%s“\n", argv[first]);
+    if (unknown_option) {
+      std::fprintf(stderr, "tramsel: neznámá volba %s\n", tramsel::Quoted(argv[first]).c_str());
+    }
     std::fprintf(stderr, "Použití: tramsel [ADRESÁŘ]\nNápovědu vypíše „tramsel --help“.\n");
     return kExitUsage;
   }
