@@ -373,6 +373,11 @@ void CheckPhotoPass(FuzzedDataProvider& in) {
       name = FromUtf8(in.ConsumeBool() ? std::string(1, in.ConsumeIntegralInRange('a', 'c'))
                                        : in.ConsumeRandomLengthString(6)) +
              AsciiText(kEnds[in.ConsumeIntegralInRange<std::size_t>(0, 9)]);
+      // Names that a directory can hold: a shot's renames are taken back
+      // under them.
+      std::replace_if(
+          name.begin(), name.end(), [](char32_t c) { return c == U'\0' || c == U'/'; }, U'_');
+      if (!internal::IsAcceptableNewName(name)) name = AsciiText("x");
     }
   }
   std::vector<Text> all = listed;
