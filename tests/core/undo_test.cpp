@@ -187,6 +187,37 @@ TEST_F(UndoTest, RenameByDateComesBack) {
   EXPECT_EQ(Contents(), before);
 }
 
+// A photo pass moves a sidecar that the mask does not list: the journal
+// holds it too, with its identity.
+TEST_F(UndoTest, PhotoPassComesBack) {
+  for (const char* name : {"IMG_1.CR2", "img_1.jpg", "IMG_1.CR2.xmp", "b.jpg"}) MakeFile(T(name));
+  SetLastWrite(T("IMG_1.CR2"), 1300000000);
+  SetLastWrite(T("img_1.jpg"), 1300000000);
+  SetLastWrite(T("b.jpg"), 1200000000);
+  const std::map<Text, std::string> before = Contents();
+  FileList list;
+  ASSERT_EQ(list.Create(), ReadResult::kRead);
+  ASSERT_EQ(list.SetMask(T("*.jpg;*.CR2")), ReadResult::kRead);
+  std::unique_ptr<internal::JournalWriter> writer;
+  JournalHeader header = Header(list);
+  header.command = JournalCommand::kRenameByDate;
+  header.NameS = T("Name");
+  ASSERT_TRUE(internal::JournalWriter::Open(header, writer).ok());
+  PassHooks hooks;
+  hooks.identities = &list.Identities();
+  hooks.journal = writer.get();
+  DiskFileSystem disk;
+  const RenameByDateResult result = RunRenameByDate(list.Entries(), T("Name"), T("tramsel"), disk,
+                                                    hooks, PhotoMode{true, &list.OtherNames()});
+  ASSERT_EQ(result.outcomes.size(), 4u);
+  EXPECT_EQ(result.failed, 0);
+  ASSERT_FALSE(writer->Finish({3, 3, 4, 0, false}));
+  EXPECT_EQ(Names(), std::vector<Text>(
+                         {T("Name1.jpg"), T("Name2.CR2"), T("Name2.CR2.xmp"), T("Name2.jpg")}));
+  Undo(writer->Path());
+  EXPECT_EQ(Contents(), before);
+}
+
 TEST_F(UndoTest, StoppedPassIsTakenBackWhereverItStopped) {
   std::vector<std::string> names;
   for (int i = 0; i < 2100; ++i) names.push_back("f" + std::to_string(i));
