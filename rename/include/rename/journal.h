@@ -54,6 +54,7 @@ struct JournalHeader {
   ControlValues controls;  // a rename pass
   Text mask = AsciiText("*.*");
   Text NameS;          // a rename by date
+  bool photos = false;  // a rename by date in photo mode
   std::string undoes;  // an undo: the id of the pass it takes back
 };
 
