@@ -88,9 +88,9 @@ void RunRenameCommand(const FileList& list, const CommandRequest& request, FileS
     // Nothing to take back from a list without entries.
     if (!request.dry_run && request.journaled) {
       JournalHeader header =
-          by_date ? RenameByDateHeader(list.Directory(), {}, request.NameS, list.Mask(),
-                                       request.photos)
-                  : RenamePassHeader(list.Directory(), {}, report.controls, list.Mask());
+          by_date
+              ? RenameByDateHeader(list.Directory(), {}, request.NameS, list.Mask(), request.photos)
+              : RenamePassHeader(list.Directory(), {}, report.controls, list.Mask());
       if (!internal::OpenCommandJournal(std::move(header), hooks, report, journal)) return;
     }
   }

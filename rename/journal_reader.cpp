@@ -112,7 +112,18 @@ bool WasRecorded(const Outcome& failure) {
 }
 
 // The header's slots of lines that may come only once.
-enum Slot { kId, kTime, kDirectory, kDirectoryIdentity, kCommand, kMask, kName, kPhotos, kUndoes, kSlots };
+enum Slot {
+  kId,
+  kTime,
+  kDirectory,
+  kDirectoryIdentity,
+  kCommand,
+  kMask,
+  kName,
+  kPhotos,
+  kUndoes,
+  kSlots
+};
 constexpr int kRepeats = -1;
 
 // Which commands a header line belongs to; all but kAny come after the

@@ -1958,7 +1958,6 @@ TEST_F(CliUndoTest, RetryCountsWhatCameBackBefore) {
 }
 #endif
 
-
 // --- Photo mode -------------------------------------------------------------
 
 // Movies written byte by byte (our own reader, in every build), a sidecar

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rename/journal.h"
-#include "rename/rename_by_date.h"
 
 #include <gtest/gtest.h>
+
+#include "rename/rename_by_date.h"
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -560,9 +561,9 @@ TEST_F(JournalTest, PhotoModeIsKeptInTheHeaderOfARenameByDateOnly) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.label);
-    const Text path = Write(RenameByDateHeader(T("/photos"), {7, 99}, T("Den"), T("*.jpg"),
-                                               row.photos),
-                            {{T("a.jpg"), T("Den1.jpg"), {7, 1}}});
+    const Text path =
+        Write(RenameByDateHeader(T("/photos"), {7, 99}, T("Den"), T("*.jpg"), row.photos),
+              {{T("a.jpg"), T("Den1.jpg"), {7, 1}}});
     const std::string bytes = Bytes(ToUtf8(path));
     EXPECT_NE(bytes.find(std::string("directory-identity 7 99\n") + row.header_end),
               std::string::npos)
