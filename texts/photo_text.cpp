@@ -109,22 +109,20 @@ void AppendPhotoOutcomeLine(const Outcomes& outcomes, std::size_t i, const Photo
                             bool dry_run, std::string& out) {
   AppendOutcomeLine(outcomes, i, dry_run, out);
   const std::string part = PhotoDetailText(detail);
-  if (part.empty()) return;
-  out.pop_back();  // the line's newline
-  out += "  (" + part + ")\n";
+  if (!part.empty()) out += "  (" + part + ")";
 }
 
 void AppendPhotoJsonLine(const Outcomes& outcomes, std::size_t i, const PhotoDetail& detail,
                          bool dry_run, std::string& out) {
   AppendJsonLine(outcomes, i, dry_run, out);
-  out.resize(out.size() - 2);  // "}\n"
+  out.pop_back();  // the object's "}"
   out += ",\"date\":" + (detail.date.known() ? '"' + UtcDateText(detail.date) + '"' : "null");
   out += ",\"source\":" + JsonWord(DateSourceWord(detail.date.source));
   out += ",\"shot\":" + std::to_string(detail.shot);
   out += std::string(",\"sidecar\":") + (detail.sidecar ? "true" : "false");
   const std::string note = PhotoNoteText(detail.note);
   out += ",\"note\":" + (note.empty() ? std::string("null") : JsonString(FromUtf8(note)));
-  out += "}\n";
+  out += '}';
 }
 
 std::string TakenOrderDiffersText() {

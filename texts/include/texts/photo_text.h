@@ -24,7 +24,8 @@ std::string ShotText(const PhotoDetail& detail);
 // The date, its source, the shot and the note, joined for one line.
 std::string PhotoDetailText(const PhotoDetail& detail);
 
-// Outcome i's line (outcome_lines.h) with its detail after it.
+// Outcome i's line (outcome_lines.h) with its detail after it, without a
+// newline.
 void AppendPhotoOutcomeLine(const Outcomes& outcomes, std::size_t i, const PhotoDetail& detail,
                             bool dry_run, std::string& out);
 // Outcome i's JSON object with "date" (UTC, ISO 8601, or null), "source",
