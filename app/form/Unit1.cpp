@@ -170,12 +170,7 @@ TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
   connect(ui_->NameS, &tramsel::Edit::Clicked, this, [this] { NameSClick(ui_->NameS); });
   list_menu_ = new tramsel::ListMenu(ui_->FileListBox1, this);
   list_menu_->Add(QStringLiteral("Náhled přejmenování…"), Qt::Key_F5, [this] { OpenPreview(); });
-  photos_ = tramsel::RememberedPhotoMode();
-  photos_item_ =
-      list_menu_->Add(QStringLiteral("fotografie (Dle vzniku dle data pořízení)"), QKeySequence(),
-                      [this] { SetPhotoMode(photos_item_->isChecked()); });
-  photos_item_->setCheckable(true);
-  photos_item_->setChecked(photos_);
+  AddPhotoSwitch();
   ConnectPreview();
   // Keys are seen before the control that they go to (eventFilter).
   qApp->installEventFilter(this);
@@ -415,6 +410,16 @@ tramsel::PreviewWindow& TForm1::Preview() {
     connect(preview_, &tramsel::PreviewWindow::PhotosToggled, this, &TForm1::SetPhotoMode);
   }
   return *preview_;
+}
+
+// The list menu's item of the switch, as it was left.
+void TForm1::AddPhotoSwitch() {
+  photos_ = tramsel::RememberedPhotoMode();
+  photos_item_ =
+      list_menu_->Add(QStringLiteral("fotografie (Dle vzniku dle data pořízení)"), QKeySequence(),
+                      [this] { SetPhotoMode(photos_item_->isChecked()); });
+  photos_item_->setCheckable(true);
+  photos_item_->setChecked(photos_);
 }
 
 void TForm1::SetPhotoMode(bool on) {
