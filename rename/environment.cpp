@@ -16,4 +16,8 @@ std::error_code EnterDirectory(const Text& directory) {
   return internal::ChangeDirectory(directory);
 }
 
+bool LocalTimeAt(std::int64_t seconds, LocalTime& local) {
+  return internal::UniversalToLocal(seconds, local);
+}
+
 }  // namespace tramsel

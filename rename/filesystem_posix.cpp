@@ -511,6 +511,15 @@ bool LocalToUniversal(int year, int month, int day, int hour, int minute, int se
   return true;
 }
 
+bool UniversalToLocal(std::int64_t seconds, tramsel::LocalTime& local) {
+  const auto time = static_cast<time_t>(seconds);
+  struct tm fields {};
+  if (localtime_r(&time, &fields) == nullptr) return false;
+  local = {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
+           fields.tm_hour,        fields.tm_min,     fields.tm_sec};
+  return true;
+}
+
 Text OwnExecutablePath() {
   std::string buffer(PATH_MAX, '\0');
   for (;;) {

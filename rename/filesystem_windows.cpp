@@ -2,6 +2,8 @@
 // The file system on Windows: names, directories, renames, times and the own
 // executable.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -463,6 +465,27 @@ bool LocalToUniversal(int year, int month, int day, int hour, int minute, int se
   const std::uint64_t ticks =
       (std::uint64_t{file_time.dwHighDateTime} << 32) | file_time.dwLowDateTime;
   seconds = (static_cast<std::int64_t>(ticks) - 116444736000000000) / 10000000;
+  return true;
+}
+
+// The C library's localtime reads a TZ variable by POSIX rules of its own
+// and would disagree with the file times; the system's zone is the one.
+bool UniversalToLocal(std::int64_t seconds, tramsel::LocalTime& local) {
+  constexpr std::int64_t kTicksTo1970 = 116444736000000000;
+  constexpr std::int64_t kTicksPerSecond = 10000000;
+  if (seconds < -kTicksTo1970 / kTicksPerSecond ||
+      seconds > (std::numeric_limits<std::int64_t>::max() - kTicksTo1970) / kTicksPerSecond) {
+    return false;
+  }
+  const auto ticks = static_cast<std::uint64_t>(seconds * kTicksPerSecond + kTicksTo1970);
+  FILETIME file_time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  SYSTEMTIME universal{};
+  SYSTEMTIME fields{};
+  if (!FileTimeToSystemTime(&file_time, &universal) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &fields)) {
+    return false;
+  }
+  local = {fields.wYear, fields.wMonth, fields.wDay, fields.wHour, fields.wMinute, fields.wSecond};
   return true;
 }
 

@@ -3,12 +3,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <iterator>
 #include <string_view>
 #include <variant>
 
 #include "rename/control_table.h"
+#include "rename/environment.h"
 #include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/system_error_text.h"
@@ -68,16 +68,12 @@ std::string UtcTimeText(std::int64_t seconds) {
 }  // namespace
 
 std::string LocalTimeText(std::int64_t seconds) {
-  const auto time = static_cast<std::time_t>(seconds);
-  std::tm local{};
-#ifdef _WIN32
-  if (localtime_s(&local, &time) != 0) return {};
-#else
-  if (localtime_r(&time, &local) == nullptr) return {};
-#endif
-  char text[32];
-  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return std::string(text, length);
+  LocalTime local;
+  if (!LocalTimeAt(seconds, local)) return {};
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.year, local.month,
+                local.day, local.hour, local.minute, local.second);
+  return text;
 }
 
 std::vector<std::string> CommandArguments(const JournalHeader& header) {

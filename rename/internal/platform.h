@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "internal/tuning.h"
+#include "rename/environment.h"
 #include "rename/file_identity.h"
 #include "rename/file_system.h"
 #include "rename/native_names.h"
@@ -220,6 +221,9 @@ class ReadOnlyFile {
 // date cannot be placed.
 bool LocalToUniversal(int year, int month, int day, int hour, int minute, int second,
                       std::int64_t& seconds);
+
+// The other way: the local date and time at `seconds` since 1970 UTC.
+bool UniversalToLocal(std::int64_t seconds, tramsel::LocalTime& local);
 
 // Full path of the running executable; empty when the system cannot say.
 Text OwnExecutablePath();

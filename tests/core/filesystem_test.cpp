@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "internal/dos_date_time.h"
 #include "internal/platform.h"
+#include "rename/environment.h"
 #include "support/test_support.h"
 
 namespace tramsel {
@@ -123,6 +125,30 @@ TEST_F(RenameTest, LastWriteTimeInLocalTime) {
   std::filesystem::create_directory(dir_ / "dir");
   EXPECT_EQ(internal::LastWriteDosDateTime(T("dir")), -1);
   EXPECT_EQ(internal::LastWriteDosDateTime(T("missing")), -1);
+}
+
+// The clock shown beside a date, by the rules the file times are read with
+// (on Windows the system's zone, whatever a TZ variable says).
+TEST(LocalTimeAt, FollowsTheOffsetOfThatDate) {
+  struct Case {
+    const char* what;
+    std::int64_t unix_seconds;
+    LocalTime expected;
+  };
+  const Case cases[] = {
+      {"2019-01-01 12:00:00 UTC, winter", 1546344000, {2019, 1, 1, 13, 0, 0}},
+      {"2020-06-01 10:00:00 UTC, summer", 1591005600, {2020, 6, 1, 12, 0, 0}},
+      {"2010-06-15 12:34:56 UTC", 1276605296, {2010, 6, 15, 14, 34, 56}},
+  };
+  for (const Case& c : cases) {
+    LocalTime local;
+    ASSERT_TRUE(LocalTimeAt(c.unix_seconds, local)) << c.what;
+    EXPECT_EQ(std::vector<int>(
+                  {local.year, local.month, local.day, local.hour, local.minute, local.second}),
+              std::vector<int>({c.expected.year, c.expected.month, c.expected.day, c.expected.hour,
+                                c.expected.minute, c.expected.second}))
+        << c.what;
+  }
 }
 
 // Side by side on threads, each name's date lands in its own place, also for

@@ -2,6 +2,7 @@
 // What the window and tramsel-cli need from the running process.
 #pragma once
 
+#include <cstdint>
 #include <system_error>
 
 #include "rename/text.h"
@@ -22,5 +23,14 @@ Text OwnExecutableName();
 // Makes `directory` the current directory, where the file list reads and the
 // renames happen.
 std::error_code EnterDirectory(const Text& directory);
+
+struct LocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+// This machine's local date and time at `seconds` since 1970 UTC, with the
+// offset in force on that date (daylight saving counted), by the same rules
+// the file times are read with; false when the system cannot place it.
+bool LocalTimeAt(std::int64_t seconds, LocalTime& local);
 
 }  // namespace tramsel
