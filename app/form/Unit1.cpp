@@ -28,6 +28,7 @@
 #include "list_menu.h"
 #include "long_work.h"
 #include "message_box.h"
+#include "photo_switch.h"
 #include "preview_window.h"
 #include "qt_text.h"
 #include "rename/command.h"
@@ -169,6 +170,7 @@ TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
   connect(ui_->NameS, &tramsel::Edit::Clicked, this, [this] { NameSClick(ui_->NameS); });
   list_menu_ = new tramsel::ListMenu(ui_->FileListBox1, this);
   list_menu_->Add(QStringLiteral("Náhled přejmenování…"), Qt::Key_F5, [this] { OpenPreview(); });
+  AddPhotoSwitch();
   ConnectPreview();
   // Keys are seen before the control that they go to (eventFilter).
   qApp->installEventFilter(this);
@@ -402,10 +404,29 @@ tramsel::PreviewWindow& TForm1::Preview() {
   if (preview_ == nullptr) {
     preview_ = new tramsel::PreviewWindow(this, ui_->FileListBox1->List(), [this](bool by_date) {
       return tramsel::PreviewInput::Of(ui_->FileListBox1->List(), ReadControlValues(),
-                                       FromQString(ui_->NameS->text()), by_date);
+                                       FromQString(ui_->NameS->text()), by_date, photos_);
     });
+    preview_->SetPhotos(photos_);
+    connect(preview_, &tramsel::PreviewWindow::PhotosToggled, this, &TForm1::SetPhotoMode);
   }
   return *preview_;
+}
+
+// The list menu's item of the switch, as it was left.
+void TForm1::AddPhotoSwitch() {
+  photos_ = tramsel::RememberedPhotoMode();
+  photos_item_ =
+      list_menu_->Add(QStringLiteral("fotografie (Dle vzniku dle data pořízení)"), QKeySequence(),
+                      [this] { SetPhotoMode(photos_item_->isChecked()); });
+  photos_item_->setCheckable(true);
+  photos_item_->setChecked(photos_);
+}
+
+void TForm1::SetPhotoMode(bool on) {
+  photos_ = on;
+  tramsel::RememberPhotoMode(on);
+  photos_item_->setChecked(on);
+  if (preview_ != nullptr) preview_->SetPhotos(on);
 }
 
 void TForm1::OpenPreview() {
@@ -500,6 +521,7 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   tramsel::CommandRequest request;
   request.kind = tramsel::CommandKind::kRenameByDate;
   request.NameS = FromQString(ui_->NameS->text());
+  request.photos = photos_;
   tramsel::CommandReport report = RunCommand(request);
   if (!report.ran) return;
   const auto show_in_preview =

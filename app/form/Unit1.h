@@ -21,6 +21,7 @@ namespace Ui {
 class TForm1;
 }
 
+class QAction;
 class QPushButton;
 
 namespace tramsel {
@@ -96,6 +97,8 @@ class TForm1 : public QWidget {
   // False, after the error box, when the read could not enter the directory:
   // the handler that asked for it ends there.
   bool ReadSucceeded(tramsel::ReadResult result);
+  void AddPhotoSwitch();
+  void SetPhotoMode(bool on);
   bool HandleKeyPress(QWidget* receiver, QKeyEvent* key);
   void CentreOnScreen();
   // The command on the listed folder, with the window's hooks: the
@@ -124,6 +127,9 @@ class TForm1 : public QWidget {
   tramsel::ListMenu* list_menu_;  // owned by the list
   tramsel::FileSystem& files_;
   tramsel::PreviewWindow* preview_ = nullptr;  // owned by this window
+  // "fotografie": "Dle vzniku" in photo mode; the list menu's item shows it.
+  bool photos_ = false;
+  QAction* photos_item_ = nullptr;
   tramsel::HistoryWindow* history_ = nullptr;  // owned by this window
   tramsel::FolderOpener* folder_opener_;       // owned by this window
 };

@@ -46,13 +46,15 @@ std::shared_ptr<PreviewResult> ResultOf(Outcomes outcomes, bool dry_run, bool by
 }  // namespace
 
 PreviewInput PreviewInput::Of(const FileList& list, const ControlValues& controls,
-                              const Text& NameS, bool by_date) {
+                              const Text& NameS, bool by_date, bool photos) {
   PreviewInput input;
   input.names = list.Names();
   input.files = SimulatedFileSystem::FromList(list);
   input.controls = controls;
   input.NameS = NameS;
   input.by_date = by_date;
+  input.photos = by_date && photos;
+  if (input.photos) input.unlisted = list.OtherNames();
   input.own_exe_name = OwnExecutableName();
   return input;
 }
@@ -65,8 +67,11 @@ std::shared_ptr<const PreviewResult> ComputePreview(PreviewInput input,
   PassEnd end;
   bool warning = false;
   if (input.by_date) {
+    PhotoMode photos;
+    photos.on = input.photos;
+    photos.unlisted = &input.unlisted;
     RenameByDateResult result =
-        RunRenameByDate(input.names, input.NameS, input.own_exe_name, *input.files, hooks);
+        RunRenameByDate(input.names, input.NameS, input.own_exe_name, *input.files, hooks, photos);
     outcomes = std::move(result.outcomes);
     end = result.end;
   } else {

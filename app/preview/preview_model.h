@@ -30,10 +30,12 @@ struct PreviewInput {
   ControlValues controls;
   Text NameS;
   bool by_date = false;
+  bool photos = false;   // by date in photo mode
+  NativeNames unlisted;  // the directory's names the mask leaves out, for sidecars
   Text own_exe_name;
 
   static PreviewInput Of(const FileList& list, const ControlValues& controls, const Text& NameS,
-                         bool by_date);
+                         bool by_date, bool photos = false);
 };
 
 struct PreviewResult {

@@ -29,6 +29,7 @@ PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
       table_(new QTableView(this)),
       problems_only_(new QCheckBox(QStringLiteral("jen problémy"), this)),
       by_date_(new QCheckBox(QStringLiteral("Dle vzniku"), this)),
+      photos_(new QCheckBox(QStringLiteral("fotografie"), this)),
       warning_(new QLabel(this)),
       heading_(new QLabel(this)),
       summary_(new QLabel(this)),
@@ -41,6 +42,9 @@ PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
   problems_only_->setObjectName(QStringLiteral("ProblemsOnly"));
   by_date_->setObjectName(QStringLiteral("ByDate"));
   by_date_->setToolTip(QStringLiteral("Ukáže, co by udělalo tlačítko „Dle vzniku“"));
+  photos_->setObjectName(QStringLiteral("Photos"));
+  photos_->setToolTip(
+      QStringLiteral("„Dle vzniku“ seřadí fotografie dle data pořízení a očísluje je po snímcích"));
   table_->setObjectName(QStringLiteral("Table"));
   summary_->setObjectName(QStringLiteral("Summary"));
   warning_->setObjectName(QStringLiteral("Warning"));
@@ -65,6 +69,7 @@ PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
   auto* choices = new QHBoxLayout;
   choices->addWidget(problems_only_);
   choices->addWidget(by_date_);
+  choices->addWidget(photos_);
   choices->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(choices);
@@ -84,11 +89,24 @@ PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
     pause_->stop();
     Compute();
   });
+  connect(photos_, &QCheckBox::clicked, this, [this](bool on) {
+    // The form takes the switch first: the preview reads it from there.
+    Q_EMIT PhotosToggled(on);
+    if (!by_date_->isChecked()) return;
+    pause_->stop();
+    Compute();
+  });
   auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::SetPhotos(bool on) {
+  if (photos_->isChecked() == on) return;
+  photos_->setChecked(on);
+  if (by_date_->isChecked()) Changed();
+}
 
 void PreviewWindow::Changed() {
   if (pass_running_) return;

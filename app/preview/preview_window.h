@@ -46,6 +46,9 @@ class PreviewWindow : public QWidget {
   // its name).
   void PassEnded(Outcomes outcomes, bool by_date);
 
+  // The switch "fotografie", as the form holds it.
+  void SetPhotos(bool on);
+
   const PreviewModel& Model() const { return *model_; }
   // A result is shown and nothing newer is waiting or computed.
   bool Settled() const;
@@ -55,6 +58,8 @@ class PreviewWindow : public QWidget {
  Q_SIGNALS:
   // A new result is shown.
   void Shown();
+  // The user switched "fotografie" here.
+  void PhotosToggled(bool on);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -74,6 +79,7 @@ class PreviewWindow : public QWidget {
   QTableView* table_;
   QCheckBox* problems_only_;
   QCheckBox* by_date_;
+  QCheckBox* photos_;
   QLabel* warning_;
   QLabel* heading_;
   QLabel* summary_;
