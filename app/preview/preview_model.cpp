@@ -11,10 +11,10 @@
 #include "rename/file_list.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
-#include "texts/photo_text.h"
 #include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
+#include "texts/photo_text.h"
 
 namespace tramsel {
 

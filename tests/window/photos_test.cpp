@@ -138,8 +138,8 @@ void PhotosTest::previewOfDleVznikuFollowsTheSwitch() {
   QVERIFY(PhotosItem(form)->isChecked());
   QTRY_VERIFY(preview->Settled());
   QCOMPARE(NewNames(preview->Model()),
-           QStringList({"clip_a.MOV -> Name1.MOV", "CLIP_A.xmp -> Name1.xmp",
-                        "clip_b.mov -> Name2.mov"}));
+           QStringList(
+               {"clip_a.MOV -> Name1.MOV", "CLIP_A.xmp -> Name1.xmp", "clip_b.mov -> Name2.mov"}));
   QVERIFY(!taken_order->isVisible());
   QCOMPARE(preview->Model().columnCount(), int(tramsel::PreviewModel::kColumns));
   QStringList dates;
