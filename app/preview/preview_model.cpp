@@ -14,6 +14,7 @@
 #include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
+#include "texts/photo_text.h"
 
 namespace tramsel {
 
@@ -54,7 +55,7 @@ PreviewInput PreviewInput::Of(const FileList& list, const ControlValues& control
   input.NameS = NameS;
   input.by_date = by_date;
   input.photos = by_date && photos;
-  if (input.photos) input.unlisted = list.OtherNames();
+  if (by_date) input.unlisted = list.OtherNames();
   input.own_exe_name = OwnExecutableName();
   return input;
 }
@@ -66,6 +67,8 @@ std::shared_ptr<const PreviewResult> ComputePreview(PreviewInput input,
   Outcomes outcomes;
   PassEnd end;
   bool warning = false;
+  std::vector<PhotoDetail> details;
+  bool differs = false;
   if (input.by_date) {
     PhotoMode photos;
     photos.on = input.photos;
@@ -74,6 +77,11 @@ std::shared_ptr<const PreviewResult> ComputePreview(PreviewInput input,
         RunRenameByDate(input.names, input.NameS, input.own_exe_name, *input.files, hooks, photos);
     outcomes = std::move(result.outcomes);
     end = result.end;
+    details = std::move(result.photos);
+    // The line that offers the switch; it reads every date as photo mode would.
+    if (!input.photos && !end.stopped && !end.interrupted) {
+      differs = TakenOrderDiffers(input.names, input.own_exe_name, *input.files, &input.unlisted);
+    }
   } else {
     RenamePassResult result =
         RunRenamePass(input.names, input.controls, input.own_exe_name, *input.files, hooks);
@@ -90,6 +98,8 @@ std::shared_ptr<const PreviewResult> ComputePreview(PreviewInput input,
   if (end.stopped) return nullptr;
   std::shared_ptr<PreviewResult> result = ResultOf(std::move(outcomes), true, input.by_date);
   result->warning = warning;
+  result->photos = std::move(details);
+  result->taken_order_differs = differs;
   return result;
 }
 
@@ -118,7 +128,8 @@ int PreviewModel::rowCount(const QModelIndex& parent) const {
 }
 
 int PreviewModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kColumns;
+  if (parent.isValid()) return 0;
+  return result_ && !result_->photos.empty() ? kColumns : kDate;
 }
 
 std::size_t PreviewModel::OutcomeAt(int row) const {
@@ -144,6 +155,9 @@ QVariant PreviewModel::data(const QModelIndex& index, int role) const {
       return ShowsNewName(record, result_->dry_run) ? NameText(outcomes.NewName(i)) : QString();
     case kStatus:
       return QString::fromStdString(StatusText(record, result_->dry_run));
+    case kDate:
+      if (i >= result_->photos.size()) return {};
+      return QString::fromStdString(PhotoDetailText(result_->photos[i]));
     default:
       return {};
   }
@@ -158,6 +172,8 @@ QVariant PreviewModel::headerData(int section, Qt::Orientation orientation, int 
       return QStringLiteral("Nový název");
     case kStatus:
       return QStringLiteral("Stav");
+    case kDate:
+      return QStringLiteral("Pořízeno (zdroj; snímek)");
     default:
       return {};
   }

@@ -17,6 +17,7 @@
 #include "rename/file_system.h"
 #include "rename/native_names.h"
 #include "rename/outcome.h"
+#include "rename/photo_date.h"
 #include "rename/text.h"
 
 namespace tramsel {
@@ -46,6 +47,10 @@ struct PreviewResult {
   // Entries that are not renamed although the command is meant to rename
   // them: conflicts, failures, the own executable.
   std::vector<std::uint32_t> problems;
+  // A rename by date in photo mode: one detail per outcome; off: whether
+  // photo mode would number the listed files otherwise.
+  std::vector<PhotoDetail> photos;
+  bool taken_order_differs = false;
   QString summary;  // the line of counts, as the CLI closes its report
   QString error;    // why there is no result (memory ran out)
 };
@@ -60,7 +65,8 @@ class PreviewModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column { kOldName, kNewName, kStatus, kColumns };
+  // kDate: in photo mode only, each file's date, its source and its shot.
+  enum Column { kOldName, kNewName, kStatus, kDate, kColumns };
 
   explicit PreviewModel(QObject* parent = nullptr);
 

@@ -16,6 +16,7 @@
 
 #include "rename/file_list.h"
 #include "texts/outcome_text.h"
+#include "texts/photo_text.h"
 
 namespace tramsel {
 
@@ -31,6 +32,7 @@ PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
       by_date_(new QCheckBox(QStringLiteral("Dle vzniku"), this)),
       photos_(new QCheckBox(QStringLiteral("fotografie"), this)),
       warning_(new QLabel(this)),
+      taken_order_(new QLabel(this)),
       heading_(new QLabel(this)),
       summary_(new QLabel(this)),
       pause_(new QTimer(this)),
@@ -52,6 +54,11 @@ PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
   warning_->setText(QString::fromStdString(ForbiddenCharactersWarning()));
   warning_->setTextFormat(Qt::PlainText);
   warning_->hide();
+  taken_order_->setObjectName(QStringLiteral("TakenOrder"));
+  taken_order_->setText(QString::fromStdString(TakenOrderDiffersText()).toHtmlEscaped() +
+                        QStringLiteral(" <a href=\"photos\">Zapnout „fotografie“</a>"));
+  taken_order_->setTextFormat(Qt::RichText);
+  taken_order_->hide();
   summary_->setWordWrap(true);
 
   table_->setModel(model_);
@@ -75,6 +82,7 @@ PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
   layout->addLayout(choices);
   layout->addWidget(heading_);
   layout->addWidget(warning_);
+  layout->addWidget(taken_order_);
   layout->addWidget(table_, 1);
   layout->addWidget(summary_);
   heading_->hide();
@@ -95,6 +103,9 @@ PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
     if (!by_date_->isChecked()) return;
     pause_->stop();
     Compute();
+  });
+  connect(taken_order_, &QLabel::linkActivated, photos_, [this] {
+    if (!photos_->isChecked()) photos_->click();
   });
   auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(close, &QShortcut::activated, this, &QWidget::close);
@@ -178,6 +189,7 @@ void PreviewWindow::Show(std::shared_ptr<const PreviewResult> result) {
                                       : QStringLiteral("Co udělal poslední přepis:"));
   }
   summary_->setText(failed ? result->error : result->summary);
+  taken_order_->setVisible(!failed && result->dry_run && result->taken_order_differs);
   model_->SetResult(std::move(result));
   Q_EMIT Shown();
 }

@@ -81,6 +81,7 @@ class PreviewWindow : public QWidget {
   QCheckBox* by_date_;
   QCheckBox* photos_;
   QLabel* warning_;
+  QLabel* taken_order_;  // photo mode would number otherwise: offers the switch
   QLabel* heading_;
   QLabel* summary_;
   QTimer* pause_;

@@ -5,6 +5,7 @@
 // which every build reads.
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QStandardPaths>
 
@@ -124,11 +125,30 @@ void PhotosTest::previewOfDleVznikuFollowsTheSwitch() {
   QCOMPARE(NewNames(preview->Model()),
            QStringList(
                {"clip_b.mov -> Name1.mov", "clip_a.MOV -> Name2.MOV", "CLIP_A.xmp -> Name3.xmp"}));
-  QTest::mouseClick(preview->findChild<QCheckBox*>("Photos"), Qt::LeftButton);
+  // Off, no date column; a line says that the dates taken order otherwise.
+  QCOMPARE(preview->Model().columnCount(), int(tramsel::PreviewModel::kDate));
+  auto* taken_order = preview->findChild<QLabel*>("TakenOrder");
+  QVERIFY(taken_order->isVisible());
+  QVERIFY2(taken_order->text().contains("Fotografie byly pořízeny v jiném pořadí"),
+           qPrintable(taken_order->text()));
+
+  // Its link turns the switch on, as the check box does.
+  Q_EMIT taken_order->linkActivated("photos");
+  QVERIFY(preview->findChild<QCheckBox*>("Photos")->isChecked());
+  QVERIFY(PhotosItem(form)->isChecked());
   QTRY_VERIFY(preview->Settled());
   QCOMPARE(NewNames(preview->Model()),
            QStringList(
                {"clip_a.MOV -> Name1.MOV", "CLIP_A.xmp -> Name1.xmp", "clip_b.mov -> Name2.mov"}));
+  QVERIFY(!taken_order->isVisible());
+  QCOMPARE(preview->Model().columnCount(), int(tramsel::PreviewModel::kColumns));
+  QStringList dates;
+  for (int row = 0; row < preview->Model().rowCount(); ++row) {
+    dates.append(preview->Model().index(row, tramsel::PreviewModel::kDate).data().toString());
+  }
+  QCOMPARE(dates, QStringList({"2020-06-01 12:00:00 video; snímek 1",
+                               "2020-06-01 12:00:00 video; snímek 1, doprovodný soubor",
+                               "2021-01-10 13:00:10 video; snímek 2"}));
 }
 
 void PhotosTest::photoPassIsTakenBackWhole() {
