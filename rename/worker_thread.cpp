@@ -65,6 +65,14 @@ ThreadStarter SetThreadStarter(ThreadStarter starter) {
   return std::exchange(Starter(), std::move(starter));
 }
 
+}  // namespace tramsel::internal
+
+namespace tramsel {
+
+using internal::CurrentProcessor;
+using internal::CurrentStarter;
+using internal::KeepOff;
+
 WorkerThread::WorkerThread(std::function<void(const std::stop_token&)> work)
     : work_(std::move(work)) {
   // The work keeps its exception for Join: none may leave a thread.
@@ -100,4 +108,4 @@ void WorkerThread::Join() {
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
-}  // namespace tramsel::internal
+}  // namespace tramsel

@@ -2,7 +2,7 @@
 #include "async_task.h"
 
 #include <QMetaObject>
-#include <system_error>
+#include <QTimer>
 #include <utility>
 
 namespace tramsel {
@@ -12,7 +12,7 @@ AsyncTask::AsyncTask(QObject* parent) : QObject(parent) {}
 AsyncTask::~AsyncTask() {
   if (stop_) *stop_ = true;
   // Its result, posted to this object, goes with it.
-  if (thread_.joinable()) thread_.join();
+  worker_.reset();
 }
 
 void AsyncTask::Start(Work work) {
@@ -31,32 +31,40 @@ void AsyncTask::Drop() {
   waiting_ = nullptr;
 }
 
+bool AsyncTask::Wait(QEventLoop::ProcessEventsFlags flags,
+                     std::optional<std::chrono::milliseconds> longest) {
+  if (!running_) return true;
+  QEventLoop loop;
+  connect(this, &AsyncTask::Idle, &loop, &QEventLoop::quit);
+  if (longest) QTimer::singleShot(*longest, &loop, &QEventLoop::quit);
+  loop.exec(flags);
+  return !running_;
+}
+
 void AsyncTask::Launch(Work work) {
   running_ = true;
   stop_ = std::make_shared<std::atomic<bool>>(false);
   const std::uint64_t generation = generation_;
-  auto run = [this, generation, work = std::move(work), stop = stop_] {
+  worker_ = std::make_unique<WorkerThread>([this, generation, work = std::move(work),
+                                            stop = stop_](const std::stop_token&) {
     std::function<void()> deliver;
     try {
       deliver = work(*stop);
-    } catch (...) {  // no exception leaves a thread; the piece shows nothing
+    } catch (...) {  // the piece shows nothing
     }
     QMetaObject::invokeMethod(
         this, [this, generation, deliver = std::move(deliver)] { Finished(generation, deliver); },
         Qt::QueuedConnection);
-  };
-  try {
-    thread_ = std::thread(run);
-  } catch (const std::system_error&) {
-    run();  // no thread: the work runs here, and the window waits for it
-  }
+  });
 }
 
 void AsyncTask::Finished(std::uint64_t generation, const std::function<void()>& deliver) {
-  if (thread_.joinable()) thread_.join();
+  worker_.reset();
   running_ = false;
   if (generation == generation_ && deliver) deliver();
   if (waiting_) Launch(std::exchange(waiting_, nullptr));
+  // What was delivered may have started the next piece.
+  if (!running_) Q_EMIT Idle();
 }
 
 }  // namespace tramsel

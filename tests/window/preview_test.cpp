@@ -2,7 +2,8 @@
 // The preview: its rows are the lines of `tramsel-cli --dry-run` with the
 // same fields, it follows typing and drops a stale result, it shows what a
 // pass did with the reasons of the refused renames, and F5, the list's menu
-// and Esc open and close it.
+// and Esc open and close it. Where no thread can start, it is computed on
+// the window's thread and shown the same way.
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -17,9 +18,11 @@
 #include "list_menu.h"
 #include "preview_window.h"
 #include "qt_text.h"
+#include "support/no_threads.h"
 
 using tramsel::testing::FormFixture;
 using tramsel::testing::MessageBoxAnswerer;
+using tramsel::testing::NoThreads;
 using tramsel::testing::PressKey;
 using tramsel::testing::TypeText;
 
@@ -68,6 +71,8 @@ class PreviewTest : public QObject {
   void rowsAreTheCliDryRunLines();
   void followsTypingAndDropsAStaleResult();
   void aStaleResultIsDropped();
+  void withoutThreadsAStaleResultIsDropped();
+  void withoutThreadsThePreviewFollowsTyping();
   void pauseFollowsTheCost_data();
   void pauseFollowsTheCost();
   void showsWhatAPassDid();
@@ -234,6 +239,52 @@ void PreviewTest::aStaleResultIsDropped() {
   QTRY_VERIFY(!task.Busy());
   QVERIFY(first_saw_stop);
   QCOMPARE(delivered, QStringList({"second"}));
+}
+
+// Without a thread a piece runs within Start, but its result still comes
+// through the event queue: a piece started before it arrived makes it stale.
+void PreviewTest::withoutThreadsAStaleResultIsDropped() {
+  const NoThreads no_threads;
+  tramsel::AsyncTask task;
+  QStringList ran;
+  QStringList delivered;
+  const auto piece = [&](const QString& name) {
+    return [&, name](const std::atomic<bool>&) -> std::function<void()> {
+      ran.append(name);
+      return [&, name] { delivered.append(name); };
+    };
+  };
+  task.Start(piece("first"));
+  QCOMPARE(ran, QStringList({"first"}));
+  QVERIFY(delivered.isEmpty());
+  QVERIFY(task.Busy());
+  task.Start(piece("second"));
+  QVERIFY(task.Wait());
+  QCOMPARE(ran, QStringList({"first", "second"}));
+  QCOMPARE(delivered, QStringList({"second"}));
+  QCOMPARE(no_threads.Refused(), std::size_t{2});
+}
+
+void PreviewTest::withoutThreadsThePreviewFollowsTyping() {
+  FormFixture fixture;
+  fixture.MakeFile("a_b.txt");
+  fixture.MakeFile("c.txt");
+  TForm1& form = fixture.Open();
+  const NoThreads no_threads;
+  tramsel::PreviewWindow* preview = OpenPreview(form);
+  QVERIFY(preview != nullptr);
+  QCOMPARE(RowsAsLines(preview->Model()),
+           QStringList({"a_b.txt  [beze změny]", "c.txt  [beze změny]"}));
+  const std::size_t refused_at_open = no_threads.Refused();
+  QVERIFY(refused_at_open > 0);
+
+  fixture.Ui().CoNahradit->setText("_");
+  fixture.Ui().CimNahradit->setText("-");
+  QTRY_COMPARE(RowsAsLines(preview->Model()),
+               QStringList({"a_b.txt -> a-b.txt", "c.txt  [beze změny]"}));
+  QVERIFY(preview->Settled());
+  QVERIFY(no_threads.Refused() > refused_at_open);
+  QCOMPARE(fixture.Names(), QStringList({"a_b.txt", "c.txt"}));
 }
 
 void PreviewTest::pauseFollowsTheCost_data() {

@@ -2,10 +2,14 @@
 // Long work in the window: a pass stopped from its progress dialog ends
 // journaled as stopped and is taken back whole; short work shows no dialog;
 // a journal that can take no more stops the work, and its box says why;
-// without a journal the window asks first, and "Ne" renames nothing.
+// without a journal the window asks first, and "Ne" renames nothing; where
+// no thread can start, the work runs on the window's thread to the same end.
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "file_list_box.h"
 #include "form_fixture.h"
@@ -14,6 +18,7 @@
 #include "rename/file_system.h"
 #include "rename/journal.h"
 #include "rename/undo.h"
+#include "support/no_threads.h"
 #include "waiting_file_system.h"
 
 #ifndef _WIN32
@@ -25,6 +30,7 @@
 using tramsel::testing::FormFixture;
 using tramsel::testing::ListedNames;
 using tramsel::testing::MessageBoxAnswerer;
+using tramsel::testing::NoThreads;
 using tramsel::testing::VisibleProgressDialog;
 using tramsel::testing::WaitingFileSystem;
 
@@ -43,6 +49,40 @@ std::vector<tramsel::JournalEntry> JournalsHere(tramsel::JournalShelf& shelf) {
   return entries;
 }
 
+// The disk, counting the renames asked for on the thread that made it.
+class ThreadNotingFileSystem final : public tramsel::FileSystem {
+ public:
+  std::error_code Identity(const tramsel::Text& name, tramsel::FileIdentity& identity) override {
+    return disk_.Identity(name, identity);
+  }
+  tramsel::RenameResult RenameNative(tramsel::NativeView old_name,
+                                     tramsel::NativeView new_name) override {
+    const std::lock_guard lock(mutex_);
+    ++renames_;
+    if (std::this_thread::get_id() == maker_) ++renames_here_;
+    return disk_.RenameNative(old_name, new_name);
+  }
+  std::int32_t LastWriteNative(tramsel::NativeView name) override {
+    return disk_.LastWriteNative(name);
+  }
+
+  int Renames() {
+    const std::lock_guard lock(mutex_);
+    return renames_;
+  }
+  int RenamesHere() {
+    const std::lock_guard lock(mutex_);
+    return renames_here_;
+  }
+
+ private:
+  tramsel::DiskFileSystem disk_;
+  const std::thread::id maker_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  int renames_ = 0;
+  int renames_here_ = 0;
+};
+
 }  // namespace
 
 class ProgressTest : public QObject {
@@ -56,6 +96,8 @@ class ProgressTest : public QObject {
   void journalThatFailsHalfwaySaysWhy();
   void noJournalAsksFirst_data();
   void noJournalAsksFirst();
+  void withoutThreadsTheWorkRunsHere_data();
+  void withoutThreadsTheWorkRunsHere();
 };
 
 void ProgressTest::stoppedPassIsTakenBackWhole_data() {
@@ -322,6 +364,76 @@ void ProgressTest::noJournalAsksFirst() {
     QVERIFY(later_boxes.isEmpty());
     QCOMPARE(ui.CoNahradit->text(), QString("_"));
   }
+}
+
+void ProgressTest::withoutThreadsTheWorkRunsHere_data() {
+  QTest::addColumn<QString>("work");
+  QTest::addColumn<QStringList>("after");
+  QTest::newRow("pass") << "pass" << QStringList({"a-1.txt", "b-2.txt", "c-3.txt"});
+  QTest::newRow("rename by date") << "by date"
+                                  << QStringList({"Name1.txt", "Name2.txt", "Name3.txt"});
+  QTest::newRow("undo") << "undo" << QStringList({"a_1.txt", "b_2.txt", "c_3.txt"});
+}
+
+// The same work once with threads and once without: the same files, the
+// same list and the same boxes; only where the renames ran differs.
+void ProgressTest::withoutThreadsTheWorkRunsHere() {
+  QFETCH(QString, work);
+  QFETCH(QStringList, after);
+  struct Seen {
+    QStringList names;
+    QStringList listed;
+    QStringList boxes;
+    int renames = 0;
+    int renames_here = 0;
+    std::size_t threads_refused = 0;
+  };
+  const auto run = [&](bool threads) {
+    Seen seen;
+    FormFixture fixture;
+    const QStringList before = {"a_1.txt", "b_2.txt", "c_3.txt"};
+    for (int i = 0; i < before.size(); ++i) {
+      fixture.MakeFile(before[i], QDateTime(QDate(2001 + i, 1, 1), QTime(12, 0)));
+    }
+    TForm1& form = fixture.Open();
+    const auto& ui = fixture.Ui();
+    ui.CoNahradit->setText("_");
+    ui.CimNahradit->setText("-");
+    // "Vrátit" in the undo's question is its default button.
+    MessageBoxAnswerer answerer(Qt::Key_Return);
+    if (work == "undo") QTest::mouseClick(ui.Button1, Qt::LeftButton);
+    ThreadNotingFileSystem files;
+    form.UseFileSystem(&files);
+    {
+      std::optional<NoThreads> no_threads;
+      if (!threads) no_threads.emplace();
+      if (work == "pass") QTest::mouseClick(ui.Button1, Qt::LeftButton);
+      if (work == "by date") QTest::mouseClick(ui.dle_vzniku, Qt::LeftButton);
+      if (work == "undo") form.UndoLastPass();
+      if (no_threads) seen.threads_refused = no_threads->Refused();
+    }
+    form.UseFileSystem(nullptr);
+    seen.names = fixture.Names();
+    seen.listed = ListedNames(*ui.FileListBox1);
+    for (const auto& box : answerer.Boxes()) seen.boxes.append(box.text);
+    seen.renames = files.Renames();
+    seen.renames_here = files.RenamesHere();
+    return seen;
+  };
+  const Seen with_threads = run(true);
+  const Seen without = run(false);
+
+  QCOMPARE(with_threads.names, after);
+  QCOMPARE(without.names, after);
+  QCOMPARE(without.listed, with_threads.listed);
+  QCOMPARE(without.boxes, with_threads.boxes);
+  QCOMPARE(with_threads.renames, 3);
+  QCOMPARE(without.renames, 3);
+  // With threads the window's thread renamed nothing; without, everything,
+  // after the work had asked the seam for its thread.
+  QCOMPARE(with_threads.renames_here, 0);
+  QCOMPARE(without.renames_here, 3);
+  QVERIFY(without.threads_refused > 0);
 }
 
 QTEST_MAIN(ProgressTest)
