@@ -19,6 +19,7 @@
 #include "qt_translation.h"
 #include "rename/controls.h"
 #include "rename/environment.h"
+#include "rename/file_system.h"
 #include "rename/text.h"
 #include "rename/version.h"
 #include "texts/system_error_text.h"
@@ -146,7 +147,8 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  TForm1 Form1;
+  tramsel::DiskFileSystem disk;
+  TForm1 Form1(disk);
   Form1.show();
   return application.exec();
 }

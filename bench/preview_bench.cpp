@@ -38,6 +38,7 @@
 #include "preview_window.h"
 #include "rename/controls.h"
 #include "rename/environment.h"
+#include "rename/file_system.h"
 #include "rename/text.h"
 #include "ui_Unit1.h"
 
@@ -108,7 +109,8 @@ int main(int argc, char* argv[]) {
   if (tramsel::EnterDirectory(tramsel::FromUtf8(argv[2])))
     return Fail("cannot enter the directory");
 
-  TForm1 form;
+  tramsel::DiskFileSystem disk;
+  TForm1 form(disk);
   form.show();
   const Ui::TForm1& ui = form.Controls();
   if (!WaitFor([&] { return ui.FileListBox1->List().Count() > 0; })) return Fail("no list");

@@ -22,6 +22,7 @@
 #include "file_list_box.h"
 #include "rename/controls.h"
 #include "rename/environment.h"
+#include "rename/file_system.h"
 #include "rename/text.h"
 #include "ui_Unit1.h"
 
@@ -59,8 +60,9 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
+  tramsel::DiskFileSystem disk;
   const Clock::time_point building = Clock::now();
-  TForm1 form;
+  TForm1 form(disk);
   const Clock::time_point built = Clock::now();
   PaintWatcher watcher;
   form.Controls().FileListBox1->viewport()->installEventFilter(&watcher);

@@ -11,6 +11,7 @@
 #include "internal/journal_store.h"
 #include "internal/name_key_set.h"
 #include "internal/platform.h"
+#include "internal/simulated_directory.h"
 #include "rename/file_list.h"
 
 namespace tramsel {
@@ -47,24 +48,26 @@ std::error_code SimulatedFileSystem::FromCurrentDirectory(
   names.reserve(items.size());
   for (internal::DirectoryItem& item : items) names.push_back(std::move(item.name));
   result = std::make_unique<SimulatedFileSystem>(names);
-  result->LookForWriteProblems();
+  result->directory_->LookForWriteProblems();
   return {};
 }
 
 std::unique_ptr<SimulatedFileSystem> SimulatedFileSystem::FromList(const FileList& list) {
   auto result = std::make_unique<SimulatedFileSystem>(list.Names(), list.OtherNames());
-  result->LookForWriteProblems();
+  result->directory_->LookForWriteProblems();
   return result;
 }
 
-void SimulatedFileSystem::LookForWriteProblems() {
+namespace internal {
+
+void SimulatedDirectory::LookForWriteProblems() {
   internal::DirectoryWriteProblems problems = internal::CurrentDirectoryWriteProblems();
   read_only_ = problems.read_only;
   not_writable_ = problems.not_writable;
   file_refusals_ = std::move(problems.files);
 }
 
-void SimulatedFileSystem::FindRefusedFiles() {
+void SimulatedDirectory::FindRefusedFiles() {
   for (const auto& [index, result] : file_refusals_->Find(names_)) {
     std::string key;
     internal::NameKeyBytes(names_.Native(index), key);
@@ -73,15 +76,14 @@ void SimulatedFileSystem::FindRefusedFiles() {
   file_refusals_.reset();
 }
 
-SimulatedFileSystem::SimulatedFileSystem(const std::vector<Text>& names)
-    : SimulatedFileSystem(NativeNames(names), NativeNames()) {}
-
-SimulatedFileSystem::SimulatedFileSystem(const NativeNames& names, const NativeNames& more_names)
+SimulatedDirectory::SimulatedDirectory(const NativeNames& names, const NativeNames& more_names)
     : names_(names), more_names_(more_names) {}
+
+SimulatedDirectory::~SimulatedDirectory() = default;
 
 // Made at the first question: a dry run whose names all stay as they are
 // asks none, and so never holds a second copy of the directory.
-internal::NameKeySet& SimulatedFileSystem::Keys() {
+NameKeySet& SimulatedDirectory::Keys() {
   if (keys_) return *keys_;
   keys_ = std::make_unique<internal::NameKeySet>();
   if (internal::NameKeyIsTheName()) {
@@ -101,19 +103,7 @@ internal::NameKeySet& SimulatedFileSystem::Keys() {
   return *keys_;
 }
 
-SimulatedFileSystem::~SimulatedFileSystem() = default;
-
-// The same questions in the same order as the disk: the name first, then the
-// source, then the target.
-RenameResult SimulatedFileSystem::RenameNative(NativeView old_name, NativeView new_name) {
-  if (!internal::IsAcceptableNewName(new_name)) {
-    return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
-  }
-  if (old_name == new_name) return {};
-  return RenameExisting(old_name, new_name);
-}
-
-RenameResult SimulatedFileSystem::RenameExisting(NativeView old_name, NativeView new_name) {
+RenameResult SimulatedDirectory::RenameExisting(NativeView old_name, NativeView new_name) {
   if (read_only_) return {Refusal::kOther, read_only_};
   // Before the keys, which may take the names' place.
   if (file_refusals_) FindRefusedFiles();
@@ -159,15 +149,15 @@ RenameResult SimulatedFileSystem::RenameExisting(NativeView old_name, NativeView
   return {};
 }
 
-std::error_code SimulatedFileSystem::Identity(const Text& name, FileIdentity& identity) {
+std::error_code SimulatedDirectory::Identity(const Text& name, FileIdentity& identity) {
   tracks_identities_ = true;
   std::string key;
   internal::NameKeyBytes(name, key);
   return IdentityUnderKey(name, key, identity);
 }
 
-std::error_code SimulatedFileSystem::IdentityUnderKey(const Text& name, std::string_view key,
-                                                      FileIdentity& identity) {
+std::error_code SimulatedDirectory::IdentityUnderKey(const Text& name, std::string_view key,
+                                                     FileIdentity& identity) {
   identity = {};
   const auto moved = moved_.find(std::string(key));
   if (moved != moved_.end()) {
@@ -177,6 +167,30 @@ std::error_code SimulatedFileSystem::IdentityUnderKey(const Text& name, std::str
   }
   if (!Keys().Contains(key)) return std::make_error_code(std::errc::no_such_file_or_directory);
   return internal::IdentityOf(name, identity);
+}
+
+}  // namespace internal
+
+SimulatedFileSystem::SimulatedFileSystem(const std::vector<Text>& names)
+    : SimulatedFileSystem(NativeNames(names), NativeNames()) {}
+
+SimulatedFileSystem::SimulatedFileSystem(const NativeNames& names, const NativeNames& more_names)
+    : directory_(std::make_unique<internal::SimulatedDirectory>(names, more_names)) {}
+
+SimulatedFileSystem::~SimulatedFileSystem() = default;
+
+// The same questions in the same order as the disk: the name first, then the
+// source, then the target.
+RenameResult SimulatedFileSystem::RenameNative(NativeView old_name, NativeView new_name) {
+  if (!internal::IsAcceptableNewName(new_name)) {
+    return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
+  }
+  if (old_name == new_name) return {};
+  return directory_->RenameExisting(old_name, new_name);
+}
+
+std::error_code SimulatedFileSystem::Identity(const Text& name, FileIdentity& identity) {
+  return directory_->Identity(name, identity);
 }
 
 std::int32_t SimulatedFileSystem::LastWriteNative(NativeView name) {

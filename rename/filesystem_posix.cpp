@@ -243,10 +243,7 @@ std::string_view NameKeyView(NativeView name, std::string& scratch) {
 
 bool NameKeyIsTheName() { return true; }
 
-bool FitsDirectoryEntry(const Text& name) {
-  constexpr std::size_t kLongestName = 255;
-  return ToUtf8(name).size() <= kLongestName;
-}
+bool FitsDirectoryEntry(const Text& name) { return ToUtf8(name).size() <= kLongestName; }
 
 Text FileNamePart(const Text& path) {
   const std::size_t slash = path.rfind(U'/');

@@ -169,7 +169,6 @@ std::int32_t LastWriteDosDateTime(NativeView name) {
 }
 
 bool FitsDirectoryEntry(const Text& name) {
-  constexpr std::size_t kLongestName = 255;
   std::size_t units = 0;
   for (const char32_t c : name) units += c > 0xFFFF ? 2 : 1;
   return units <= kLongestName;

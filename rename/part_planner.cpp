@@ -7,7 +7,7 @@
 namespace tramsel::internal {
 
 PartPlanner::PartPlanner(Outcomes& outcomes, std::size_t count, WalkedCommand& command,
-                         const RenameJournal* journal, const BlockPreparer* preparer,
+                         const JournalWriter* journal, const BlockPreparer* preparer,
                          bool plan_ahead)
     : outcomes_(outcomes), count_(count), command_(command), preparer_(preparer) {
   const bool ahead = plan_ahead && count > kPart;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/platform.h"
 #include "internal/rename_walk.h"
 #include "rename/pipeline.h"
 
@@ -43,7 +44,8 @@ namespace {
 // longer than an entry holds whatever the other steps do, it is refused
 // before it is made; `shown` gets the beginning of step 1's result.
 bool MustBeTooLong(const Text& OldName, const ControlValues& controls, Text& shown) {
-  constexpr std::int64_t kLongestEntry = 255;  // characters are at least a byte
+  // Characters are at least a byte.
+  constexpr auto kLongestEntry = static_cast<std::int64_t>(internal::kLongestName);
   if (controls.CoNahradit.empty() || Length(controls.CimNahradit) <= kLongestEntry ||
       ShortestNewName(OldName, controls) <= kLongestEntry) {
     return false;

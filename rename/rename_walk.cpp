@@ -26,7 +26,7 @@ bool MovedAway(const OutcomeRecord& record) {
 
 // False when the journal could not take the part's block.
 bool RecordPart(std::size_t part, std::size_t ready, PartPlanner& planner, BlockPreparer* preparer,
-                RenameJournal& journal) {
+                JournalWriter& journal) {
   const PreparedBlock& block = planner.BlockOf(part, ready);
   const bool recorded =
       preparer != nullptr ? preparer->RecordPrepared(block) : journal.Record(block.renames);
@@ -123,7 +123,7 @@ void NameNewOrRefuse(Outcomes& outcomes, std::size_t i, Text new_name, NativeStr
   // No file system takes the name, so no rename is asked for; the outcome
   // keeps only its beginning, so that long typed texts over many files
   // cannot fill the memory.
-  constexpr std::size_t kShownCharacters = 255;
+  constexpr std::size_t kShownCharacters = kLongestName;
   if (new_name.size() > kShownCharacters) {
     new_name.resize(kShownCharacters);
     new_name += U'\u2026';

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <system_error>
@@ -10,11 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include "internal/journal_records.h"
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
 #include "internal/worker_thread.h"
 
 namespace tramsel {
+
+using internal::BackOf;
+using internal::MarkRecords;
+using internal::RecordSet;
 
 namespace {
 
@@ -152,7 +158,7 @@ RecordsOut ReadRecordsOut(const Journal& pass, const std::vector<std::size_t>& o
   out.files.reserve(order.size());
   NativeString old_name, new_name;
   for (const std::size_t record : order) {
-    out.files.push_back(pass.NativeRecordAt(record, old_name, new_name));
+    out.files.push_back(internal::NativeRecordAt(pass, record, old_name, new_name));
     given.Append(new_name);
     before.Append(old_name);
   }
@@ -270,7 +276,9 @@ class UndoPlan final : public internal::WalkedCommand {
     const RecordSet part = RecordSet::Of(std::move(back));
     // The end's mark writes what is left after a mark that failed.
     result_.mark_error = MarkRecords(pass_, *mark_as_, part, {}, /*sync=*/false);
-    if (!result_.mark_error) result_.marked.Add(part);
+    if (result_.mark_error) return;
+    if (!result_.marked) result_.marked = std::make_shared<RecordSet>();
+    result_.marked->Add(part);
   }
 
   RefusedRenames refused_;
@@ -302,7 +310,7 @@ const std::string* NewerPasses::RenamedAgain(const JournalRecord& record) {
       if (Journal::Read((*entry)->path, journal, problem) != JournalDefect::kNone) continue;
       const std::size_t asked = std::min(journal.RecordCount(), journal.Entry().Asked());
       for (std::size_t i = 0; i < asked; ++i) {
-        if (journal.Back().Contains(i)) continue;
+        if (BackOf(journal).Contains(i)) continue;
         JournalRecord renamed = journal.RecordAt(i);
         renames_.emplace(renamed.identity.file,
                          Rename{std::move(renamed.old_name), &(*entry)->header.id});
@@ -328,7 +336,7 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
   std::vector<std::size_t> order;
   order.reserve(total);
   for (std::size_t record = total; record-- > 0;) {
-    if (pass.Back().Contains(record)) {
+    if (BackOf(pass).Contains(record)) {
       ++result.earlier;
     } else {
       order.push_back(record);
@@ -452,14 +460,14 @@ std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
     if (renamed || outcome.refusal == Refusal::kNotRenamed) home.push_back(result.records[k]);
   }
   RecordSet back = RecordSet::Of(std::move(home));
-  RecordSet all = pass.Back();
+  RecordSet all = BackOf(pass);
   all.Add(back);
   // Files found at their old names only settle the pass when nothing else
   // is out (an undo before this one was killed after it took them back).
   if (!took_back && !all.CoversBelow(std::min(pass.RecordCount(), pass.Entry().Asked()))) {
     back = {};
   }
-  back.Remove(result.marked);  // as the undo went
+  if (result.marked) back.Remove(*result.marked);  // as the undo went
   if (const std::error_code error = MarkRecords(pass, id, back, {})) return error;
   if (pass.Entry().header.command != JournalCommand::kUndo || back.Empty()) return {};
 
@@ -476,7 +484,7 @@ std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
     return std::make_error_code(std::errc::illegal_byte_sequence);
   std::unordered_multimap<std::uint64_t, std::size_t> by_file;
   for (std::size_t i = 0; i < earlier.RecordCount(); ++i) {
-    if (earlier.Back().Contains(i)) by_file.emplace(earlier.RecordAt(i).identity.file, i);
+    if (BackOf(earlier).Contains(i)) by_file.emplace(earlier.RecordAt(i).identity.file, i);
   }
   std::vector<std::size_t> out;
   for (const RecordSet::Run& run : back.Runs()) {

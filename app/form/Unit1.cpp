@@ -210,10 +210,11 @@ QPoint CentredPanelPosition(QSize window_outer_size, QSize panel_size) {
           window_outer_size.height() / 2 - panel_size.height() / 2};
 }
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TForm1>()),
-      long_work_(new tramsel::LongWork(this)) {
+      long_work_(new tramsel::LongWork(this)),
+      files_(files) {
   // The layout's fixed places need the widths of "MS Sans Serif", which only
   // Windows has; DejaVu Sans Condensed comes within a few pixels of them.
   static const bool substituted = [] {
@@ -445,8 +446,7 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   const tramsel::WindowJournal journal = tramsel::OpenWindowJournal(
       list.List(), tramsel::RenamePassHeader({}, {}, values, list.List().Mask()));
   if (journal.writer == nullptr && !RenameWithoutJournal(journal.problem)) return;
-  tramsel::DiskFileSystem disk;
-  tramsel::FileSystem& files = file_system_ != nullptr ? *file_system_ : disk;
+  tramsel::FileSystem& files = files_;
   const Text own_exe_name = tramsel::OwnExecutableName();
   tramsel::PassHooks hooks;
   hooks.identities = &list.List().Identities();
@@ -602,8 +602,7 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   // The core orders the files itself; the form's sort buffer stays empty.
   ui_->ListBox1->clear();
   const Text own_exe_name = tramsel::OwnExecutableName();
-  tramsel::DiskFileSystem disk;
-  tramsel::FileSystem& files = file_system_ != nullptr ? *file_system_ : disk;
+  tramsel::FileSystem& files = files_;
   const Text NameS = FromQString(ui_->NameS->text());
   tramsel::WindowJournal journal;
   if (list.List().Count() != 0) {
@@ -677,8 +676,7 @@ void TForm1::TakeBack(const std::string& id) {
   const tramsel::WindowJournal journal =
       tramsel::OpenWindowJournal(list.List(), tramsel::UndoHeader({}, {}, offer->entry->header.id));
   if (journal.writer == nullptr && !RenameWithoutJournal(journal.problem)) return;
-  tramsel::DiskFileSystem disk;
-  tramsel::FileSystem& files = file_system_ != nullptr ? *file_system_ : disk;
+  tramsel::FileSystem& files = files_;
   tramsel::PassHooks hooks;
   long_work_->Attach(hooks);
   tramsel::UndoResult result;

@@ -48,7 +48,9 @@ class TForm1 : public QWidget {
   // window's, beside a window manager's title-bar buttons.
   static constexpr int kMessageBoxWidth = tramsel::kMessageBoxWidth;
 
-  explicit TForm1(QWidget* parent = nullptr);
+  // Both rename commands and the undo rename in `files` (start-up hands in
+  // the disk), which must outlive the window.
+  explicit TForm1(tramsel::FileSystem& files, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The generated widgets, by the controls' names.
@@ -61,9 +63,6 @@ class TForm1 : public QWidget {
   // F5 and the list's menu: the preview beside the window, made the first
   // time it is asked for.
   void OpenPreview();
-  // For tests: the file system both rename commands and the undo rename
-  // in, instead of the disk; null for the disk.
-  void UseFileSystem(tramsel::FileSystem* files) { file_system_ = files; }
 
   // The event handlers, in the order in which the form declares them.
   void Button1Click(QObject* Sender);
@@ -111,7 +110,7 @@ class TForm1 : public QWidget {
   bool redelivering_key_ = false;
   tramsel::LongWork* long_work_;  // owned by this window
   tramsel::ListMenu* list_menu_;  // owned by the list
-  tramsel::FileSystem* file_system_ = nullptr;
+  tramsel::FileSystem& files_;
   tramsel::PreviewWindow* preview_ = nullptr;  // owned by this window
   tramsel::HistoryWindow* history_ = nullptr;  // owned by this window
 };

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QTableView>
@@ -19,35 +18,6 @@
 #include "texts/outcome_text.h"
 
 namespace tramsel {
-
-namespace {
-
-// The end-to-end test reads the table from outside, where its cells cannot
-// be seen: where TRAMSEL_PREVIEW_READOUT names a file, each result shown is
-// written there, a row a line as tramsel-cli writes its dry run's lines, the
-// line of counts last. Without the variable nothing is written.
-void WriteReadout(const QString& path, const PreviewModel& model, const QString& summary) {
-  QString text;
-  for (int row = 0; row < model.rowCount(); ++row) {
-    const auto cell = [&](int column) { return model.index(row, column).data().toString(); };
-    text += cell(PreviewModel::kOldName);
-    if (const QString new_name = cell(PreviewModel::kNewName); !new_name.isEmpty()) {
-      text += QStringLiteral(" -> ") + new_name;
-    }
-    if (const QString status = cell(PreviewModel::kStatus); !status.isEmpty()) {
-      text += QStringLiteral("  [") + status + u']';
-    }
-    text += u'\n';
-  }
-  text += summary + u'\n';
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly)) {
-    file.write(text.toUtf8());
-    file.commit();
-  }
-}
-
-}  // namespace
 
 PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
                              std::function<PreviewInput(bool by_date)> read)
@@ -63,8 +33,7 @@ PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
       heading_(new QLabel(this)),
       summary_(new QLabel(this)),
       pause_(new QTimer(this)),
-      task_(new AsyncTask(this)),
-      readout_(qEnvironmentVariable("TRAMSEL_PREVIEW_READOUT")) {
+      task_(new AsyncTask(this)) {
   setObjectName(QStringLiteral("Preview"));
   setWindowTitle(QStringLiteral("Náhled přejmenování"));
   // The typing goes on in the form, and the preview follows it.
@@ -183,7 +152,6 @@ void PreviewWindow::Show(std::shared_ptr<const PreviewResult> result) {
   }
   summary_->setText(failed ? result->error : result->summary);
   model_->SetResult(std::move(result));
-  if (!readout_.isEmpty()) WriteReadout(readout_, *model_, summary_->text());
   Q_EMIT Shown();
 }
 

@@ -76,7 +76,6 @@ class PreviewWindow : public QWidget {
   QLabel* summary_;
   QTimer* pause_;
   AsyncTask* task_;
-  const QString readout_;  // a file for the end-to-end test to read
   std::optional<PreviewCost> last_cost_;
   bool placed_ = false;
   bool pass_running_ = false;

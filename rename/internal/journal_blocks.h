@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/journal_records.h"
 #include "rename/journal.h"
 
 namespace tramsel::internal {

@@ -39,7 +39,7 @@ class PartPlanner {
   // `journal` gets the blocks (null: none are made); `preparer` is the same
   // journal when it can make a block's lines ahead.
   PartPlanner(Outcomes& outcomes, std::size_t count, WalkedCommand& command,
-              const RenameJournal* journal, const BlockPreparer* preparer, bool plan_ahead);
+              const JournalWriter* journal, const BlockPreparer* preparer, bool plan_ahead);
   // Ends the walk, as EndWalk, and joins.
   ~PartPlanner();
   PartPlanner(const PartPlanner&) = delete;

@@ -85,10 +85,12 @@ std::string_view NameKeyView(NativeView name, std::string& scratch);
 // Whether every name's key is its own bytes, so that keys need not be made.
 bool NameKeyIsTheName();
 
-// Whether a name is short enough for a directory entry: 255 bytes on the
-// usual Linux file systems, 255 UTF-16 units on NTFS.
+// The longest name a directory entry holds: 255 bytes on the usual Linux
+// file systems, 255 UTF-16 units on NTFS.
+inline constexpr std::size_t kLongestName = 255;
+// Whether a name is short enough for a directory entry.
 bool FitsDirectoryEntry(const Text& name);
-inline bool FitsDirectoryEntry(NativeView name) { return name.size() <= 255; }
+inline bool FitsDirectoryEntry(NativeView name) { return name.size() <= kLongestName; }
 
 // Everything after the last directory separator of a path.
 Text FileNamePart(const Text& path);

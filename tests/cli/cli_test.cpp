@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "internal/journal_records.h"
 #include "rename/file_list.h"
 #include "rename/journal.h"
 #include "support/test_support.h"

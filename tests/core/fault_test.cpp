@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "internal/journal_blocks.h"
+#include "internal/journal_records.h"
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
 #include "internal/text_file_system.h"
@@ -211,18 +212,18 @@ INSTANTIATE_TEST_SUITE_P(
 // part, made ready (on whatever thread the pass chose) from the names of
 // that part, and handed over before any of its renames. Its `fail_at`-th
 // block fails.
-class PartCheckingJournal final : public RenameJournal, public internal::BlockPreparer {
+class PartCheckingJournal final : public JournalWriter, public internal::BlockPreparer {
  public:
   PartCheckingJournal(const std::vector<Text>& entries, const FaultyFileSystem& files, int fail_at)
       : entries_(entries), files_(files), fail_at_(fail_at) {}
-  bool Record(const std::vector<PlannedRename>& block) override {
+  bool Record(const std::vector<internal::PlannedRename>& block) override {
     internal::PreparedBlock prepared{block, {}, 0, false};
     Prepare(prepared);
     return RecordPrepared(prepared);
   }
   void Prepare(internal::PreparedBlock& block) const override {
     block.lines.clear();
-    for (const PlannedRename& planned : block.renames) {
+    for (const internal::PlannedRename& planned : block.renames) {
       block.lines += ToUtf8(FromNative(planned.old_name)) + '\n';
     }
     block.records = block.renames.size();

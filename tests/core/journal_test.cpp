@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/journal_records.h"
 #include "internal/journal_store.h"
 #include "support/no_threads.h"
 #include "support/test_support.h"
@@ -20,6 +21,11 @@ namespace tramsel {
 namespace {
 
 namespace fs = std::filesystem;
+using internal::BackOf;
+using internal::MarkRecords;
+using internal::PlannedRename;
+using internal::PruneJournals;
+using internal::RecordSet;
 using testing::TempDirTest;
 
 class JournalTest : public TempDirTest {
@@ -186,10 +192,10 @@ TEST_F(JournalTest, KeepsEveryNameByteForByteAndHowThePassEnded) {
     EXPECT_EQ(shelf.entries[2].back, mark.back_count);
     ASSERT_EQ(Journal::Read(path, journal, problem), JournalDefect::kNone) << problem.line;
     EXPECT_EQ(journal.Entry().undone, mark.undone);
-    EXPECT_EQ(journal.Back().Count(), mark.back_count);
+    EXPECT_EQ(BackOf(journal).Count(), mark.back_count);
   }
-  EXPECT_TRUE(journal.Back().Contains(0));
-  EXPECT_FALSE(journal.Back().Contains(2));
+  EXPECT_TRUE(BackOf(journal).Contains(0));
+  EXPECT_FALSE(BackOf(journal).Contains(2));
 }
 
 // A directory's passes: found by its identity under any path, and by its

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/journal_records.h"
 #include "rename/file_list.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
@@ -316,10 +317,10 @@ TEST_F(UndoTest, LeavesAloneWhatIsNotItsOwnAndSaysWhy) {
 
 // The crash rule: a block is written before any of its renames is asked.
 TEST_F(UndoTest, EachBlockIsRecordedBeforeItsRenamesAndAFailedOneStopsThePass) {
-  class CheckingJournal final : public RenameJournal {
+  class CheckingJournal final : public JournalWriter {
    public:
-    bool Record(const std::vector<PlannedRename>& block) override {
-      for (const PlannedRename& planned : block) {
+    bool Record(const std::vector<internal::PlannedRename>& block) override {
+      for (const internal::PlannedRename& planned : block) {
         if (!fs::exists(ToUtf8(FromNative(planned.old_name)))) ++renamed_before_recorded;
       }
       ++blocks;

@@ -5,9 +5,12 @@
 # take the pass back with Ctrl+Z, close the window with Alt+F4 and get exit
 # status 0; then F5's preview beside it showing a conflict with its reason,
 # a pass that refuses it, Ctrl+Z that takes it back and Esc in the preview.
-#   e2e_test.sh PATH_TO_TRAMSEL
+#   e2e_test.sh PATH_TO_TRAMSEL PATH_TO_TRAMSEL_PREVIEW_READOUT
+# The second is the same program with a readout of the preview built in
+# (preview_readout.cpp), for the part that reads what the preview shows.
 set -euo pipefail
 program=$1
+readout_program=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
 x_session_require
@@ -40,6 +43,10 @@ undo_with_ctrl_z() {
   x_session_wait 100 sh -c "[ \"\$(cd '$dir' && LC_ALL=C ls -1)\" = '$names' ]" ||
     fail "after Ctrl+Z: $(cd "$dir" && LC_ALL=C ls -1 | tr '\n' '|')"
 }
+
+# The shipped program holds no switch for tests: it names no TRAMSEL_ variable.
+! grep -aq 'TRAMSEL_' "$program" || fail "the program names a TRAMSEL_ variable"
+grep -aq 'TRAMSEL_PREVIEW_READOUT' "$readout_program" || fail "the test's build has no readout"
 
 # A directory that cannot be entered: a message naming it, status 2, no window.
 status=0
@@ -137,9 +144,10 @@ app=
 conflict="$work/conflict"
 mkdir "$conflict"
 for name in a_1.txt 'a 1.txt' b_2.txt; do printf '%s' "$name" >"$conflict/$name"; done
-# The preview writes what it shows into this file, a row a line.
+# The test's build of the window writes what the preview shows into this
+# file, a row a line.
 readout="$work/preview.txt"
-TRAMSEL_PREVIEW_READOUT=$readout "$program" "$conflict" >"$work/stdout" 2>"$work/stderr" &
+TRAMSEL_PREVIEW_READOUT=$readout "$readout_program" "$conflict" >"$work/stdout" 2>"$work/stderr" &
 app=$!
 window=$(x_session_find_window "verze:") || fail "the window did not appear"
 x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]" ||

@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "Unit1.h"
+#include "rename/file_system.h"
 
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tramsel"));
-  const TForm1 Form1;
+  tramsel::DiskFileSystem disk;
+  const TForm1 Form1(disk);
   std::printf("%s\n", Form1.windowTitle().toUtf8().constData());
   return 0;
 }

@@ -17,9 +17,36 @@
 
 #include "Unit1.h"
 #include "file_list_box.h"
+#include "rename/file_system.h"
 #include "ui_Unit1.h"
 
 namespace tramsel::testing {
+
+// The file system a fixture's Form1 is made with: the disk, or for a while
+// the one a test puts in.
+class SwitchedFileSystem final : public FileSystem {
+ public:
+  // Null: the disk again.
+  void Use(FileSystem* files) { chosen_ = files; }
+
+  RenameResult RenameNative(NativeView old_name, NativeView new_name) override {
+    return Current().RenameNative(old_name, new_name);
+  }
+  std::int32_t LastWriteNative(NativeView name) override { return Current().LastWriteNative(name); }
+  void LastWritesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
+                        std::vector<std::int32_t>& dates) override {
+    Current().LastWritesNative(names, which, dates);
+  }
+  std::error_code Identity(const Text& name, FileIdentity& identity) override {
+    return Current().Identity(name, identity);
+  }
+
+ private:
+  FileSystem& Current() { return chosen_ != nullptr ? *chosen_ : disk_; }
+
+  DiskFileSystem disk_;
+  FileSystem* chosen_ = nullptr;
+};
 
 // A fresh directory that is the current one while the fixture lives, and
 // Form1 built in it, as start-up builds it.
@@ -67,7 +94,7 @@ class FormFixture {
 
   // Builds Form1 without showing it (the state after FormCreate).
   TForm1& Build() {
-    form_ = std::make_unique<TForm1>();
+    form_ = std::make_unique<TForm1>(files_);
     return *form_;
   }
   // Builds Form1 if needed, shows it and waits until it has the focus.
@@ -85,11 +112,15 @@ class FormFixture {
     if (!QTest::qWaitForWindowActive(form_.get())) qWarning("Form1 did not become active");
   }
   const Ui::TForm1& Ui() const { return form_->Controls(); }
+  // The file system the rename commands and the undo rename in, instead of
+  // the disk; null for the disk.
+  void UseFileSystem(FileSystem* files) { files_.Use(files); }
 
  private:
   QString previous_;
   QTemporaryDir dir_;
   QTemporaryDir state_;
+  SwitchedFileSystem files_;  // outlives the form
   std::unique_ptr<TForm1> form_;
 };
 

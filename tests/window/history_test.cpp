@@ -41,8 +41,8 @@ QString Count(const Ui::TForm1& ui) { return ui.PocSoubPrepsat->text().section('
 // `stop_at` "Zastavit" stops: the texts of the boxes that opened.
 QStringList StoppedUndo(FormFixture& fixture, int stop_at) {
   WaitingFileSystem files(stop_at);
-  fixture.Form().UseFileSystem(&files);
-  const auto back_to_disk = qScopeGuard([&] { fixture.Form().UseFileSystem(nullptr); });
+  fixture.UseFileSystem(&files);
+  const auto back_to_disk = qScopeGuard([&] { fixture.UseFileSystem(nullptr); });
   bool stopped = false;
   QTimer stopper;
   QObject::connect(&stopper, &QTimer::timeout, [&] {
@@ -276,14 +276,14 @@ void HistoryTest::stoppedUndoLeavesTheRestToTheNextCtrlZ() {
   FormFixture fixture;
   const QStringList before = {"a1", "a2", "a3", "a4", "a5", "a6"};
   for (const QString& name : before) fixture.MakeFile(name);
-  TForm1& form = fixture.Open();
+  fixture.Open();
   const auto& ui = fixture.Ui();
   ui.LabeledEdit7->setText("x");
   QTest::mouseClick(ui.Button1, Qt::LeftButton);
   QCOMPARE(fixture.Names(), QStringList({"xa1", "xa2", "xa3", "xa4", "xa5", "xa6"}));
 
   WaitingFileSystem files(4);
-  form.UseFileSystem(&files);
+  fixture.UseFileSystem(&files);
   bool stopped = false;
   QTimer stopper;
   connect(&stopper, &QTimer::timeout, [&] {
@@ -303,7 +303,7 @@ void HistoryTest::stoppedUndoLeavesTheRestToTheNextCtrlZ() {
     QCOMPARE(answerer.Boxes()[1].text,
              QString("Vracení zastaveno po 4 z 6 přejmenování. Zbytek vrátí další Ctrl+Z."));
   }
-  form.UseFileSystem(nullptr);
+  fixture.UseFileSystem(nullptr);
   // From the last rename back: four are back, the rest still renamed.
   QCOMPARE(fixture.Names(), QStringList({"a3", "a4", "a5", "a6", "xa1", "xa2"}));
 
@@ -387,7 +387,7 @@ void HistoryTest::undoThatLeavesFilesSaysWhich() {
   QFETCH(QStringList, after);
   FormFixture fixture;
   for (const char* name : {"a_1", "b_2", "c_3"}) fixture.MakeFile(name);
-  TForm1& form = fixture.Open();
+  fixture.Open();
   const auto& ui = fixture.Ui();
   ui.CoNahradit->setText("_");
   ui.CimNahradit->setText("-");
@@ -396,7 +396,7 @@ void HistoryTest::undoThatLeavesFilesSaysWhich() {
   for (const QString& name : taken_before) fixture.MakeFile(name);
   for (QString& name : taken_meanwhile) name = fixture.Path(name);
   TakenMeanwhile files(taken_meanwhile);
-  form.UseFileSystem(&files);
+  fixture.UseFileSystem(&files);
 
   ui.Button1->setFocus();
   {
@@ -410,7 +410,7 @@ void HistoryTest::undoThatLeavesFilesSaysWhich() {
       QCOMPARE(box.details, details);
     }
   }
-  form.UseFileSystem(nullptr);
+  fixture.UseFileSystem(nullptr);
   QCOMPARE(fixture.Names(), after);
 }
 

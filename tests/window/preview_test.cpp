@@ -4,6 +4,7 @@
 // pass did with the reasons of the refused renames, and F5, the list's menu
 // and Esc open and close it. Where no thread can start, it is computed on
 // the window's thread and shown the same way.
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -50,10 +51,16 @@ QStringList RowsAsLines(const tramsel::PreviewModel& model) {
   return lines;
 }
 
+// Opens the preview, its model checked by Qt's tester through every change
+// from then on.
 tramsel::PreviewWindow* OpenPreview(TForm1& form) {
   PressKey(Qt::Key_F5);
   auto* preview = form.findChild<tramsel::PreviewWindow*>();
   if (preview == nullptr) return nullptr;
+  auto* model = preview->findChild<tramsel::PreviewModel*>();
+  if (model == nullptr) return nullptr;
+  new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest,
+                               model);
   if (!QTest::qWaitFor([&] { return preview->Settled(); }, 10000)) return nullptr;
   return preview;
 }

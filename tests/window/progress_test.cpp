@@ -117,12 +117,12 @@ void ProgressTest::stoppedPassIsTakenBackWhole() {
   for (int i = 0; i < before.size(); ++i) {
     fixture.MakeFile(before[i], QDateTime(QDate(2001 + i, 1, 1), QTime(12, 0)));
   }
-  TForm1& form = fixture.Open();
+  fixture.Open();
   const auto& ui = fixture.Ui();
   ui.CoNahradit->setText("a");
   ui.CimNahradit->setText("b");
   WaitingFileSystem files(4);
-  form.UseFileSystem(&files);
+  fixture.UseFileSystem(&files);
 
   // The fourth rename waits; "Zastavit" is pressed while it does.
   bool dialog_seen = false;
@@ -143,7 +143,7 @@ void ProgressTest::stoppedPassIsTakenBackWhole() {
   stopper.start(20);
   MessageBoxAnswerer answerer;
   QTest::mouseClick(by_date ? ui.dle_vzniku : ui.Button1, Qt::LeftButton);
-  form.UseFileSystem(nullptr);
+  fixture.UseFileSystem(nullptr);
 
   QVERIFY(dialog_seen);
   QCOMPARE(dialog_text, QString("Přejmenovávám… 3 z 6"));
@@ -403,7 +403,7 @@ void ProgressTest::withoutThreadsTheWorkRunsHere() {
     MessageBoxAnswerer answerer(Qt::Key_Return);
     if (work == "undo") QTest::mouseClick(ui.Button1, Qt::LeftButton);
     ThreadNotingFileSystem files;
-    form.UseFileSystem(&files);
+    fixture.UseFileSystem(&files);
     {
       std::optional<NoThreads> no_threads;
       if (!threads) no_threads.emplace();
@@ -412,7 +412,7 @@ void ProgressTest::withoutThreadsTheWorkRunsHere() {
       if (work == "undo") form.UndoLastPass();
       if (no_threads) seen.threads_refused = no_threads->Refused();
     }
-    form.UseFileSystem(nullptr);
+    fixture.UseFileSystem(nullptr);
     seen.names = fixture.Names();
     seen.listed = ListedNames(*ui.FileListBox1);
     for (const auto& box : answerer.Boxes()) seen.boxes.append(box.text);

@@ -6,40 +6,22 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <string_view>
 #include <system_error>
-#include <unordered_map>
 #include <vector>
 
 #include "rename/file_identity.h"
 #include "rename/native_names.h"
+#include "rename/refusal.h"
 #include "rename/text.h"
 
 namespace tramsel {
 
 class FileList;
 namespace internal {
-class FileRefusals;
-class NameKeySet;
+class SimulatedDirectory;
 }  // namespace internal
 
-// Why a rename did not happen.
-enum class Refusal : std::uint8_t {
-  kNone,
-  kTargetExists,      // another file already bears the new name
-  kUnacceptableName,  // empty, "." or "..", or a separator or NUL in it
-  kSourceMissing,
-  kOther,  // anything else the file system refused; see system_error
-  // An undo leaves a file alone when
-  kNotTheSameFile,  // another file bears the name the pass gave
-  kNotRenamed,      // the file still bears its old name: the pass never renamed it
-  kRenamedAgain,    // a newer pass, not undone, renamed the file again
-  // The directory is sticky and the file is another user's: only the owner
-  // of the file or of the directory may rename it.
-  kStickyDirectory,
-};
-
+// A rename's answer (refusal.h).
 struct RenameResult {
   Refusal refusal = Refusal::kNone;
   std::error_code system_error;  // what the system said; empty when it was not asked
@@ -99,35 +81,7 @@ class SimulatedFileSystem final : public FileSystem {
                         std::vector<std::int32_t>& dates) override;
 
  private:
-  std::error_code IdentityUnderKey(const Text& name, std::string_view key, FileIdentity& identity);
-  // From the current directory: what keeps renames there from succeeding.
-  void LookForWriteProblems();
-  // After the checks that come before the source is looked up.
-  RenameResult RenameExisting(NativeView old_name, NativeView new_name);
-  // The files the disk would refuse to rename, from the directory's files
-  // once a rename asks.
-  void FindRefusedFiles();
-
-  // Each name as the file system tells names apart: the bytes it is given.
-  internal::NameKeySet& Keys();
-  // Where a name is its own key, the keys refer to these; else they go once
-  // the keys are made.
-  NativeNames names_;
-  NativeNames more_names_;
-  std::unique_ptr<internal::NameKeySet> keys_;
-  std::string old_key_;  // reused by every Rename where keys are made
-  std::string new_key_;
-  // Names that simulated renames moved a file to, or away from (unknown).
-  std::unordered_map<std::string, FileIdentity> moved_;
-  bool tracks_identities_ = false;
-  // What the directory read found that refuses renames on disk too.
-  std::error_code read_only_;
-  std::error_code not_writable_;
-  // Where single files may be refused: asked at the first rename, so that
-  // a dry run that renames nothing reads no file.
-  std::unique_ptr<internal::FileRefusals> file_refusals_;
-  // By key: the refused files, which never move.
-  std::unordered_map<std::string, RenameResult> refused_files_;
+  std::unique_ptr<internal::SimulatedDirectory> directory_;
 };
 
 }  // namespace tramsel

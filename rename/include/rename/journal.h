@@ -21,6 +21,15 @@
 
 namespace tramsel {
 
+class Journal;
+namespace internal {
+struct PlannedRename;
+class RecordSet;
+const RecordSet& BackOf(const Journal& journal);
+std::uint64_t NativeRecordAt(const Journal& journal, std::size_t index, NativeString& old_name,
+                             NativeString& new_name);
+}  // namespace internal
+
 // Why the journal folder is not used, beside the system's own errors.
 enum class JournalFolderError {
   kLink = 1,        // a symbolic link, which is never followed
@@ -48,26 +57,6 @@ struct JournalHeader {
   std::string undoes;  // an undo: the id of the pass it takes back
 };
 
-// The names as the file system holds them, byte for byte; or, where the
-// caller has them as texts only, as texts.
-struct PlannedRename {
-  NativeView old_name;
-  NativeView new_name;
-  FileIdentity identity;
-  const Text* old_text = nullptr;  // when set, written instead of old_name
-  const Text* new_text = nullptr;
-};
-
-// Where a pass hands each block of its planned renames before it asks the
-// file system for any of them.
-class RenameJournal {
- public:
-  virtual ~RenameJournal() = default;
-  // False when the block could not be recorded: none of its renames may be
-  // asked for then.
-  virtual bool Record(const std::vector<PlannedRename>& block) = 0;
-};
-
 // How a pass ended, for its journal.
 struct PassTally {
   std::size_t handled = 0;  // entries handled, of
@@ -82,31 +71,6 @@ struct PassTally {
   bool undo_counts = false;  // the two were read (earlier versions kept none)
 };
 
-// Indices of a journal's records, as sorted runs of whole numbers.
-class RecordSet {
- public:
-  struct Run {
-    std::size_t first = 0;
-    std::size_t last = 0;  // inclusive
-  };
-  RecordSet() = default;
-  explicit RecordSet(std::vector<Run> runs) : runs_(std::move(runs)) {}
-  // `runs` sorted, apart, each first <= last.
-  void Add(const RecordSet& other);
-  void Remove(const RecordSet& other);
-  bool Contains(std::size_t index) const;
-  // Whether every index below `count` is in.
-  bool CoversBelow(std::size_t count) const;
-  std::size_t Count() const;
-  bool Empty() const { return runs_.empty(); }
-  const std::vector<Run>& Runs() const { return runs_; }
-  // From indices in any order.
-  static RecordSet Of(std::vector<std::size_t> indices);
-
- private:
-  std::vector<Run> runs_;
-};
-
 // Each directory keeps the journals of its newest this many passes; an
 // undo's journal is kept with its pass and does not count.
 inline constexpr std::size_t kJournalsKept = 100;
@@ -114,9 +78,10 @@ inline constexpr std::size_t kJournalsKept = 100;
 // never the newest pass of a directory.
 inline constexpr std::uint64_t kJournalBytesKept = std::uint64_t{1} << 30;
 
-// Its blocks' lines can be made away from the renaming thread: Open makes
-// one that does (internal/journal_blocks.h).
-class JournalWriter : public RenameJournal {
+// Where a pass hands each block of its planned renames before it asks the
+// file system for any of them. Its blocks' lines can be made away from the
+// renaming thread: Open makes one that does (internal/journal_blocks.h).
+class JournalWriter {
  public:
   enum class Problem {
     kNone,
@@ -132,12 +97,14 @@ class JournalWriter : public RenameJournal {
   };
 
   // Makes the journal file and writes the header (id and time are filled
-  // in); then prunes the journal folder (PruneJournals with kJournalsKept
-  // and kJournalBytesKept).
+  // in); then prunes the journal folder (to kJournalsKept and
+  // kJournalBytesKept).
   static OpenResult Open(JournalHeader header, std::unique_ptr<JournalWriter>& writer);
-  ~JournalWriter() override;
+  virtual ~JournalWriter();
 
-  bool Record(const std::vector<PlannedRename>& block) override;
+  // False when the block could not be recorded: none of its renames may be
+  // asked for then.
+  virtual bool Record(const std::vector<internal::PlannedRename>& block);
   // Writes how the pass ended, with the renames that were refused or failed
   // (each kFailed, for the history to name), and puts the file on disk. A
   // journal that recorded no rename is removed: there is nothing to take
@@ -216,27 +183,23 @@ class Journal {
   const JournalEntry& Entry() const { return entry_; }
   std::size_t RecordCount() const { return record_lines_.size(); }
   JournalRecord RecordAt(std::size_t index) const;
-  // Record `index`'s file number, and its names as the file system takes
-  // them, into the caller's buffers (replaced): for reading every record
-  // without a Text each.
-  std::uint64_t NativeRecordAt(std::size_t index, NativeString& old_name,
-                               NativeString& new_name) const;
   // The renames the command said were refused or failed, in its order;
   // each kFailed with its refusal and the system's error.
   std::vector<Outcome> Failures() const;
-  // The records that earlier undos have taken back or found home.
-  const RecordSet& Back() const { return back_; }
 
   // kNone, or what is wrong (also in `problem`).
   static JournalDefect Read(const Text& path, Journal& journal, JournalProblem& problem);
 
  private:
-  friend struct JournalParser;
+  friend const internal::RecordSet& internal::BackOf(const Journal& journal);
+  friend std::uint64_t internal::NativeRecordAt(const Journal& journal, std::size_t index,
+                                                NativeString& old_name, NativeString& new_name);
   JournalEntry entry_;
   std::string bytes_;
   std::vector<std::size_t> record_lines_;   // offsets of the record lines
   std::vector<std::size_t> failure_lines_;  // and of the failures
-  RecordSet back_;
+  // Never changed once read: copies may share it.
+  std::shared_ptr<const internal::RecordSet> back_;
 };
 
 struct JournalShelf {
@@ -255,23 +218,8 @@ std::error_code ReadJournalFolder(JournalShelf& shelf);
 std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf, const FileIdentity& directory,
                                            const Text& path);
 
-// Removes the journals of each directory's passes beyond its newest
-// `passes_per_directory`, then, while all journals weigh more than
-// `byte_bound`, the oldest passes' but a directory's newest; an undo's
-// journal goes with its pass. A journal that a running pass holds stays,
-// and so does a file that is not a journal of the user's.
-void PruneJournals(const Text& folder, std::size_t passes_per_directory, std::uint64_t byte_bound);
-
 // The identity of the current directory, as a journal's header holds it.
 std::error_code CurrentDirectoryIdentity(FileIdentity& identity);
-
-// Notes in a journal that the undo `undo_id` brought the records `back`
-// home, or that (undoing an undo) it sent the records `out` again. The pass
-// is noted as undone once every rename it asked for is back, and as standing
-// again when it was undone and some are out. `pass` is the journal as read.
-// Without `sync` the lines may still be only in the system's cache.
-std::error_code MarkRecords(const Journal& pass, const std::string& undo_id, const RecordSet& back,
-                            const RecordSet& out, bool sync = true);
 
 }  // namespace tramsel
 

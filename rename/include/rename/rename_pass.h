@@ -34,7 +34,7 @@ struct PassHooks {
   // One identity per entry (FileList::Identities), for the journal.
   const std::vector<FileIdentity>* identities = nullptr;
   // Gets each block of planned renames before any of them is asked for.
-  RenameJournal* journal = nullptr;
+  JournalWriter* journal = nullptr;
   // Once set (a signal handler may set it), the command stops after the
   // rename in flight.
   const std::atomic<bool>* stop = nullptr;

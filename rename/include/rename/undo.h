@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -60,7 +61,7 @@ struct UndoResult {
   PassEnd end;
   // The records marked back in the pass's journal as the undo went, and
   // why it stopped marking, when it did (MarkTakenBack marks the rest).
-  RecordSet marked;
+  std::shared_ptr<internal::RecordSet> marked;  // null: none
   std::error_code mark_error;
 };
 

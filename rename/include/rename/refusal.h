@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Why a rename did not happen, as an outcome tells it: what the file system
+// answered, or why an undo left the file alone.
+#pragma once
+
+#include <cstdint>
+
+namespace tramsel {
+
+// The order is fixed: outcomes keep it as a number.
+enum class Refusal : std::uint8_t {
+  kNone,
+  // The file system's answers (file_system.h)
+  kTargetExists,      // another file already bears the new name
+  kUnacceptableName,  // empty, "." or "..", or a separator or NUL in it
+  kSourceMissing,
+  kOther,  // anything else the file system refused; see system_error
+  // An undo's (undo.h): it leaves a file alone when
+  kNotTheSameFile,  // another file bears the name the pass gave
+  kNotRenamed,      // the file still bears its old name: the pass never renamed it
+  kRenamedAgain,    // a newer pass, not undone, renamed the file again
+  // The file system's: the directory is sticky and the file is another
+  // user's, so only the owner of the file or of the directory may rename it.
+  kStickyDirectory,
+};
+
+}  // namespace tramsel
