@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash disable=SC2016
 # Sourced by scripts/qt-windows and scripts/exiv2-windows, which build for
 # Windows from Debian's own source packages. debian_source_entry NAME makes
 # sure that apt knows the sources of the suite and component the host's
