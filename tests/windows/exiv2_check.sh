@@ -6,7 +6,7 @@
 # exiv2 error that the program catches.
 #   exiv2_check.sh EXIV2_CHECK_EXE WORK_DIR
 set -euo pipefail
-exe=$1
+exe=$(realpath "$1")
 work=$2/fixtures
 rm -rf "$work"
 mkdir -p "$work"
