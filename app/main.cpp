@@ -6,8 +6,10 @@
 //
 // DIRECTORY, when given, becomes the current directory before the window is
 // built, so that the window lists it (a file manager can open a folder with
-// Tramsel); nothing else reads the command line.
+// Tramsel); nothing else reads the command line. Without it the window lists
+// the current directory, unless that is one nobody chose (folder/start_folder.h).
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@
 #include "rename/file_system.h"
 #include "rename/text.h"
 #include "rename/version.h"
+#include "start_folder.h"
 #include "texts/system_error_text.h"
 #include "texts/version_text.h"
 
@@ -145,6 +148,13 @@ int main(int argc, char* argv[]) {
                    tramsel::SystemErrorText(error).c_str());
       return kExitUsage;
     }
+  }
+
+  // Started from a menu, in a folder nobody chose: the folder opened last.
+  const QString start = tramsel::StartFolder(tramsel::CurrentStartPlace(argc - first == 1));
+  if (!start.isEmpty()) {
+    static_cast<void>(
+        tramsel::EnterDirectory(tramsel::FromQString(QDir::toNativeSeparators(start))));
   }
 
   tramsel::DiskFileSystem disk;

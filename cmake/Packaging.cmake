@@ -140,11 +140,14 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TRAMSEL_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # What no library of the window asks for: libqt6gui6 only recommends the
-# platform plugins, without which the window cannot open, and the window
-# loads Qt's own Czech texts (its dialogs' buttons). shlibdeps appends the
-# binaries' libraries to these.
+# platform plugins, without which the window cannot open; the window loads
+# Qt's own Czech texts (its dialogs' buttons); its fixed layout is measured
+# in DejaVu Sans Condensed (fonts-dejavu-extra), which stands in for "MS Sans
+# Serif", and the history's columns in DejaVu Sans Mono (fonts-dejavu-core).
+# shlibdeps appends the binaries' libraries to these.
 if(has_window)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core, fonts-dejavu-extra")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -80,6 +80,24 @@ ReadResult FileList::Create() {
   return ReRead();
 }
 
+ReadResult FileList::Open(const Text& directory) {
+  Text absolute;
+  if (const std::error_code error = internal::AbsolutePath(directory, absolute)) {
+    last_error_ = error;
+    listing_failed_ = false;
+    return ReadResult::kFailed;
+  }
+  Text previous = std::exchange(directory_, std::move(absolute));
+  const ReadResult result = ReRead();
+  if (result == ReadResult::kFailed) {
+    // The renames name files relative to the current directory: it must be
+    // the listed one again. Should that be gone too, the next read says so.
+    directory_ = std::move(previous);
+    static_cast<void>(internal::ChangeDirectory(directory_));
+  }
+  return result;
+}
+
 ReadResult FileList::ReRead() {
   if (!created_) return ReadResult::kNotCreated;
   listing_failed_ = false;

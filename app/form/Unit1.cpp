@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "edit_fields.h"
+#include "edit_selection.h"
 #include "file_list_box.h"
+#include "folder_opener.h"
 #include "form_widgets.h"
 #include "history_window.h"
 #include "list_menu.h"
@@ -32,6 +35,7 @@
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
 #include "rename/undo.h"
+#include "status_bar.h"
 #include "texts/outcome_text.h"
 #include "texts/system_error_text.h"
 #include "ui_Unit1.h"
@@ -43,13 +47,19 @@
 using tramsel::ControlValues;
 using tramsel::FromQString;
 using tramsel::ReadResult;
+using tramsel::Restore;
+using tramsel::Selection;
+using tramsel::SelectionOf;
+using tramsel::SelStart;
+using tramsel::SetSelLength;
+using tramsel::SetSelStart;
 using tramsel::ShowMessage;
+using tramsel::ShowStatus;
 using tramsel::Text;
+using tramsel::TextLength;
 using tramsel::ToQString;
 
 namespace {
-
-constexpr int kStatusPanelWidth = 50;
 
 QString CountCaption(int count) {
   return QStringLiteral("Počet souborů k přepisu: ") + QString::number(count);
@@ -139,25 +149,6 @@ void FitCaption(QCheckBox& box) {
   }
 }
 
-// Text lengths count characters, as the core does.
-qsizetype TextLength(const QLineEdit& edit) {
-  return static_cast<qsizetype>(FromQString(edit.text()).size());
-}
-
-// Where the selection begins; the caret's position when nothing is selected.
-int SelStart(const QLineEdit& edit) {
-  return edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
-}
-
-// Length 0: the selection shrinks to its start.
-void SetSelLength(QLineEdit& edit, int length) { edit.setSelection(SelStart(edit), length); }
-
-// The caret at position (at most the end), nothing selected.
-void SetSelStart(QLineEdit& edit, int position) {
-  edit.deselect();
-  edit.setCursorPosition(std::min<int>(position, static_cast<int>(edit.text().size())));
-}
-
 void SetText(QLineEdit& edit, const Text& text) { edit.setText(ToQString(text)); }
 
 // The text controls that the rename pass reads, each with its widget; the
@@ -181,26 +172,6 @@ std::array<TextControl, 11> TextControls(const Ui::TForm1& ui) {
       {&ControlValues::LabeledEdit7, ui.LabeledEdit7},
       {&ControlValues::LabeledEdit8, ui.LabeledEdit8},
   }};
-}
-
-struct Selection {
-  int start = 0;
-  int length = 0;
-  int cursor = 0;
-};
-
-Selection SelectionOf(const QLineEdit& edit) {
-  return {edit.selectionStart(), edit.selectionLength(), edit.cursorPosition()};
-}
-
-void Restore(QLineEdit& edit, const Selection& selection) {
-  if (selection.length <= 0) {
-    edit.setCursorPosition(selection.cursor);
-  } else if (selection.cursor == selection.start) {  // selected from right to left
-    edit.setSelection(selection.start + selection.length, -selection.length);
-  } else {
-    edit.setSelection(selection.start, selection.length);
-  }
 }
 
 }  // namespace
@@ -244,13 +215,7 @@ TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
   ui_->FiltrPripon->setCurrentIndex(-1);
   ui_->FiltrPripon->setEditText(mask);
 
-  // One panel, 50 pixels wide, that nothing ever writes to.
-  ui_->StatusBar1->setSizeGripEnabled(false);
-  auto* status_panel = new QLabel(ui_->StatusBar1);
-  status_panel->setObjectName(QStringLiteral("StatusBar1Panel0"));
-  status_panel->setFixedWidth(kStatusPanelWidth);
-  status_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  ui_->StatusBar1->addWidget(status_panel);
+  tramsel::SetUpStatusBar(*ui_->StatusBar1);
 
   for (QLabel* label :
        {ui_->PocSoubPrepsat, ui_->Label10, ui_->Label8, ui_->Label5, ui_->Label6, ui_->Label7}) {
@@ -284,12 +249,17 @@ TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
   // Keys are seen before the control that they go to (eventFilter).
   qApp->installEventFilter(this);
 
-  // A text field takes Ctrl+Z itself (ShortcutOverride) and undoes the
-  // typing; everywhere else in the window it takes back the last pass.
+  // A text field with typing of its own to undo takes Ctrl+Z itself
+  // (ShortcutOverride); everywhere else it takes back the last pass.
   list_menu_->Add(QStringLiteral("Vrátit poslední přepis…"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                   [this] { UndoLastPass(); });
   list_menu_->Add(QStringLiteral("Historie…"), QKeySequence(Qt::CTRL | Qt::Key_H),
                   [this] { OpenHistory(); });
+  folder_opener_ = new tramsel::FolderOpener(this, ui_->FileListBox1);
+  connect(folder_opener_, &tramsel::FolderOpener::Opened, ui_->StatusBar1,
+          &QStatusBar::clearMessage);
+  list_menu_->Add(QStringLiteral("Otevřít složku…"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                  [this] { folder_opener_->Choose(); });
 
   FormCreate(this);
 }
@@ -440,6 +410,7 @@ bool TForm1::ReadSucceeded(ReadResult result) {
 void TForm1::Button1Click(QObject* /*Sender*/) {
   tramsel::FileListBox& list = *ui_->FileListBox1;
   if (list.List().Count() == 0) return;
+  ui_->StatusBar1->clearMessage();
 
   ControlValues values = ReadControlValues();
   // Journaled like a pass of tramsel-cli, which can take it back.
@@ -453,35 +424,39 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   hooks.journal = journal.writer.get();
   long_work_->Attach(hooks);
   tramsel::RenamePassResult result;
-  if (preview_ != nullptr) preview_->PassStarted();
+  Preview().PassStarted();
   // Once the fields are emptied and the list is read again, whichever way
   // the handler ends (also when the work throws); the changes it makes
   // meanwhile do not count.
-  const auto show_in_preview = qScopeGuard([&] {
-    if (preview_ != nullptr) preview_->PassEnded(std::move(result.outcomes), false);
-  });
+  const auto show_in_preview =
+      qScopeGuard([&] { Preview().PassEnded(std::move(result.outcomes), false); });
   long_work_->Run([&] {
     result = tramsel::RunRenamePass(list.List().Names(), values, own_exe_name, files, hooks);
   });
   const std::size_t total = list.List().Names().size();
   tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end, total);
+  ShowStatus(*ui_->StatusBar1,
+             {tramsel::StatusCommand::kPass, tramsel::CountOutcomes(result.outcomes),
+              result.end.stopped, journal.writer != nullptr});
   if (result.series_reset) WriteControlValues(values);
   if (result.warning) {
     ui_->Panel1->show();
     ui_->Button1->setDefault(false);
   }
 
+  // setText, not clear: the fields keep nothing to undo, so that Ctrl+Z in
+  // them takes back the pass.
   for (QLineEdit* field :
        std::initializer_list<QLineEdit*>{ui_->LabeledEdit1, ui_->LabeledEdit2, ui_->LabeledEdit3,
                                          ui_->LabeledEdit4, ui_->LabeledEdit5, ui_->ZapisRadu}) {
-    field->clear();
+    field->setText(QString());
   }
   if (ui_->LabeledEdit5->hasFocus()) ui_->LabeledEdit4->setFocus();
   // After a pass that stopped early the list shows what it did.
   if (!ReadSucceeded(list.Update())) return;
-  ui_->CoNahradit->clear();
-  ui_->CimNahradit->clear();
-  ui_->CoPredFrontBack->clear();
+  for (QLineEdit* field : {ui_->CoNahradit, ui_->CimNahradit, ui_->CoPredFrontBack}) {
+    field->setText(QString());
+  }
   if (result.end.interrupted) {
     ShowFailure(this, result.end.interrupted);
   } else if (result.end.stopped) {
@@ -499,14 +474,18 @@ bool TForm1::RenameWithoutJournal(const QString& problem) {
                                                     "možnosti vrátit přepis zpět?"));
 }
 
-void TForm1::OpenPreview() {
+tramsel::PreviewWindow& TForm1::Preview() {
   if (preview_ == nullptr) {
     preview_ = new tramsel::PreviewWindow(this, ui_->FileListBox1->List(), [this](bool by_date) {
       return tramsel::PreviewInput::Of(ui_->FileListBox1->List(), ReadControlValues(),
                                        FromQString(ui_->NameS->text()), by_date);
     });
   }
-  preview_->show();
+  return *preview_;
+}
+
+void TForm1::OpenPreview() {
+  Preview().show();
   preview_->raise();
 }
 
@@ -615,15 +594,18 @@ void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
   hooks.journal = journal.writer.get();
   long_work_->Attach(hooks);
   tramsel::RenameByDateResult result;
-  if (preview_ != nullptr) preview_->PassStarted();
-  const auto show_in_preview = qScopeGuard([&] {
-    if (preview_ != nullptr) preview_->PassEnded(std::move(result.outcomes), true);
-  });
+  ui_->StatusBar1->clearMessage();
+  Preview().PassStarted();
+  const auto show_in_preview =
+      qScopeGuard([&] { Preview().PassEnded(std::move(result.outcomes), true); });
   long_work_->Run([&] {
     result = tramsel::RunRenameByDate(list.List().Names(), NameS, own_exe_name, files, hooks);
   });
   tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end,
                                list.List().Names().size());
+  ShowStatus(*ui_->StatusBar1,
+             {tramsel::StatusCommand::kByDate, tramsel::CountOutcomes(result.outcomes),
+              result.end.stopped, journal.writer != nullptr});
   if (!ReadSucceeded(list.Update())) return;
   if (result.end.interrupted) {
     ShowFailure(this, result.end.interrupted);
@@ -681,6 +663,7 @@ void TForm1::TakeBack(const std::string& id) {
   long_work_->Attach(hooks);
   tramsel::UndoResult result;
   std::exception_ptr error;
+  ui_->StatusBar1->clearMessage();
   try {
     long_work_->Run([&] {
       result =
@@ -690,6 +673,8 @@ void TForm1::TakeBack(const std::string& id) {
     error = std::current_exception();  // memory ran out: what was done stays done
   }
   if (parent == history_) history_->ShowHistory(list.List());
+  const tramsel::Counts counts = tramsel::CountOutcomes(result.outcomes);
+  ShowStatus(*ui_->StatusBar1, {tramsel::StatusCommand::kUndo, counts, result.end.stopped, false});
   if (!ReadSucceeded(list.Update())) return;
   // The undo hands back a fault it ended on, once its journal and marks
   // are written.
@@ -706,7 +691,6 @@ void TForm1::TakeBack(const std::string& id) {
   if (result.end.stopped) {
     texts.append(StopText(UndoStoppedText(result), result.end, journal.writer.get(), true));
   }
-  const tramsel::Counts counts = tramsel::CountOutcomes(result.outcomes);
   if (counts.failed > 0) {
     texts.append(
         QString::fromStdString(tramsel::UndoSummary(counts, false, result.earlier)).trimmed() +

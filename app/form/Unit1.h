@@ -24,6 +24,7 @@ class QPushButton;
 
 namespace tramsel {
 class FileSystem;
+class FolderOpener;
 class HistoryWindow;
 class ListMenu;
 class LongWork;
@@ -99,6 +100,8 @@ class TForm1 : public QWidget {
   bool RenameWithoutJournal(const QString& problem);
   // Whatever the preview shows follows the fields, the list and the mask.
   void ConnectPreview();
+  // The preview, made hidden the first time it is needed.
+  tramsel::PreviewWindow& Preview();
   // Asks, takes the pass back and reads the list again; an empty id is the
   // newest pass not undone.
   void TakeBack(const std::string& id);
@@ -113,4 +116,5 @@ class TForm1 : public QWidget {
   tramsel::FileSystem& files_;
   tramsel::PreviewWindow* preview_ = nullptr;  // owned by this window
   tramsel::HistoryWindow* history_ = nullptr;  // owned by this window
+  tramsel::FolderOpener* folder_opener_;       // owned by this window
 };

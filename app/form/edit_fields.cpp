@@ -2,12 +2,26 @@
 #include "edit_fields.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
 namespace tramsel {
 
+bool LeavesUndoToTheWindow(QEvent* event, const QLineEdit& edit) {
+  if (event->type() != QEvent::ShortcutOverride || edit.isUndoAvailable()) return false;
+  if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) return false;
+  event->ignore();
+  return true;
+}
+
 Edit::Edit(QWidget* parent) : QLineEdit(parent) {}
+
+// A pass empties its fields with setText, which leaves nothing to undo.
+bool Edit::event(QEvent* event) {
+  if (LeavesUndoToTheWindow(event, *this)) return true;
+  return QLineEdit::event(event);
+}
 
 void Edit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);

@@ -11,6 +11,11 @@
 
 namespace tramsel {
 
+// Whether `event` is Ctrl+Z asking `edit` to claim it while the field has
+// no typing of its own to undo: the window's Ctrl+Z, which takes back the
+// last pass, gets the key then.
+bool LeavesUndoToTheWindow(QEvent* event, const QLineEdit& edit);
+
 class Edit : public QLineEdit {
   Q_OBJECT
 
@@ -23,6 +28,7 @@ class Edit : public QLineEdit {
   void Clicked();
 
  protected:
+  bool event(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

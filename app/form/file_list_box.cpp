@@ -66,6 +66,8 @@ ReadResult FileListBox::Update() { return AfterRead(list_.ReRead()); }
 
 ReadResult FileListBox::SetMask(const Text& text) { return AfterRead(list_.SetMask(text)); }
 
+ReadResult FileListBox::Open(const Text& directory) { return AfterRead(list_.Open(directory)); }
+
 ReadResult FileListBox::AfterRead(ReadResult result) {
   if (result == ReadResult::kRead) {
     model_->Reset();  // no entry is selected any more

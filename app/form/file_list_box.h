@@ -53,6 +53,8 @@ class FileListBox : public QListView {
   ReadResult Update();
   // Reads again when text differs from the mask, letter case counting.
   ReadResult SetMask(const Text& text);
+  // Lists another directory with the same mask; kFailed leaves the list.
+  ReadResult Open(const Text& directory);
 
  Q_SIGNALS:
   void Change();

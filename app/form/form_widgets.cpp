@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QRadioButton>
 
+#include "edit_fields.h"
+
 namespace tramsel {
 
 Bevel::Bevel(QWidget* parent) : QWidget(parent) {}
@@ -83,6 +85,11 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     item_index_ = -1;
     Q_EMIT Change();
   });
+}
+
+bool ComboBox::event(QEvent* event) {
+  if (lineEdit() != nullptr && LeavesUndoToTheWindow(event, *lineEdit())) return true;
+  return QComboBox::event(event);
 }
 
 }  // namespace tramsel

@@ -57,6 +57,9 @@ class ComboBox : public QComboBox {
  Q_SIGNALS:
   void Change();
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   int item_index_ = -1;
 };

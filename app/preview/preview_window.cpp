@@ -91,7 +91,9 @@ PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
 PreviewWindow::~PreviewWindow() = default;
 
 void PreviewWindow::Changed() {
-  if (pass_running_ || !isVisible()) return;
+  if (pass_running_) return;
+  kept_pass_.reset();
+  if (!isVisible()) return;
   pause_->start(Pause());
 }
 
@@ -109,7 +111,14 @@ void PreviewWindow::PassEnded(Outcomes outcomes, bool by_date) {
   pass_running_ = false;
   pause_->stop();
   task_->Drop();
-  if (!isVisible()) return;
+  if (!isVisible()) {
+    kept_pass_ = KeptPass{std::move(outcomes), by_date};
+    return;
+  }
+  ShowPass(std::move(outcomes), by_date);
+}
+
+void PreviewWindow::ShowPass(Outcomes outcomes, bool by_date) {
   std::shared_ptr<const PreviewResult> result = PassPreview(std::move(outcomes), by_date);
   // The refused renames first: what the pass did not do.
   const bool any_failed = !result->problems.empty();
@@ -162,6 +171,12 @@ void PreviewWindow::showEvent(QShowEvent* event) {
     PlaceBesideForm();
   }
   pause_->stop();
+  if (kept_pass_) {
+    KeptPass pass = std::move(*kept_pass_);
+    kept_pass_.reset();
+    ShowPass(std::move(pass.outcomes), pass.by_date);
+    return;
+  }
   Compute();
 }
 

@@ -41,7 +41,9 @@ class PreviewWindow : public QWidget {
   void Changed();
   // A pass begins: nothing is computed until PassEnded.
   void PassStarted();
-  // Shows what the pass did, until the next change.
+  // Shows what the pass did, until the next change; while the window is
+  // hidden, when it is next shown (F5 after a pass shows why a file kept
+  // its name).
   void PassEnded(Outcomes outcomes, bool by_date);
 
   const PreviewModel& Model() const { return *model_; }
@@ -62,6 +64,7 @@ class PreviewWindow : public QWidget {
  private:
   void Compute();
   void Show(std::shared_ptr<const PreviewResult> result);
+  void ShowPass(Outcomes outcomes, bool by_date);
   void PlaceBesideForm();
 
   QWidget* form_;
@@ -79,6 +82,11 @@ class PreviewWindow : public QWidget {
   std::optional<PreviewCost> last_cost_;
   bool placed_ = false;
   bool pass_running_ = false;
+  struct KeptPass {
+    Outcomes outcomes;
+    bool by_date = false;
+  };
+  std::optional<KeptPass> kept_pass_;
 };
 
 }  // namespace tramsel

@@ -38,6 +38,39 @@ VIAddVersionKey /LANG=1029 "ProductVersion" "${VERSION}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Czech"
 
+; A running program's files cannot be replaced or removed: Windows keeps an
+; executable that runs open, so writing to it fails. Until both programs
+; can be written, the user is asked to close them; a silent run gives up.
+!macro TRAMSEL_ASK_TO_CLOSE PREFIX
+Function ${PREFIX}AskToCloseTramsel
+  retry:
+  StrCpy $1 ""
+  IfFileExists "$INSTDIR\tramsel-cli.exe" 0 window
+  ClearErrors
+  FileOpen $0 "$INSTDIR\tramsel-cli.exe" a
+  IfErrors 0 +3
+  StrCpy $1 "tramsel-cli"
+  Goto window
+  FileClose $0
+  window:
+  IfFileExists "$INSTDIR\tramsel.exe" 0 checked
+  ClearErrors
+  FileOpen $0 "$INSTDIR\tramsel.exe" a
+  IfErrors 0 +3
+  StrCpy $1 "Tramsel"
+  Goto checked
+  FileClose $0
+  checked:
+  StrCmp $1 "" done
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+    "$1 je spuštěn. Zavřete jej, prosím, a zvolte Opakovat." /SD IDCANCEL IDRETRY retry
+  Abort
+  done:
+FunctionEnd
+!macroend
+!insertmacro TRAMSEL_ASK_TO_CLOSE ""
+!insertmacro TRAMSEL_ASK_TO_CLOSE "un."
+
 Function .onInit
   SetRegView 64
   SetShellVarContext all
@@ -46,9 +79,12 @@ FunctionEnd
 Function un.onInit
   SetRegView 64
   SetShellVarContext all
+  Call un.AskToCloseTramsel
 FunctionEnd
 
 Section "Tramsel"
+  ; The folder is chosen by now: an update asks here.
+  Call AskToCloseTramsel
   SetOutPath "$INSTDIR"
   !insertmacro TRAMSEL_INSTALL_FILES
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -56,6 +92,7 @@ Section "Tramsel"
   ; "Apps & features"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Tramsel"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "The Tramsel developers"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tramsel.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'

@@ -171,6 +171,29 @@ TEST_F(FileListTest, ExplicitDirectoryIsMadeAbsolute) {
   EXPECT_EQ(list.Entries(), Texts({"x.txt"}));
 }
 
+// Another folder keeps the mask; one that cannot be entered leaves the list,
+// and the current directory the renames act in, where they were.
+TEST_F(FileListTest, OpenListsAnotherFolderOrStaysWhereItWas) {
+  std::filesystem::create_directory(dir_ / "other");
+  MakeFile(T("other/y.jpg"));
+  MakeFile(T("other/z.txt"));
+  FileList list;
+  list.Create();
+  ASSERT_EQ(list.SetMask(T("*.jpg")), ReadResult::kRead);
+  const std::vector<Text> before = list.Entries();
+
+  EXPECT_EQ(list.Open(T("missing")), ReadResult::kFailed);
+  EXPECT_EQ(list.LastError(), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(list.Directory(), FromUtf8(dir_.string()));
+  EXPECT_EQ(list.Entries(), before);
+  EXPECT_EQ(std::filesystem::current_path(), dir_);
+
+  EXPECT_EQ(list.Open(T("other")), ReadResult::kRead);
+  EXPECT_EQ(list.Directory(), FromUtf8((dir_ / "other").string()));
+  EXPECT_EQ(list.Entries(), Texts({"y.jpg"}));
+  EXPECT_EQ(std::filesystem::current_path(), dir_ / "other");
+}
+
 TEST(MatchesPattern, WildcardsIgnoreCase) {
   struct Case {
     const char* what;

@@ -75,6 +75,7 @@ diff -u "$work/archived" "$work/installed" >&2 || fail "the installer and the ar
 [[ -f $shortcut ]] || fail "no Start-menu entry"
 entry=$(run reg query "$key" | tr -d '\r')
 for value in "DisplayName    REG_SZ    Tramsel" "DisplayVersion    REG_SZ    3.1.4.23" \
+             "Publisher    REG_SZ    The Tramsel developers" \
              "DisplayIcon    REG_SZ    C:\\Program Files\\Tramsel\\tramsel.exe,0" \
              "UninstallString    REG_SZ    \"C:\\Program Files\\Tramsel\\uninstall.exe\""; do
   grep -qxF "    $value" <<<"$entry" || fail "\"Apps & features\" lacks \"$value\": $entry"

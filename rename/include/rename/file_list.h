@@ -49,6 +49,9 @@ class FileList {
   ReadResult Create();
   // Makes the directory current and reads it with the mask.
   ReadResult ReRead();
+  // Lists another directory, with the same mask. When it cannot be entered
+  // or listed (kFailed), the list keeps its directory and entries.
+  ReadResult Open(const Text& directory);
   // Re-reads only when text differs from the mask, letter case counting.
   // A mask that differs stays set even when the read fails.
   ReadResult SetMask(const Text& text);
