@@ -25,7 +25,7 @@
 #include "rename/text.h"
 #include "rename/version.h"
 #include "start_folder.h"
-#include "texts/system_error_text.h"
+#include "texts/command_text.h"
 #include "texts/version_text.h"
 
 namespace {
@@ -42,7 +42,7 @@ v aktuálním adresáři).
   -V, --version   verze programu
 
 Návratový kód: 0 po zavření okna, 2 při chybném zadání, když do adresáře
-nelze vstoupit nebo když nelze otevřít okno (chybí displej).
+nelze přejít nebo když nelze otevřít okno (chybí displej).
 )";
 
 enum class Request { kWindow, kHelp, kVersion };
@@ -136,16 +136,14 @@ int main(int argc, char* argv[]) {
     return kExitUsage;
   }
   if (argc - first == 1) {
-    const std::string directory = argv[first];
 #ifdef _WIN32
     // argv is in the ANSI code page there; Qt has the name as typed.
     const tramsel::Text path = tramsel::FromQString(QCoreApplication::arguments().at(first));
 #else
-    const tramsel::Text path = tramsel::FromUtf8(directory);  // the very bytes
+    const tramsel::Text path = tramsel::FromUtf8(argv[first]);  // the very bytes
 #endif
     if (const std::error_code error = tramsel::EnterDirectory(path)) {
-      std::fprintf(stderr, "tramsel: do adresáře „%s“ nelze přejít: %s\n", directory.c_str(),
-                   tramsel::SystemErrorText(error).c_str());
+      std::fprintf(stderr, "tramsel: %s\n", tramsel::DirectoryText(path, error).c_str());
       return kExitUsage;
     }
   }

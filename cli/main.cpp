@@ -20,14 +20,12 @@
 #include "options.h"
 #include "output.h"
 #include "progress.h"
+#include "rename/command.h"
 #include "rename/environment.h"
 #include "rename/file_list.h"
 #include "rename/file_system.h"
-#include "rename/journal.h"
-#include "rename/rename_by_date.h"
-#include "rename/rename_pass.h"
-#include "rename/undo.h"
 #include "rename/version.h"
+#include "texts/command_text.h"
 #include "texts/history_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
@@ -47,24 +45,9 @@ constexpr int kExitSignalBase = 128;
 // be written. Not touched, so it costs address space only.
 constexpr std::size_t kMemoryReserve = 8 << 20;
 
-// The Czech words for why the work stopped.
-std::string StopReason(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::bad_alloc&) {
-    return "nedostatek paměti";
-  } catch (const std::exception& exception) {
-    return std::string("vnitřní chyba: ") + exception.what();
-  } catch (...) {
-    return "vnitřní chyba";
-  }
-}
-
 void PrintError(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
 }
-
-std::string Quoted(const Text& text) { return "„" + EscapeForTerminal(text) + "“"; }
 
 void Write(const std::string& bytes, std::FILE* stream) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
@@ -80,58 +63,6 @@ int WriteAnswer(const std::string& answer) {
   PrintError("výpis nelze zapsat: " +
              SystemErrorText(std::error_code(errno != 0 ? errno : EIO, std::generic_category())));
   return kExitInternal;
-}
-
-// The directory of a command, entered; false (and the message printed) when
-// it cannot be.
-bool EnterCommandDirectory(const Options& options, FileList& list, FileIdentity& identity) {
-  const Text shown = options.directory ? *options.directory : list.Directory();
-  std::error_code error = list.LastError();
-  if (!error) error = EnterDirectory(list.Directory());
-  if (!error) error = CurrentDirectoryIdentity(identity);
-  if (error) {
-    PrintError("do adresáře " + Quoted(shown) + " nelze vstoupit: " + SystemErrorText(error));
-    return false;
-  }
-  return true;
-}
-
-// The journal of a command that is about to rename; false (and the refusal
-// printed) when it cannot be written: then nothing is renamed.
-bool OpenJournal(const JournalHeader& header, std::unique_ptr<JournalWriter>& writer) {
-  const JournalWriter::OpenResult opened = JournalWriter::Open(header, writer);
-  if (opened.ok()) return true;
-  std::string message;
-  switch (opened.problem) {
-    case JournalWriter::Problem::kFolder:
-      message = "složku záznamů pro vrácení " + Quoted(opened.path) +
-                " nelze použít: " + SystemErrorText(opened.code);
-      break;
-    case JournalWriter::Problem::kInsideDirectory:
-      message = "složka záznamů pro vrácení " + Quoted(opened.path) +
-                " je sama přejmenovávaným adresářem";
-      break;
-    case JournalWriter::Problem::kWrite:
-    case JournalWriter::Problem::kNone:
-      message = "záznam pro vrácení " + Quoted(opened.path) +
-                " nelze zapsat: " + SystemErrorText(opened.code);
-      break;
-  }
-  PrintError(message +
-             "; nic nebylo přejmenováno. Bez záznamu (a bez možnosti vrátit "
-             "průchod zpět) přejmenuje volba „--no-journal“.");
-  return false;
-}
-
-// Ends the journal with how the command ended; a failure only warns, the
-// renames are done.
-void FinishJournal(JournalWriter* writer, const PassTally& tally,
-                   const std::vector<Outcome>& failures) {
-  if (writer == nullptr) return;
-  if (const std::error_code error = writer->Finish(tally, failures)) {
-    PrintError("záznam pro vrácení " + Quoted(writer->Path()) +
-               " nelze dokončit: " + SystemErrorText(error));
-  }
 }
 
 // Streams each outcome as a line, and the progress on a terminal.
@@ -166,33 +97,20 @@ struct Reporter {
 
   // The summary and, for a command that was stopped, the line that says so;
   // the exit status.
-  // `handled` outcomes, counted in `counts`.
-  int Finish(const Counts& counts, std::size_t handled, const PassEnd& end, std::size_t total,
-             bool journaled, std::size_t earlier = 0) {
+  int Finish(const CommandReport& report) {
+    const PassEnd& end = report.end;
+    // An undo's journal is whole once it is open; a pass's holds its renames.
+    const bool journaled = undo ? report.journal_opened : report.journal_records > 0;
     if (end.interrupted) memory_reserve.reset();
     progress_line.Clear();
+    const Counts counts = CountOutcomes(report.outcomes);
     if (!options.json) {
-      output.Buffer() +=
-          undo ? UndoSummary(counts, options.dry_run, earlier) : Summary(counts, options.dry_run);
+      output.Buffer() += (undo ? UndoSummary(counts, options.dry_run, report.earlier)
+                               : Summary(counts, options.dry_run)) +
+                         '\n';
     }
-    std::string stopped;
     if (end.stopped) {
-      const std::string after = " po " + std::to_string(handled) + " z " + std::to_string(total);
-      if (options.dry_run) {
-        stopped = "Zkušební běh zastaven" + after + ".";
-      } else if (undo && end.journal_failed) {
-        // Another undo would meet the same full or closed state folder.
-        stopped = "Vracení zastaveno" + after +
-                  " přejmenování. Zbytek vrátí „tramsel-cli --undo --no-journal“, nebo "
-                  "„tramsel-cli --undo“, až půjde do složky záznamů zapisovat.";
-      } else if (undo) {
-        stopped =
-            "Vracení zastaveno" + after + " přejmenování. Zbytek vrátí další „tramsel-cli --undo“.";
-      } else {
-        stopped = "Průchod zastaven" + after + " souborů.";
-        if (journaled) stopped += " Zpět jej vezme „tramsel-cli --undo“.";
-      }
-      stopped += '\n';
+      const std::string stopped = StopText(report, Voice::kCli) + '\n';
       // JSON lines stay JSON lines: the words go to the error stream.
       if (options.json) {
         output.Flush();
@@ -202,13 +120,7 @@ struct Reporter {
       }
     }
     output.Flush();
-    if (end.interrupted) {
-      // The lines above are every entry handled; the rest was not touched.
-      PrintError(
-          StopReason(end.interrupted) + "; práce se zastavila po " + std::to_string(handled) +
-          " z " + std::to_string(total) +
-          (undo ? " přejmenování, zbylá zůstala, jak byla" : " souborů, zbylé zůstaly, jak byly"));
-    }
+    if (end.interrupted) PrintError(FaultText(report, Voice::kCli));
     if (const std::error_code error = output.WriteError()) {
       // Said once, at the end: the renames were the job, and they went on.
       PrintError(std::string(options.dry_run ? "výpis zkušebního běhu" : "výpis") +
@@ -230,240 +142,121 @@ struct Reporter {
   ProgressLine progress_line;
 };
 
-void ReportJournalFailure(const JournalWriter& writer, bool undo) {
-  // The undo of what was done writes a journal of its own: where the state
-  // folder takes nothing more, only an undo without one can run.
-  PrintError("záznam pro vrácení " + Quoted(writer.Path()) +
-             " nelze dál zapisovat: " + SystemErrorText(writer.LastError()) +
-             (undo ? "; vracení se zastavilo" : "; přejmenování se zastavilo") +
-             " (je-li složka záznamů plná nebo jen pro čtení, poslouží „tramsel-cli --undo "
-             "--no-journal“)");
+// The directory as the user gave it, for the messages.
+Text Shown(const Options& options, const FileList& list) {
+  return options.directory ? *options.directory : list.Directory();
+}
+
+FileList ListOf(const Options& options) {
+  return options.directory ? FileList(*options.directory) : FileList();
+}
+
+// Whatever cannot be trusted is named, and left alone.
+void PrintUntrusted(const std::vector<JournalProblem>& problems) {
+  for (const JournalProblem& problem : problems) PrintError(ProblemText(problem));
+}
+
+// What became of the journals, after the walk.
+void ReportJournals(const CommandReport& report) {
+  if (report.finish_error) PrintError(JournalFinishText(report));
+  if (report.end.journal_failed) PrintError(JournalStopText(report, Voice::kCli));
+  if (report.mark_error) PrintError(MarkFailedText(report, Voice::kCli));
+  for (const auto& [newer_id, files_renamed] : report.newer) {
+    PrintError(NewerPassText(newer_id, files_renamed, report.pass.header.id));
+  }
+}
+
+CommandRequest RequestOf(const Options& options) {
+  CommandRequest request;
+  if (options.command == Command::kRenameByDate) request.kind = CommandKind::kRenameByDate;
+  if (options.command == Command::kUndo) request.kind = CommandKind::kUndo;
+  request.controls = options.controls;
+  request.NameS = options.NameS;
+  request.undo_id = options.undo_id;
+  request.dry_run = options.dry_run;
+  request.journaled = !options.no_journal;
+  return request;
 }
 
 int RunPass(const Options& options) {
-  FileList list = options.directory ? FileList(*options.directory) : FileList();
+  FileList list = ListOf(options);
   // Set before the first read, so that the directory is read only once.
   list.SetMask(options.FiltrPripon);
   if (list.Create() != ReadResult::kRead) {
-    const Text shown = options.directory ? *options.directory : list.Directory();
-    const std::string reason = SystemErrorText(list.LastError());
-    if (list.ListingFailed()) {
-      PrintError("obsah adresáře " + Quoted(shown) + " nelze vypsat: " + reason);
-    } else {
-      PrintError("do adresáře " + Quoted(shown) + " nelze vstoupit: " + reason);
-    }
+    const Text shown = Shown(options, list);
+    PrintError(list.ListingFailed() ? ListingText(shown, list.LastError())
+                                    : DirectoryText(shown, list.LastError()));
     return kExitUsage;
   }
   // The list's read has made its directory the current one: every name
   // below is relative to it.
-
-  DiskFileSystem disk;
-  std::unique_ptr<SimulatedFileSystem> simulated;
-  FileSystem* files = &disk;
-  if (options.dry_run) {
-    simulated = SimulatedFileSystem::FromList(list);
-    files = simulated.get();
-  }
-
-  const bool by_date = options.command == Command::kRenameByDate;
-  std::unique_ptr<JournalWriter> journal;
-  if (!options.dry_run && !options.no_journal && list.Count() > 0) {
-    FileIdentity identity;
-    if (const std::error_code error = CurrentDirectoryIdentity(identity)) {
-      PrintError("do adresáře " + Quoted(list.Directory()) +
-                 " nelze vstoupit: " + SystemErrorText(error));
-      return kExitUsage;
-    }
-    const JournalHeader header =
-        by_date
-            ? RenameByDateHeader(list.Directory(), identity, options.NameS, options.FiltrPripon)
-            : RenamePassHeader(list.Directory(), identity, options.controls, options.FiltrPripon);
-    if (!OpenJournal(header, journal)) return kExitUsage;
-  }
-
-  ControlValues controls = options.controls;
-  if (!by_date && PassWarnsOfForbiddenCharacters(controls) && list.Count() > 0) {
-    // The window's warning panel: it informs, the pass goes on.
-    std::fprintf(stderr, "%s\n", ForbiddenCharactersWarning().c_str());
-  }
-
   Reporter reporter(options, false);
-  PassHooks hooks = reporter.Hooks();
-  hooks.identities = &list.Identities();
-  hooks.journal = journal.get();
-  const Text own_executable = OwnExecutableName();
-  Outcomes outcomes;
-  PassEnd end;
-  if (by_date) {
-    RenameByDateResult result =
-        RunRenameByDate(list.Names(), options.NameS, own_executable, *files, hooks);
-    outcomes = std::move(result.outcomes);
-    end = result.end;
-  } else {
-    RenamePassResult result = RunRenamePass(list.Names(), controls, own_executable, *files, hooks);
-    outcomes = std::move(result.outcomes);
-    end = result.end;
+  CommandHooks hooks;
+  hooks.pass = reporter.Hooks();
+  hooks.starting = [](const CommandReport& report) {
+    // The window's warning panel: it informs, the pass goes on.
+    if (report.warning) std::fprintf(stderr, "%s\n", ForbiddenCharactersWarning().c_str());
+  };
+  DiskFileSystem disk;
+  const CommandReport report = RunCommand(list, RequestOf(options), disk, hooks);
+  if (!report.ran) {
+    PrintError(BlockText(report.blocked, Shown(options, list), Voice::kCli));
+    return kExitUsage;
   }
-  const Counts counts = CountOutcomes(outcomes);
-  if (journal != nullptr) {
-    FinishJournal(journal.get(), TallyOf(outcomes, list.Names().size(), end),
-                  FailedOutcomes(outcomes));
-    if (end.journal_failed) ReportJournalFailure(*journal, false);
-  }
-  return reporter.Finish(counts, outcomes.size(), end, list.Names().size(),
-                         journal != nullptr && journal->Recorded() > 0);
-}
-
-bool ReadShelf(JournalShelf& shelf) {
-  if (const std::error_code error = ReadJournalFolder(shelf)) {
-    PrintError("složku záznamů pro vrácení " + Quoted(shelf.folder) +
-               " nelze přečíst: " + SystemErrorText(error));
-    return false;
-  }
-  // Whatever cannot be trusted is named, and left alone.
-  for (const JournalProblem& problem : shelf.problems) PrintError(ProblemText(problem));
-  return true;
+  ReportJournals(report);
+  return reporter.Finish(report);
 }
 
 int RunHistory(const Options& options) {
-  FileList list = options.directory ? FileList(*options.directory) : FileList();
-  FileIdentity identity;
-  if (!EnterCommandDirectory(options, list, identity)) return kExitUsage;
-  JournalShelf shelf;
-  if (!ReadShelf(shelf)) return kExitUsage;
-  const std::vector<const JournalEntry*> entries = EntriesOf(shelf, identity, list.Directory());
-  std::string out;
-  bool shown = false;
-  for (const JournalEntry* entry : entries) {
-    // Nothing to take back, and not counted among the passes.
-    if (!entry->Renamed()) continue;
-    shown = true;
-    if (options.json) {
-      AppendHistoryJson(*entry, out);
-    } else {
-      AppendHistoryLine(*entry, out);
-    }
+  FileList list = ListOf(options);
+  if (list.LastError()) {
+    PrintError(DirectoryText(Shown(options, list), list.LastError()));
+    return kExitUsage;
   }
-  if (!shown && !options.json) {
-    std::fprintf(stderr, "V adresáři %s není zaznamenán žádný průchod.\n",
-                 Quoted(list.Directory()).c_str());
+  const FolderHistory history = ReadFolderHistory(list);
+  if (history.blocked.problem != CommandProblem::kNone) {
+    PrintError(BlockText(history.blocked, Shown(options, list), Voice::kCli));
+    return kExitUsage;
+  }
+  PrintUntrusted(history.shelf.problems);
+  std::string out;
+  for (const JournalEntry* entry : history.entries) {
+    out += (options.json ? HistoryJson(*entry) : HistoryLine(*entry)) + '\n';
+  }
+  if (history.entries.empty() && !options.json) {
+    std::fprintf(stderr, "%s\n", NoHistoryText(list.Directory()).c_str());
   }
   return WriteAnswer(out);
 }
 
 int RunUndoCommand(const Options& options) {
-  FileList list = options.directory ? FileList(*options.directory) : FileList();
-  FileIdentity identity;
-  if (!EnterCommandDirectory(options, list, identity)) return kExitUsage;
-  JournalShelf shelf;
-  if (!ReadShelf(shelf)) return kExitUsage;
-  UndoChoice choice = UndoChoice::kNothing;
-  const std::vector<const JournalEntry*> entries = EntriesOf(shelf, identity, list.Directory());
-  const JournalEntry* entry = ChoosePassToUndo(entries, options.undo_id, choice);
-  const std::string id = "„" + EscapeForTerminal(FromUtf8(options.undo_id)) + "“";
-  switch (choice) {
-    case UndoChoice::kFound:
-      break;
-    case UndoChoice::kNothing:
-      PrintError("v adresáři " + Quoted(list.Directory()) +
-                 " není žádný zaznamenaný průchod, který by šlo vrátit");
-      return kExitUsage;
-    case UndoChoice::kUnknownId:
-      PrintError("v adresáři " + Quoted(list.Directory()) + " není průchod s označením " + id +
-                 " (vypíše je „tramsel-cli --history“)");
-      return kExitUsage;
-    case UndoChoice::kAmbiguousId:
-      PrintError("označení " + id + " má víc průchodů; zadejte jich víc znaků");
-      return kExitUsage;
-    case UndoChoice::kAlreadyUndone:
-      PrintError("průchod " + id + " už byl vrácen");
-      return kExitUsage;
-    case UndoChoice::kRenamedNothing:
-      PrintError("průchod " + id + " nic nepřejmenoval, není co vrátit");
-      return kExitUsage;
-    case UndoChoice::kRunning:
-      PrintError("průchod " + entry->header.id + " ještě běží; vrátit jej lze, až skončí");
-      return kExitUsage;
-  }
-  Journal pass;
-  JournalProblem problem;
-  if (Journal::Read(entry->path, pass, problem) != JournalDefect::kNone) {
-    PrintError(ProblemText(problem));
+  FileList list = ListOf(options);
+  if (list.LastError()) {
+    PrintError(DirectoryText(Shown(options, list), list.LastError()));
     return kExitUsage;
   }
-  std::fprintf(stderr, "Vrací se průchod %s z %s: %s %s\n", entry->header.id.c_str(),
-               LocalTimeText(entry->header.time).c_str(), kProgramName,
-               ShellWords(CommandArguments(entry->header)).c_str());
-
-  DiskFileSystem disk;
-  std::unique_ptr<SimulatedFileSystem> simulated;
-  FileSystem* files = &disk;
-  if (options.dry_run) {
-    if (const std::error_code error = SimulatedFileSystem::FromCurrentDirectory(simulated)) {
-      PrintError("obsah adresáře " + Quoted(list.Directory()) +
-                 " nelze vypsat: " + SystemErrorText(error));
-      return kExitUsage;
-    }
-    files = simulated.get();
-  }
-
-  // The undo is a pass of its own: journaled, so that it can be stopped and
-  // taken back too.
-  std::unique_ptr<JournalWriter> journal;
-  if (!options.dry_run && !options.no_journal) {
-    if (!OpenJournal(UndoHeader(list.Directory(), identity, entry->header.id), journal)) {
-      return kExitUsage;
-    }
-  }
-
   Reporter reporter(options, true);
-  PassHooks hooks = reporter.Hooks();
-  hooks.journal = journal.get();
-  NewerPasses newer(entries, *entry);
-  // Marked as it goes: a killed undo leaves its pass showing what came back.
-  const std::string mark_as =
-      journal != nullptr ? journal->Header().id : std::string(kUndoWithoutJournal);
-  const UndoResult result =
-      RunUndo(pass, *files, hooks, &newer, options.dry_run ? nullptr : &mark_as);
-  const Counts counts = CountOutcomes(result.outcomes);
-  if (journal != nullptr) {
-    FinishJournal(journal.get(), UndoTally(result), UndoFailures(result));
-    if (result.end.journal_failed) ReportJournalFailure(*journal, true);
+  CommandHooks hooks;
+  hooks.pass = reporter.Hooks();
+  bool chosen = false;
+  hooks.confirm_undo = [&chosen](const UndoForesight& foresight) {
+    chosen = true;
+    PrintUntrusted(foresight.report.untrusted);
+    std::fprintf(stderr, "%s\n", UndoBeginsText(foresight.pass).c_str());
+    return true;
+  };
+  DiskFileSystem disk;
+  const CommandReport report = RunCommand(list, RequestOf(options), disk, hooks);
+  if (!chosen) PrintUntrusted(report.untrusted);
+  if (!report.ran) {
+    PrintError(BlockText(report.blocked, Shown(options, list), Voice::kCli));
+    return kExitUsage;
   }
-  // Stopped or not, what came back is marked: the next undo of the pass
-  // retries only what is still out.
-  bool marked = true;
-  if (!options.dry_run) {
-    const std::string undo_id =
-        journal != nullptr && journal->Recorded() > 0 ? journal->Header().id : std::string();
-    if (const std::error_code error = MarkTakenBack(shelf, pass, result, undo_id)) {
-      // The files are back; only the history does not know it.
-      marked = false;
-      PrintError("záznam " + Quoted(entry->path) +
-                 " nelze označit jako vrácený: " + SystemErrorText(error) +
-                 "; vrácené soubory zůstanou vrácené, průchod se však dál nabízí k vrácení. "
-                 "Označí jej „tramsel-cli --undo --id " +
-                 entry->header.id + "“, až bude možné do záznamu zapisovat");
-    }
-  }
-  for (const auto& [newer_id, files_renamed] : result.newer) {
-    std::string message = "soubory (";
-    message += std::to_string(files_renamed);
-    message += "), které znovu přejmenoval novější průchod ";
-    message += newer_id;
-    message += ", vrátí až „tramsel-cli --undo --id ";
-    message += newer_id;
-    message += "“; potom tento průchod znovu „tramsel-cli --undo --id ";
-    message += entry->header.id;
-    message += "“";
-    PrintError(message);
-  }
-  const int status =
-      reporter.Finish(counts, result.outcomes.size(), result.end, result.total - result.earlier,
-                      journal != nullptr, result.earlier);
-  return !marked && status < kExitUsage ? kExitInternal : status;
+  ReportJournals(report);
+  const int status = reporter.Finish(report);
+  // The files are back; only the history does not know it.
+  return report.mark_error && status < kExitUsage ? kExitInternal : status;
 }
-
 int Run(const std::vector<std::string>& arguments) {
   const ParseResult parsed = ParseArguments(arguments);
   if (!parsed.ok()) {
@@ -471,6 +264,7 @@ int Run(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "Nápovědu vypíše „%s --help“.\n", kProgramName);
     return kExitUsage;
   }
+  for (const std::string& warning : parsed.warnings) PrintError(warning);
   const Options& options = parsed.options;
   switch (options.command) {
     case Command::kHelp:
@@ -501,7 +295,7 @@ int main(int argc, char** argv) {
   try {
     return tramsel::cli::Run(tramsel::cli::CommandLineArguments(argc, argv));
   } catch (...) {
-    tramsel::cli::PrintError(tramsel::cli::StopReason(std::current_exception()) +
+    tramsel::cli::PrintError(tramsel::FaultReason(std::current_exception()) +
                              "; práce se zastavila");
     return tramsel::cli::kExitInternal;
   }

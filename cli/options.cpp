@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "rename/rename_pass.h"
+#include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
 
@@ -13,116 +15,163 @@ namespace tramsel::cli {
 
 namespace {
 
-enum class OptionId {
-  kMask,
-  kReplace,
-  kWith,
-  kBeforeFrontBack,
-  kCase,
-  kDeleteFront,
-  kDeleteBack,
-  kAddExt,
-  kSwapExt,
-  kTo,
-  kSeries,
-  kFrontBack,
-  kInsert,
-  kAt,
-  kByDate,
-  kUndo,
-  kHistory,
-  kId,
-  kNoJournal,
-  kDryRun,
-  kJson,
-  kHelp,
-  kVersion,
-};
-
-enum class ValueKind {
-  kNone,       // a switch
-  kText,       // any text, as typed
-  kNumber,     // a number as the window reads it
-  kExtension,  // at most 3 characters, like the window's extension fields
-  kCase,       // keep, lower, upper or title
-};
-
-struct OptionEntry {
-  std::string_view name;
-  OptionId id;
-  ValueKind kind;
-  Text ControlValues::*field;  // the control it fills, if it is a text field
-  bool of_the_pass;            // a control that the rename by date ignores
-  bool emptied_by_series;      // a control that the series reset empties
-};
-
-constexpr OptionEntry kOptions[] = {
-    {"--mask", OptionId::kMask, ValueKind::kText, nullptr, false, false},
-    {"--replace", OptionId::kReplace, ValueKind::kText, &ControlValues::CoNahradit, true, true},
-    {"--with", OptionId::kWith, ValueKind::kText, &ControlValues::CimNahradit, true, true},
-    {"--before-frontback", OptionId::kBeforeFrontBack, ValueKind::kText,
-     &ControlValues::CoPredFrontBack, true, true},
-    {"--case", OptionId::kCase, ValueKind::kCase, nullptr, true, true},
-    {"--delete-front", OptionId::kDeleteFront, ValueKind::kNumber, &ControlValues::LabeledEdit1,
-     true, true},
-    {"--delete-back", OptionId::kDeleteBack, ValueKind::kNumber, &ControlValues::LabeledEdit2, true,
-     true},
-    {"--add-ext", OptionId::kAddExt, ValueKind::kExtension, &ControlValues::LabeledEdit3, true,
-     false},
-    {"--swap-ext", OptionId::kSwapExt, ValueKind::kExtension, &ControlValues::LabeledEdit4, true,
-     true},
-    {"--to", OptionId::kTo, ValueKind::kExtension, &ControlValues::LabeledEdit5, true, true},
-    {"--series", OptionId::kSeries, ValueKind::kText, &ControlValues::ZapisRadu, true, false},
-    {"--frontback", OptionId::kFrontBack, ValueKind::kNone, nullptr, true, false},
-    {"--insert", OptionId::kInsert, ValueKind::kText, &ControlValues::LabeledEdit7, true, false},
-    {"--at", OptionId::kAt, ValueKind::kNumber, &ControlValues::LabeledEdit8, true, false},
-    {"--by-date", OptionId::kByDate, ValueKind::kText, nullptr, false, false},
-    {"--undo", OptionId::kUndo, ValueKind::kNone, nullptr, false, false},
-    {"--id", OptionId::kId, ValueKind::kText, nullptr, false, false},
-    {"--history", OptionId::kHistory, ValueKind::kNone, nullptr, false, false},
-    {"--no-journal", OptionId::kNoJournal, ValueKind::kNone, nullptr, false, false},
-    {"--dry-run", OptionId::kDryRun, ValueKind::kNone, nullptr, false, false},
-    {"--json", OptionId::kJson, ValueKind::kNone, nullptr, false, false},
-    {"--help", OptionId::kHelp, ValueKind::kNone, nullptr, false, false},
-    {"--version", OptionId::kVersion, ValueKind::kNone, nullptr, false, false},
-};
-
-// The short names that other renamers and GNU tools have taught users.
-constexpr std::pair<std::string_view, std::string_view> kShortNames[] = {
-    {"-h", "--help"},
-    {"-n", "--dry-run"},
-    {"-V", "--version"},
-};
-
-const OptionEntry* FindOption(std::string_view name) {
-  for (const auto& [short_name, long_name] : kShortNames) {
-    if (name == short_name) name = long_name;
-  }
-  for (const OptionEntry& known : kOptions) {
-    if (known.name == name) return &known;
-  }
-  return nullptr;
-}
-
 // "--dry-run" or "--mask=x" after an option that wants a value is almost
 // surely a forgotten value, not a text to insert or to search for.
 bool LooksLikeKnownOption(std::string_view argument) {
   if (!argument.starts_with("--")) return false;
-  return FindOption(argument.substr(0, argument.find('='))) != nullptr;
+  return FindOption(argument.substr(0, argument.find('='))).has_value();
 }
 
-// An option that only refines another one is read only when that one is set.
-struct Refinement {
-  OptionId option;
-  OptionId needs;
-  Text ControlValues::*field;  // the control that must then be set
-};
+bool WasGiven(const std::vector<GivenOption>& given, std::string_view name) {
+  return std::any_of(given.begin(), given.end(),
+                     [name](const GivenOption& option) { return option.option.name == name; });
+}
 
-constexpr Refinement kRefinements[] = {
-    {OptionId::kWith, OptionId::kReplace, &ControlValues::CoNahradit},
-    {OptionId::kTo, OptionId::kSwapExt, &ControlValues::LabeledEdit4},
-    {OptionId::kAt, OptionId::kInsert, &ControlValues::LabeledEdit7},
-};
+// The option of one word and its value, which may be the next word; false
+// with `error` set when they cannot be read.
+bool ReadOption(const std::vector<std::string>& arguments, std::size_t& i,
+                const std::vector<GivenOption>& given, GivenOption& read, std::string& error) {
+  std::string_view name = arguments[i];
+  std::optional<std::string_view> attached;
+  if (const auto equals = name.find('=');
+      name.starts_with("--") && equals != std::string_view::npos) {
+    attached = name.substr(equals + 1);
+    name = name.substr(0, equals);
+  }
+  const std::optional<Option> known = FindOption(name);
+  if (!known) {
+    error = "neznámá volba " + Quoted(name);
+    return false;
+  }
+  if (WasGiven(given, known->name)) {
+    error = "volba " + Quoted(known->name) + " je zadána dvakrát";
+    return false;
+  }
+  read.option = *known;
+  if (known->kind == ControlKind::kSwitch) {
+    if (attached) error = "volba " + Quoted(known->name) + " nemá hodnotu";
+  } else if (attached) {
+    read.value = std::string(*attached);
+  } else if (i + 1 < arguments.size()) {
+    // The next argument is the value even when it begins with "-":
+    // "--replace -" must be able to replace hyphens. Only a known option
+    // is refused; "--insert=--dry-run" says that the text is meant.
+    read.value = arguments[++i];
+    if (LooksLikeKnownOption(read.value)) {
+      error = "hodnota " + Quoted(read.value) + " u volby " + Quoted(known->name) +
+              " je název volby; je-li to opravdu text, zadejte " +
+              Quoted(std::string(known->name) + "=" + read.value);
+    }
+  } else {
+    error = "u volby " + Quoted(known->name) + " chybí hodnota";
+  }
+  return error.empty();
+}
+
+// IntOrDefault gives its fallback for anything that is no number, so a text
+// is a number exactly when two different fallbacks give the same result.
+bool IsNumber(const Text& text) { return IntOrDefault(text, 0) == IntOrDefault(text, 1); }
+
+std::optional<int> CaseIndex(std::string_view word) {
+  for (std::size_t i = 0; i < std::size(kCaseWords); ++i) {
+    if (word == kCaseWords[i]) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+std::string ValueError(const GivenOption& given) {
+  const std::string_view name = given.option.name;
+  const std::string& value = given.value;
+  const Text text = FromUtf8(value);
+  switch (given.option.kind) {
+    case ControlKind::kNumber:
+      if (IsNumber(text)) return {};
+      return "hodnota " + Quoted(value) + " u volby " + Quoted(name) +
+             " není celé číslo v rozsahu 32 bitů";
+    case ControlKind::kExtension:
+    case ControlKind::kOldExtension:
+      if (Length(text) > 3) {
+        return "přípona " + Quoted(value) + " u volby " + Quoted(name) + " má víc než 3 znaky";
+      }
+      if (given.option.kind == ControlKind::kOldExtension && TextLower(text) != text) {
+        return "přípona " + Quoted(value) + " u volby " + Quoted(name) +
+               " nenajde žádný soubor: přípona názvu se s ní porovná převedená na malá "
+               "písmena; zadejte ji malými písmeny, " +
+               Quoted(ToUtf8(TextLower(text)));
+      }
+      return {};
+    case ControlKind::kCase:
+      if (CaseIndex(value)) return {};
+      return "volba " + Quoted(name) + " přijímá keep, lower, upper nebo title, ne " +
+             Quoted(value);
+    case ControlKind::kText:
+      // An empty id would choose the newest pass, which is not what was asked.
+      if (given.option.id != OptionId::kId || !value.empty()) return {};
+      return "volba " + Quoted(name) +
+             " potřebuje označení průchodu (vypíše je „tramsel-cli --history“)";
+    case ControlKind::kSwitch:
+      break;
+  }
+  return {};
+}
+
+void ApplyControl(const GivenOption& given, ControlValues& controls) {
+  const Control& control = *given.option.control;
+  switch (control.kind) {
+    case ControlKind::kSwitch:
+      SetValueText(control, controls, AsciiText("1"));
+      break;
+    case ControlKind::kCase:
+      SetValueText(control, controls, NumberToText(CaseIndex(given.value).value_or(0)));
+      break;
+    default:
+      SetValueText(control, controls, FromUtf8(given.value));
+      break;
+  }
+}
+
+void Apply(const GivenOption& given, Options& options) {
+  switch (given.option.id) {
+    case OptionId::kControl:
+      ApplyControl(given, options.controls);
+      break;
+    case OptionId::kMask:
+      options.FiltrPripon = FromUtf8(given.value);
+      break;
+    case OptionId::kByDate:
+      options.command = Command::kRenameByDate;
+      options.NameS = FromUtf8(given.value);
+      break;
+    case OptionId::kUndo:
+      options.command = Command::kUndo;
+      break;
+    case OptionId::kHistory:
+      options.command = Command::kHistory;
+      break;
+    case OptionId::kId:
+      // Ids are written in small letters; one typed in capitals means the same.
+      options.undo_id = given.value;
+      for (char& c : options.undo_id) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      }
+      break;
+    case OptionId::kNoJournal:
+      options.no_journal = true;
+      break;
+    case OptionId::kDryRun:
+      options.dry_run = true;
+      break;
+    case OptionId::kJson:
+      options.json = true;
+      break;
+    case OptionId::kHelp:
+      options.command = Command::kHelp;
+      break;
+    case OptionId::kVersion:
+      options.command = Command::kVersion;
+      break;
+  }
+}
 
 // Commands that read none of the pass's options, and what each reads.
 struct ApartCommand {
@@ -140,338 +189,150 @@ constexpr ApartCommand kApartCommands[] = {
      "výpis historie ji nepoužívá"},
 };
 
-std::string_view NameOf(OptionId id) {
-  for (const OptionEntry& known : kOptions) {
-    if (known.id == id) return known.name;
+std::string ApartCommandError(const std::vector<GivenOption>& given) {
+  for (const ApartCommand& apart : kApartCommands) {
+    const std::string_view apart_name = OwnOption(apart.option).name;
+    if (!WasGiven(given, apart_name)) continue;
+    for (const GivenOption& other : given) {
+      const OptionId id = other.option.id;
+      if (id == apart.option ||
+          std::find(apart.also.begin(), apart.also.end(), id) != apart.also.end()) {
+        continue;
+      }
+      return "volbu " + Quoted(apart_name) + " nelze spojit s volbou " + Quoted(other.option.name) +
+             ": " + std::string(apart.unused);
+    }
+  }
+  if (WasGiven(given, OwnOption(OptionId::kId).name) &&
+      !WasGiven(given, OwnOption(OptionId::kUndo).name)) {
+    return "volba " + Quoted("--id") + " se použije jen spolu s volbou " + Quoted("--undo");
   }
   return {};
 }
 
-std::string Quoted(std::string_view bytes) {
-  return "„" + EscapeForTerminal(FromUtf8(bytes)) + "“";
-}
-
-// IntOrDefault gives its fallback for anything that is no number, so a text
-// is a number exactly when two different fallbacks give the same result.
-bool IsNumber(const Text& text) { return IntOrDefault(text, 0) == IntOrDefault(text, 1); }
-
-bool ParseCase(std::string_view value, int& index) {
-  constexpr std::string_view kCases[] = {"keep", "lower", "upper", "title"};
-  for (int i = 0; i < 4; ++i) {
-    if (value == kCases[i]) {
-      index = i;
-      return true;
+// An option that only refines another one is read only when that one is set.
+std::string RefinementError(const std::vector<GivenOption>& given, const Options& options) {
+  if (options.command == Command::kRenameByDate) return {};
+  for (const Control& control : kControls) {
+    if (control.refines.empty() || !WasGiven(given, control.option)) continue;
+    const Control& refined = *FindControl(control.refines);
+    if (!DiffersFromNewWindow(refined, options.controls)) {
+      return "volba " + Quoted(control.option) + " se použije jen spolu s neprázdnou volbou " +
+             Quoted(refined.option);
     }
   }
-  return false;
+  return {};
 }
 
-// Whether the series reset would change what this option set.
-bool LostInSeriesReset(const OptionEntry& known, const ControlValues& controls) {
-  if (!known.emptied_by_series) return false;
-  if (known.id == OptionId::kCase) return controls.RadioGroup1 != 0;
-  return !(controls.*known.field).empty();
+// The rename by date reads none of the pass's controls; a series pass
+// empties some of them first.
+std::string UnreadControlError(const std::vector<GivenOption>& given, const Options& options) {
+  for (const GivenOption& option : given) {
+    const Control* control = option.option.control;
+    if (control == nullptr) continue;
+    if (options.command == Command::kRenameByDate) {
+      if (control->read_by_date) continue;
+      return "volbu " + Quoted("--by-date") + " nelze spojit s volbou " +
+             Quoted(option.option.name) + ": přejmenování dle data ji nepoužívá";
+    }
+    if (IsSeriesPass(options.controls) && control->emptied_by_series &&
+        DiffersFromNewWindow(*control, options.controls)) {
+      return "volbu " + Quoted("--series") + " nelze spojit s volbou " +
+             Quoted(option.option.name) + ": zápis řady ji vyprázdní";
+    }
+  }
+  return {};
+}
+
+bool ListsFiles(Command command) {
+  return command == Command::kRenamePass || command == Command::kRenameByDate;
 }
 
 }  // namespace
 
-ParseResult ParseArguments(const std::vector<std::string>& arguments) {
-  ParseResult result;
-  Options& options = result.options;
-  std::vector<const OptionEntry*> given;
+Words ReadWords(const std::vector<std::string>& arguments) {
+  Words words;
   bool options_ended = false;
-
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (options_ended || argument.size() < 2 || argument[0] != '-') {
-      if (options.directory) {
-        result.error = "nadbytečný argument " + Quoted(argument) + ": adresář může být jen jeden";
-        return result;
+      if (words.directory) {
+        words.error = "nadbytečný argument " + Quoted(argument) + ": adresář může být jen jeden";
+        return words;
       }
-      options.directory = FromUtf8(argument);
-      continue;
-    }
-    if (argument == "--") {
+      words.directory = FromUtf8(argument);
+    } else if (argument == "--") {
       options_ended = true;
-      continue;
-    }
-
-    std::string_view name = argument;
-    std::optional<std::string_view> attached;
-    if (const auto equals = name.find('=');
-        name.starts_with("--") && equals != std::string_view::npos) {
-      attached = name.substr(equals + 1);
-      name = name.substr(0, equals);
-    }
-    const OptionEntry* known = FindOption(name);
-    if (known == nullptr) {
-      result.error = "neznámá volba " + Quoted(name);
-      return result;
-    }
-    if (std::find(given.begin(), given.end(), known) != given.end()) {
-      result.error = "volba " + Quoted(known->name) + " je zadána dvakrát";
-      return result;
-    }
-
-    std::string_view value;
-    if (known->kind == ValueKind::kNone) {
-      if (attached) {
-        result.error = "volba " + Quoted(known->name) + " nemá hodnotu";
-        return result;
-      }
-    } else if (attached) {
-      value = *attached;
-    } else if (i + 1 < arguments.size()) {
-      // The next argument is the value even when it begins with "-":
-      // "--replace -" must be able to replace hyphens. Only a known option
-      // is refused; "--insert=--dry-run" says that the text is meant.
-      value = arguments[++i];
-      if (LooksLikeKnownOption(value)) {
-        result.error = "hodnota " + Quoted(value) + " u volby " + Quoted(known->name) +
-                       " je název volby; je-li to opravdu text, zadejte " +
-                       Quoted(std::string(known->name) + "=" + std::string(value));
-        return result;
-      }
     } else {
-      result.error = "u volby " + Quoted(known->name) + " chybí hodnota";
-      return result;
-    }
-    const Text text = FromUtf8(value);
-
-    switch (known->kind) {
-      case ValueKind::kNumber:
-        if (!IsNumber(text)) {
-          result.error = "hodnota " + Quoted(value) + " u volby " + Quoted(known->name) +
-                         " není celé číslo v rozsahu 32 bitů";
-          return result;
-        }
-        break;
-      case ValueKind::kExtension:
-        if (Length(text) > 3) {
-          result.error = "přípona " + Quoted(value) + " u volby " + Quoted(known->name) +
-                         " má víc než 3 znaky";
-          return result;
-        }
-        break;
-      case ValueKind::kCase:
-        if (!ParseCase(value, options.controls.RadioGroup1)) {
-          result.error = "volba " + Quoted(known->name) +
-                         " přijímá keep, lower, upper nebo title, ne " + Quoted(value);
-          return result;
-        }
-        break;
-      case ValueKind::kNone:
-      case ValueKind::kText:
-        break;
-    }
-    if (known->field != nullptr) options.controls.*known->field = text;
-
-    switch (known->id) {
-      case OptionId::kMask:
-        options.FiltrPripon = text;
-        break;
-      case OptionId::kFrontBack:
-        options.controls.ZamenABFrontBack = true;
-        break;
-      case OptionId::kByDate:
-        options.command = Command::kRenameByDate;
-        options.NameS = text;
-        break;
-      case OptionId::kUndo:
-        options.command = Command::kUndo;
-        break;
-      case OptionId::kHistory:
-        options.command = Command::kHistory;
-        break;
-      case OptionId::kId:
-        // An empty id would choose the newest pass, which is not what was asked.
-        if (value.empty()) {
-          result.error = "volba " + Quoted(known->name) +
-                         " potřebuje označení průchodu (vypíše je „tramsel-cli --history“)";
-          return result;
-        }
-        // Ids are written in small letters; one typed in capitals means the same.
-        options.undo_id = std::string(value);
-        for (char& c : options.undo_id) {
-          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-        break;
-      case OptionId::kNoJournal:
-        options.no_journal = true;
-        break;
-      case OptionId::kDryRun:
-        options.dry_run = true;
-        break;
-      case OptionId::kJson:
-        options.json = true;
-        break;
-      case OptionId::kHelp:
-        options.command = Command::kHelp;
-        return result;
-      case OptionId::kVersion:
-        options.command = Command::kVersion;
-        return result;
-      default:
-        break;
-    }
-    given.push_back(known);
-  }
-
-  // Options that the chosen command would throw away are refused rather
-  // than silently ignored: the user meant something by them.
-  const auto was_given = [&given](OptionId id) {
-    return std::any_of(given.begin(), given.end(),
-                       [id](const OptionEntry* known) { return known->id == id; });
-  };
-  for (const ApartCommand& apart : kApartCommands) {
-    if (!was_given(apart.option)) continue;
-    for (const OptionEntry* known : given) {
-      if (known->id == apart.option ||
-          std::find(apart.also.begin(), apart.also.end(), known->id) != apart.also.end())
-        continue;
-      result.error = "volbu " + Quoted(NameOf(apart.option)) + " nelze spojit s volbou " +
-                     Quoted(known->name) + ": " + std::string(apart.unused);
-      return result;
+      GivenOption read;
+      if (!ReadOption(arguments, i, words.given, read, words.error)) return words;
+      words.given.push_back(std::move(read));
+      const OptionId id = words.given.back().option.id;
+      if (id == OptionId::kHelp || id == OptionId::kVersion) return words;
     }
   }
-  if (was_given(OptionId::kId) && !was_given(OptionId::kUndo)) {
-    result.error = "volba " + Quoted("--id") + " se použije jen spolu s volbou " + Quoted("--undo");
-    return result;
-  }
-  for (const Refinement& refinement : kRefinements) {
-    const bool refined = std::any_of(given.begin(), given.end(), [&](const OptionEntry* known) {
-      return known->id == refinement.option;
-    });
-    if (refined && (options.controls.*refinement.field).empty() &&
-        options.command != Command::kRenameByDate) {
-      result.error = "volba " + Quoted(NameOf(refinement.option)) +
-                     " se použije jen spolu s neprázdnou volbou " +
-                     Quoted(NameOf(refinement.needs));
-      return result;
-    }
-  }
-  if (options.command == Command::kRenameByDate) {
-    for (const OptionEntry* known : given) {
-      if (known->of_the_pass) {
-        result.error = "volbu " + Quoted("--by-date") + " nelze spojit s volbou " +
-                       Quoted(known->name) + ": přejmenování dle data ji nepoužívá";
-        return result;
-      }
-    }
-  } else if (!options.controls.ZapisRadu.empty()) {
-    for (const OptionEntry* known : given) {
-      if (LostInSeriesReset(*known, options.controls)) {
-        result.error = "volbu " + Quoted("--series") + " nelze spojit s volbou " +
-                       Quoted(known->name) + ": zápis řady ji vyprázdní";
-        return result;
-      }
-    }
-  }
-  return result;
+  return words;
 }
 
-std::string UsageText() {
-  return R"(Použití: tramsel-cli [VOLBY] [ADRESÁŘ]
+std::string CheckValues(const std::vector<GivenOption>& given) {
+  for (const GivenOption& option : given) {
+    std::string error = ValueError(option);
+    if (!error.empty()) return error;
+  }
+  return {};
+}
 
-Přejmenuje soubory v ADRESÁŘI (bez něj v aktuálním adresáři) stejně jako
-tlačítko „Přepiš názvy“ okna Tramsel, s volbou --by-date jako „Dle vzniku“.
-Každá volba nastaví text jednoho pole okna přesně tak, jak je zadán; pole,
-jehož volba chybí, je jako v nově otevřeném okně. Soubor se stejným názvem,
-jako má tento program, se nikdy nepřejmenuje. Žádný soubor se nepřepíše.
+// Options that the chosen command would throw away are refused rather than
+// silently ignored: the user meant something by them.
+std::string ApplyAndCrossCheck(const std::vector<GivenOption>& given, Options& options) {
+  for (const GivenOption& option : given) Apply(option, options);
+  if (options.command == Command::kHelp || options.command == Command::kVersion) return {};
+  std::string error = ApartCommandError(given);
+  if (error.empty()) error = RefinementError(given, options);
+  if (error.empty()) error = UnreadControlError(given, options);
+  return error;
+}
 
-Které soubory:
-  --mask MASKA              Filtr: masky oddělené „;“ (výchozí „*.*“)
+std::vector<std::string> MaskWarnings(const Text& mask) {
+  std::vector<std::string> warnings;
+  if (mask.empty()) {
+    warnings.emplace_back("varování: prázdná maska nenajde žádný soubor");
+    return warnings;
+  }
+  // The list splits the mask at ";" only and keeps every blank: a pattern
+  // " *.mp3" finds only names that begin with a blank.
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = std::min(mask.find(U';', begin), mask.size());
+    const Text pattern = mask.substr(begin, end - begin);
+    const bool starts = !pattern.empty() && pattern.front() == U' ';
+    const bool ends = !pattern.empty() && pattern.back() == U' ';
+    if (starts || ends) {
+      const char* pattern_does = starts && ends ? "začíná i končí" : starts ? "začíná" : "končí";
+      const char* names_do = starts && ends ? "začínají i končí" : starts ? "začínají" : "končí";
+      warnings.push_back("varování: vzor " + Quoted(pattern) + " masky " + Quoted(mask) + " " +
+                         pattern_does + " mezerou, najde tedy jen názvy, které mezerou " +
+                         names_do + "; vzory se oddělují jen znakem „;“");
+    }
+    if (end == mask.size()) break;
+    begin = end + 1;
+  }
+  return warnings;
+}
 
-Úpravy názvu, v tomto pořadí:
-  --replace TEXT            Co nahradit: nahradí každý výskyt TEXTU ...
-  --with TEXT               ... Čím nahradit (bez něj výskyty smaže)
-  --before-frontback TEXT   Co před: Front/Back: TEXT místo znaku před
-                            koncovým front nebo back
-  --case keep|lower|upper|title
-                            Velikost písma: Neměnit, vše malé, VŠE VELKÉ,
-                            První Velké (výchozí keep)
-  --delete-front N          Smazat znaků ze předu
-  --delete-back N           Smazat znaků ze zadu (před posledními čtyřmi)
-  --add-ext PŘÍPONA         Přidej příponu (když není), nejvýš 3 znaky
-  --swap-ext STARÁ          Přepiš příponu STARÁ ...; přípona názvu se
-                            s ní porovná převedená na malá písmena, STARÁ
-                            se tedy píše malými (jpg najde .JPG i .jpg,
-                            JPG nenajde nic)
-  --to NOVÁ                 ... příponou NOVÁ (bez ní příponu odstraní)
-  --series TEXT             Zapiš řadu: TEXT a pořadové číslo (track1,
-                            track2...); nelze spojit s úpravami, které
-                            zápis řady vyprázdní
-  --frontback               Zaměň 1, 2, a, b na konci za Front, Back
-  --insert TEXT             Přidat znaky před ...
-  --at N                    ... znak číslo N (výchozí 1)
-
-Místo úprav:
-  --by-date NÁZEV           Dle vzniku: seřadí soubory dle data poslední
-                            změny a přejmenuje je na NÁZEV a pořadové číslo;
-                            lze spojit jen s --mask, --dry-run a --json
-
-Vrácení a historie:
-  --undo                    vezme zpět poslední průchod v ADRESÁŘI, který
-                            ještě vrácen nebyl (i průchod z okna); další
-                            --undo vezme zpět ten před ním. Soubor vrátí jen
-                            tehdy, nese-li nový název stále týž soubor, a nic
-                            nepřepíše; co ponechá, vypíše i s důvodem. Lze
-                            spojit jen s --id, --dry-run, --json a
-                            --no-journal
-  --id ID                   s --undo: vezme zpět průchod s označením ID
-                            (nebo jeho začátkem) z výpisu --history, třeba i
-                            samo vrácení
-  --history                 vypíše zaznamenané průchody ADRESÁŘE, nejnovější
-                            první: označení, datum a čas, příkaz, kolik
-                            souborů přejmenoval a zda byl zastaven či vrácen;
-                            lze spojit jen s --json
-  --no-journal              přejmenuje bez záznamu, takže průchod nepůjde
-                            vrátit
-
-Záznam pro vrácení se zapíše dřív než přejmenování, která popisuje, do
-složky $XDG_STATE_HOME/tramsel (jinak ~/.local/state/tramsel, na Windows
-%LOCALAPPDATA%\Tramsel); ponechá se posledních 100 průchodů. Nelze-li jej
-zapsat, nic se nepřejmenuje (kód 2), leda s --no-journal.
-
-Ctrl+C (SIGINT), SIGTERM a zavřený terminál (SIGHUP) zastaví průchod po
-přejmenování, které právě probíhá: vypíšou se řádky všech dosud zpracovaných
-souborů, souhrn a řádek „Průchod zastaven po N z M souborů“. Zpět jej vezme
-tramsel-cli --undo.
-
-Výstup:
-  -n, --dry-run             nic nepřejmenuje, jen ukáže, co by se stalo
-  --json                    jeden objekt JSON na řádek:
-                            {"old":…, "new":…, "status":…, "error":…};
-                            bajt názvu, který není UTF-8, je v něm \udcXX
-  -h, --help                tato nápověda
-  -V, --version             verze programu
-
-Zadání hodnot:
-  --volba=HODNOTA           HODNOTA se vezme doslova, i když začíná „-“;
-                            hodnota za mezerou, která je názvem známé volby
-                            (--insert --dry-run), se odmítne
-  --                        vše za ním je adresář, ne volba
-  Každou volbu lze zadat jen jednou. --with platí jen s --replace, --to jen
-  se --swap-ext a --at jen s --insert (s neprázdnou hodnotou); volba, kterou
-  by příkaz nepřečetl, se odmítne a nic se nepřejmenuje.
-
-Stavy: renamed (přejmenováno), unchanged (beze změny), skipped (vynecháno),
-failed (selhalo); ve zkušebním běhu planned (bude přejmenováno) a conflict
-(přejmenování by selhalo). Vrácení: renamed (vráceno zpět), failed (nelze
-vrátit: soubor už neexistuje, pod názvem je jiný soubor nebo je původní název
-obsazen), skipped (průchod soubor nepřejmenoval).
-
-Řádky výstupu se vypisují průběžně, po kusech: nejpozději po 64 KiB nebo
-po 100 ms.
-
-Návratový kód: 0 když se vše přejmenovalo (nebo by se přejmenovalo),
-1 když některé přejmenování selhalo (nebo by selhalo), 2 při chybném zadání,
-když do adresáře nelze vstoupit, když nelze zapsat záznam pro vrácení nebo
-když --undo nemá co vrátit, 3 při vnitřní chybě (například došla paměť:
-vypsané řádky pak ukazují vše, co se stihlo, ostatní soubory zůstaly, jak
-byly) nebo když nelze zapsat výpis (přejmenování přesto proběhnou do konce);
-130 po SIGINT, 143 po SIGTERM a 129 po SIGHUP (průchod byl zastaven).
-)";
+ParseResult ParseArguments(const std::vector<std::string>& arguments) {
+  ParseResult result;
+  Words words = ReadWords(arguments);
+  // A value before the word that could not be read came first.
+  result.error = CheckValues(words.given);
+  if (result.error.empty()) result.error = words.error;
+  if (!result.ok()) return result;
+  result.options.directory = std::move(words.directory);
+  result.error = ApplyAndCrossCheck(words.given, result.options);
+  if (result.ok() && ListsFiles(result.options.command)) {
+    result.warnings = MaskWarnings(result.options.FiltrPripon);
+  }
+  return result;
 }
 
 }  // namespace tramsel::cli

@@ -8,8 +8,10 @@
 #include <iterator>
 #include <random>
 #include <string_view>
+#include <variant>
 
 #include "internal/platform.h"
+#include "rename/control_table.h"
 
 namespace tramsel {
 
@@ -242,6 +244,25 @@ std::vector<std::string_view> Fields(std::string_view line) {
   }
 }
 
+namespace {
+
+// Journals hold the text fields first, then the radio group and the check
+// box.
+void AppendControlLines(const ControlValues& controls, std::string& out) {
+  for (const bool texts : {true, false}) {
+    for (const Control& control : kControls) {
+      if (std::holds_alternative<Text ControlValues::*>(control.member) != texts) continue;
+      out += "control ";
+      out += control.name;
+      out += ' ';
+      AppendText(ValueText(control, controls), out);
+      out += '\n';
+    }
+  }
+}
+
+}  // namespace
+
 std::string HeaderText(const JournalHeader& header) {
   std::string out;
   out += kJournalMagic;
@@ -260,18 +281,8 @@ std::string HeaderText(const JournalHeader& header) {
   out += '\n';
   switch (header.command) {
     case JournalCommand::kRenamePass:
-      for (const TextControl& control : kTextControls) {
-        out += "control ";
-        out += control.name;
-        out += ' ';
-        AppendText(header.controls.*control.field, out);
-        out += '\n';
-      }
-      out += "control RadioGroup1 ";
-      AppendText(NumberToText(header.controls.RadioGroup1), out);
-      out += "\ncontrol ZamenABFrontBack ";
-      AppendText(AsciiText(header.controls.ZamenABFrontBack ? "1" : "0"), out);
-      out += "\nmask ";
+      AppendControlLines(header.controls, out);
+      out += "mask ";
       AppendText(header.mask, out);
       out += '\n';
       break;

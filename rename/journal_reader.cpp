@@ -12,6 +12,7 @@
 
 #include "internal/journal_format.h"
 #include "internal/platform.h"
+#include "rename/control_table.h"
 
 namespace tramsel {
 
@@ -338,26 +339,8 @@ class JournalParser {
   bool ReadControl(const Line& fields) {
     Text value;
     if (!ParseText(fields[2], value)) return false;
-    ControlValues& controls = entry.header.controls;
-    if (fields[1] == "RadioGroup1") {
-      // As written: plain decimal, whatever number the caller held.
-      const std::int32_t index = IntOrDefault(value, 0);
-      if (NumberToText(index) != value) return false;
-      controls.RadioGroup1 = index;
-      return true;
-    }
-    if (fields[1] == "ZamenABFrontBack") {
-      if (value != U"0" && value != U"1") return false;
-      controls.ZamenABFrontBack = value == U"1";
-      return true;
-    }
-    for (const TextControl& control : kTextControls) {
-      if (control.name == fields[1]) {
-        controls.*control.field = std::move(value);
-        return true;
-      }
-    }
-    return false;
+    const Control* control = FindControl(fields[1]);
+    return control != nullptr && SetValueText(*control, entry.header.controls, value);
   }
 
   bool ReadMask(const Line& fields) { return ParseText(fields[1], entry.header.mask); }

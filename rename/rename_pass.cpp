@@ -9,25 +9,21 @@
 #include <utility>
 #include <vector>
 
+#include "internal/command_steps.h"
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
+#include "rename/control_table.h"
 #include "rename/pipeline.h"
 
 namespace tramsel {
 
 bool IsSeriesPass(const ControlValues& controls) { return !controls.ZapisRadu.empty(); }
 
-// LabeledEdit3, LabeledEdit7, LabeledEdit8, ZamenABFrontBack and ZapisRadu
-// stay: they go with numbering.
+// What goes with numbering stays.
 void ApplySeriesReset(ControlValues& controls) {
-  controls.CoNahradit.clear();
-  controls.CimNahradit.clear();
-  controls.CoPredFrontBack.clear();
-  controls.RadioGroup1 = 0;
-  controls.LabeledEdit1.clear();
-  controls.LabeledEdit2.clear();
-  controls.LabeledEdit4.clear();
-  controls.LabeledEdit5.clear();
+  for (const Control& control : kControls) {
+    if (control.emptied_by_series) Empty(control, controls);
+  }
 }
 
 bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack) {
@@ -150,7 +146,12 @@ Outcomes WalkRenamePass(const NativeNames& entries, const ControlValues& control
   return outcomes;
 }
 
-}  // namespace internal
+void SetUpPass(ControlValues& controls, bool& series_reset, bool& warning) {
+  // Only informs: the text goes into step 2 as it stands.
+  warning = PassWarnsOfForbiddenCharacters(controls);
+  series_reset = IsSeriesPass(controls);
+  if (series_reset) ApplySeriesReset(controls);
+}
 
 PassTally TallyOf(const Outcomes& outcomes, std::size_t total, const PassEnd& end) {
   PassTally tally{outcomes.size(), total, 0, 0, end.stopped || static_cast<bool>(end.interrupted)};
@@ -169,6 +170,8 @@ std::vector<Outcome> FailedOutcomes(const Outcomes& outcomes) {
   return failures;
 }
 
+}  // namespace internal
+
 bool PassWarnsOfForbiddenCharacters(const ControlValues& controls) {
   return !IsSeriesPass(controls) && NeedsForbiddenCharacterWarning(controls.CoPredFrontBack);
 }
@@ -179,7 +182,6 @@ JournalHeader RenamePassHeader(const Text& directory, const FileIdentity& direct
   header.directory = directory;
   header.directory_identity = directory_identity;
   header.command = JournalCommand::kRenamePass;
-  if (IsSeriesPass(controls)) ApplySeriesReset(controls);
   header.controls = std::move(controls);
   header.mask = mask;
   return header;
@@ -198,12 +200,7 @@ RenamePassResult RunRenamePass(const NativeNames& entries, ControlValues& contro
   RenamePassResult result;
   if (entries.empty()) return result;
   result.ran = true;
-  // Only informs: the text goes into step 2 as it stands.
-  result.warning = PassWarnsOfForbiddenCharacters(controls);
-  if (IsSeriesPass(controls)) {
-    ApplySeriesReset(controls);
-    result.series_reset = true;
-  }
+  internal::SetUpPass(controls, result.series_reset, result.warning);
   result.outcomes =
       internal::WalkRenamePass(entries, controls, OwnExeName, files, hooks, result.end);
   return result;

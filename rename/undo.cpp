@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/command_steps.h"
 #include "internal/journal_records.h"
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
@@ -20,6 +21,7 @@ namespace tramsel {
 
 using internal::BackOf;
 using internal::MarkRecords;
+using internal::NewerPasses;
 using internal::RecordSet;
 
 namespace {
@@ -290,6 +292,8 @@ class UndoPlan final : public internal::WalkedCommand {
 
 }  // namespace
 
+namespace internal {
+
 NewerPasses::NewerPasses(const std::vector<const JournalEntry*>& entries,
                          const JournalEntry& pass) {
   for (const JournalEntry* entry : entries) {
@@ -323,6 +327,8 @@ const std::string* NewerPasses::RenamedAgain(const JournalRecord& record) {
   }
   return nullptr;
 }
+
+}  // namespace internal
 
 UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks,
                    NewerPasses* newer, const std::string* mark_as) {
@@ -384,6 +390,8 @@ JournalHeader UndoHeader(const Text& directory, const FileIdentity& directory_id
   header.undoes = undone_id;
   return header;
 }
+
+namespace internal {
 
 PassTally UndoTally(const UndoResult& result) {
   PassTally tally{result.outcomes.size() + result.earlier, result.total, 0, 0,
@@ -501,5 +509,7 @@ std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
   }
   return MarkRecords(earlier, id, {}, RecordSet::Of(std::move(out)));
 }
+
+}  // namespace internal
 
 }  // namespace tramsel

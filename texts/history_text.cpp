@@ -4,7 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
+#include <string_view>
+#include <variant>
 
+#include "rename/control_table.h"
+#include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/system_error_text.h"
 
@@ -12,9 +17,35 @@ namespace tramsel {
 
 namespace {
 
-void Add(std::vector<std::string>& arguments, const char* option, const Text& value) {
+void Add(std::vector<std::string>& arguments, std::string_view option, const Text& value) {
   arguments.emplace_back(option);
   arguments.emplace_back(ToUtf8(value));
+}
+
+// Only what the pass read: a control as a new window has it is not, nor one
+// that refines an empty one.
+void AddControl(const Control& control, const ControlValues& values,
+                std::vector<std::string>& arguments) {
+  if (!DiffersFromNewWindow(control, values)) return;
+  if (!control.refines.empty() && !DiffersFromNewWindow(*FindControl(control.refines), values)) {
+    return;
+  }
+  switch (control.kind) {
+    case ControlKind::kSwitch:
+      arguments.emplace_back(control.option);
+      break;
+    case ControlKind::kCase: {
+      // A journal may hold an index that no item has: it changed nothing.
+      const int index = values.*std::get<int ControlValues::*>(control.member);
+      if (index < 0 || index >= static_cast<int>(std::size(kCaseWords))) break;
+      arguments.emplace_back(control.option);
+      arguments.emplace_back(kCaseWords[index]);
+      break;
+    }
+    default:
+      Add(arguments, control.option, ValueText(control, values));
+      break;
+  }
 }
 
 std::string Number(std::size_t number) { return std::to_string(number); }
@@ -56,30 +87,7 @@ std::vector<std::string> CommandArguments(const JournalHeader& header) {
   switch (header.command) {
     case JournalCommand::kRenamePass: {
       if (!every_file) Add(arguments, "--mask", header.mask);
-      // Only what the pass read: a field that refines an empty one is not.
-      if (!c.CoNahradit.empty()) {
-        Add(arguments, "--replace", c.CoNahradit);
-        if (!c.CimNahradit.empty()) Add(arguments, "--with", c.CimNahradit);
-      }
-      if (!c.CoPredFrontBack.empty()) Add(arguments, "--before-frontback", c.CoPredFrontBack);
-      constexpr const char* kCases[] = {"keep", "lower", "upper", "title"};
-      if (c.RadioGroup1 > 0 && c.RadioGroup1 < 4) {
-        arguments.emplace_back("--case");
-        arguments.emplace_back(kCases[c.RadioGroup1]);
-      }
-      if (!c.LabeledEdit1.empty()) Add(arguments, "--delete-front", c.LabeledEdit1);
-      if (!c.LabeledEdit2.empty()) Add(arguments, "--delete-back", c.LabeledEdit2);
-      if (!c.LabeledEdit3.empty()) Add(arguments, "--add-ext", c.LabeledEdit3);
-      if (!c.LabeledEdit4.empty()) {
-        Add(arguments, "--swap-ext", c.LabeledEdit4);
-        if (!c.LabeledEdit5.empty()) Add(arguments, "--to", c.LabeledEdit5);
-      }
-      if (!c.ZapisRadu.empty()) Add(arguments, "--series", c.ZapisRadu);
-      if (c.ZamenABFrontBack) arguments.emplace_back("--frontback");
-      if (!c.LabeledEdit7.empty()) {
-        Add(arguments, "--insert", c.LabeledEdit7);
-        if (c.LabeledEdit8 != U"1") Add(arguments, "--at", c.LabeledEdit8);
-      }
+      for (const Control& control : kControls) AddControl(control, c, arguments);
       break;
     }
     case JournalCommand::kRenameByDate:
@@ -120,7 +128,8 @@ std::string ShellWords(const std::vector<std::string>& arguments) {
   return out;
 }
 
-void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
+std::string HistoryLine(const JournalEntry& entry) {
+  std::string out;
   const JournalHeader& header = entry.header;
   out += header.id;
   out += "  ";
@@ -153,10 +162,11 @@ void AppendHistoryLine(const JournalEntry& entry, std::string& out) {
   } else if (entry.back > 0) {
     out += ", vráceno zčásti (" + Number(entry.back) + " z " + Number(entry.Asked()) + ")";
   }
-  out += '\n';
+  return out;
 }
 
-void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
+std::string HistoryJson(const JournalEntry& entry) {
+  std::string out;
   const JournalHeader& header = entry.header;
   out += "{\"id\":\"" + header.id + "\",\"time\":\"" + UtcTimeText(header.time) +
          "\",\"command\":\"" + std::string(CommandWord(header.command)) + "\",\"arguments\":[";
@@ -180,11 +190,12 @@ void AppendHistoryJson(const JournalEntry& entry, std::string& out) {
            ",\"not_renamed\":" + Number(entry.tally.not_renamed);
   }
   out += ",\"back\":" + Number(entry.back);
-  out += std::string(",\"undone\":") + (entry.undone ? "true" : "false") + "}\n";
+  out += std::string(",\"undone\":") + (entry.undone ? "true" : "false") + "}";
+  return out;
 }
 
 std::string ProblemText(const JournalProblem& problem) {
-  const std::string file = "„" + EscapeForTerminal(problem.path) + "“";
+  const std::string file = Quoted(problem.path);
   switch (problem.defect) {
     case JournalDefect::kForeign:
       return "záznam " + file + " není váš nebo jej mohou měnit jiní, nepoužije se";

@@ -148,7 +148,7 @@ std::string Summary(const Counts& counts, bool dry_run) {
   if (counts.skipped > 0) {
     line += ", vynecháno: " + std::to_string(counts.skipped);
   }
-  return line + ".\n";
+  return line + ".";
 }
 
 std::string UndoSummary(const Counts& counts, bool dry_run, std::size_t earlier) {
@@ -156,7 +156,7 @@ std::string UndoSummary(const Counts& counts, bool dry_run, std::size_t earlier)
                         ", nelze vrátit: " + std::to_string(counts.failed) +
                         ", průchod nepřejmenoval: " + std::to_string(counts.skipped);
   if (earlier > 0) figures += ", vráceno už dříve: " + std::to_string(earlier);
-  figures += ".\n";
+  figures += ".";
   if (dry_run) {
     return "Zkušební běh, nic nebylo přejmenováno. Bylo by vráceno zpět: " + figures;
   }

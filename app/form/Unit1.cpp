@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "control_widgets.h"
 #include "edit_fields.h"
 #include "edit_selection.h"
 #include "file_list_box.h"
@@ -27,22 +28,19 @@
 #include "list_menu.h"
 #include "long_work.h"
 #include "message_box.h"
-#include "pass_journal.h"
 #include "preview_window.h"
 #include "qt_text.h"
+#include "rename/command.h"
 #include "rename/environment.h"
 #include "rename/file_system.h"
-#include "rename/rename_by_date.h"
-#include "rename/rename_pass.h"
-#include "rename/undo.h"
 #include "status_bar.h"
+#include "texts/command_text.h"
 #include "texts/outcome_text.h"
 #include "texts/system_error_text.h"
 #include "ui_Unit1.h"
 #include "undo_question.h"
 #include "version_record.h"
 #include "virtual_key.h"
-#include "window_undo.h"
 
 using tramsel::ControlValues;
 using tramsel::FromQString;
@@ -65,71 +63,19 @@ QString CountCaption(int count) {
   return QStringLiteral("Počet souborů k přepisu: ") + QString::number(count);
 }
 
-// "Název si ponechalo 2 z 5 souborů.": files of a rename by date that kept
-// their names.
-QString KeptNamesLine(int kept, int numbered) {
-  return QStringLiteral("Název si %1 %2 z %3 %4.")
-      .arg(kept == 1 ? QStringLiteral("ponechal") : QStringLiteral("ponechalo"))
-      .arg(kept)
-      .arg(numbered)
-      .arg(numbered == 1 ? QStringLiteral("souboru") : QStringLiteral("souborů"));
-}
-
 QString ReadFailureText(const tramsel::FileList& list) {
-  const QString reason = QString::fromStdString(tramsel::SystemErrorText(list.LastError()));
-  const QString directory = ToQString(list.Directory());
-  if (list.ListingFailed()) {
-    return QStringLiteral("Obsah adresáře „%1“ nelze vypsat: %2.").arg(directory, reason);
-  }
-  return QStringLiteral("Do adresáře „%1“ nelze přejít: %2.").arg(directory, reason);
+  const std::string clause = list.ListingFailed()
+                                 ? tramsel::ListingText(list.Directory(), list.LastError())
+                                 : tramsel::DirectoryText(list.Directory(), list.LastError());
+  return QString::fromStdString(tramsel::Sentence(clause));
 }
 
-// The box after work that stopped says how far it came, and why where its
-// journal could take no more.
-QString StopText(const QString& how_far, const tramsel::PassEnd& end,
-                 const tramsel::JournalWriter* journal, bool undo) {
-  if (!end.journal_failed || journal == nullptr) return how_far;
-  QString reason = QString::fromStdString(tramsel::JournalStopReason(*journal, undo));
-  reason[0] = reason[0].toUpper();
-  return how_far + QStringLiteral("\n\n") + reason + u'.';
-}
-
-// How far a stopped undo came, of the renames that were still out when it
-// began, and what takes back the rest: another Ctrl+Z would meet a full or
-// closed state folder again.
-QString UndoStoppedText(const tramsel::UndoResult& result) {
-  const QString how_far = QStringLiteral("Vracení zastaveno po %1 z %2 přejmenování. ")
-                              .arg(result.end.handled)
-                              .arg(result.total - result.earlier);
-  if (result.end.journal_failed) {
-    return how_far + QStringLiteral(
-                         "Zbytek vrátí „tramsel-cli --undo --no-journal“, nebo další Ctrl+Z, "
-                         "až půjde do složky záznamů zapisovat.");
-  }
-  return how_far + QStringLiteral("Zbytek vrátí další Ctrl+Z.");
-}
+QString Words(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
 void ShowFailure(QWidget* parent, const std::exception_ptr& error) {
-  QString text;
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::bad_alloc&) {
-    text = QStringLiteral(
-        "Nedostatek paměti: práce se zastavila. Soubory, které už byly "
-        "přejmenovány, mají nové názvy; ostatní své původní.");
-  } catch (const std::exception& exception) {
-    text = QStringLiteral(
-               "Vnitřní chyba: %1. Práce se zastavila; soubory, které už byly "
-               "přejmenovány, mají nové názvy.")
-               .arg(QString::fromLocal8Bit(exception.what()));
-  } catch (...) {
-    text = QStringLiteral(
-        "Vnitřní chyba. Práce se zastavila; soubory, které už byly "
-        "přejmenovány, mají nové názvy.");
-  }
-  ShowMessage(parent, QMessageBox::Critical, text);
+  ShowMessage(parent, QMessageBox::Critical, Words(tramsel::FaultSentences(error)));
 }
 
 namespace {
@@ -150,29 +96,6 @@ void FitCaption(QCheckBox& box) {
 }
 
 void SetText(QLineEdit& edit, const Text& text) { edit.setText(ToQString(text)); }
-
-// The text controls that the rename pass reads, each with its widget; the
-// radio group and the check box are the two others.
-struct TextControl {
-  Text ControlValues::*value;
-  QLineEdit* widget;
-};
-
-std::array<TextControl, 11> TextControls(const Ui::TForm1& ui) {
-  return {{
-      {&ControlValues::CoNahradit, ui.CoNahradit},
-      {&ControlValues::CimNahradit, ui.CimNahradit},
-      {&ControlValues::CoPredFrontBack, ui.CoPredFrontBack},
-      {&ControlValues::LabeledEdit1, ui.LabeledEdit1},
-      {&ControlValues::LabeledEdit2, ui.LabeledEdit2},
-      {&ControlValues::LabeledEdit3, ui.LabeledEdit3},
-      {&ControlValues::LabeledEdit4, ui.LabeledEdit4},
-      {&ControlValues::LabeledEdit5, ui.LabeledEdit5},
-      {&ControlValues::ZapisRadu, ui.ZapisRadu},
-      {&ControlValues::LabeledEdit7, ui.LabeledEdit7},
-      {&ControlValues::LabeledEdit8, ui.LabeledEdit8},
-  }};
-}
 
 }  // namespace
 
@@ -195,6 +118,7 @@ TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
   }();
   Q_UNUSED(substituted);
   ui_->setupUi(this);
+  control_widgets_ = std::make_unique<tramsel::ControlWidgets>(*this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -377,29 +301,9 @@ bool TForm1::HandleKeyPress(QWidget* receiver, QKeyEvent* key) {
   return true;
 }
 
-ControlValues TForm1::ReadControlValues() const {
-  ControlValues values;
-  for (const TextControl& control : TextControls(*ui_)) {
-    values.*control.value = FromQString(control.widget->text());
-  }
-  values.RadioGroup1 = ui_->RadioGroup1->ItemIndex();
-  values.ZamenABFrontBack = ui_->ZamenABFrontBack->isChecked();
-  return values;
-}
+ControlValues TForm1::ReadControlValues() const { return control_widgets_->Read(); }
 
-// Only what differs is written: setText would move the cursor and drop the
-// undo history of a field that keeps its text.
-void TForm1::WriteControlValues(const ControlValues& values) {
-  for (const TextControl& control : TextControls(*ui_)) {
-    if (FromQString(control.widget->text()) != values.*control.value) {
-      SetText(*control.widget, values.*control.value);
-    }
-  }
-  if (ui_->RadioGroup1->ItemIndex() != values.RadioGroup1) {
-    ui_->RadioGroup1->SetItemIndex(values.RadioGroup1);
-  }
-  ui_->ZamenABFrontBack->setChecked(values.ZamenABFrontBack);
-}
+void TForm1::WriteControlValues(const ControlValues& values) { control_widgets_->Write(values); }
 
 bool TForm1::ReadSucceeded(ReadResult result) {
   if (result != ReadResult::kFailed) return true;
@@ -410,36 +314,19 @@ bool TForm1::ReadSucceeded(ReadResult result) {
 void TForm1::Button1Click(QObject* /*Sender*/) {
   tramsel::FileListBox& list = *ui_->FileListBox1;
   if (list.List().Count() == 0) return;
-  ui_->StatusBar1->clearMessage();
-
-  ControlValues values = ReadControlValues();
-  // Journaled like a pass of tramsel-cli, which can take it back.
-  const tramsel::WindowJournal journal = tramsel::OpenWindowJournal(
-      list.List(), tramsel::RenamePassHeader({}, {}, values, list.List().Mask()));
-  if (journal.writer == nullptr && !RenameWithoutJournal(journal.problem)) return;
-  tramsel::FileSystem& files = files_;
-  const Text own_exe_name = tramsel::OwnExecutableName();
-  tramsel::PassHooks hooks;
-  hooks.identities = &list.List().Identities();
-  hooks.journal = journal.writer.get();
-  long_work_->Attach(hooks);
-  tramsel::RenamePassResult result;
-  Preview().PassStarted();
+  tramsel::CommandRequest request;
+  request.controls = ReadControlValues();
+  tramsel::CommandReport report = RunCommand(request);
+  if (!report.ran) return;
   // Once the fields are emptied and the list is read again, whichever way
-  // the handler ends (also when the work throws); the changes it makes
-  // meanwhile do not count.
+  // the handler ends; the changes it makes meanwhile do not count.
   const auto show_in_preview =
-      qScopeGuard([&] { Preview().PassEnded(std::move(result.outcomes), false); });
-  long_work_->Run([&] {
-    result = tramsel::RunRenamePass(list.List().Names(), values, own_exe_name, files, hooks);
-  });
-  const std::size_t total = list.List().Names().size();
-  tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end, total);
+      qScopeGuard([&] { Preview().PassEnded(std::move(report.outcomes), false); });
   ShowStatus(*ui_->StatusBar1,
-             {tramsel::StatusCommand::kPass, tramsel::CountOutcomes(result.outcomes),
-              result.end.stopped, journal.writer != nullptr});
-  if (result.series_reset) WriteControlValues(values);
-  if (result.warning) {
+             {tramsel::StatusCommand::kPass, tramsel::CountOutcomes(report.outcomes),
+              report.end.stopped, report.journal_opened});
+  if (report.series_reset) WriteControlValues(report.controls);
+  if (report.warning) {
     ui_->Panel1->show();
     ui_->Button1->setDefault(false);
   }
@@ -457,21 +344,58 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   for (QLineEdit* field : {ui_->CoNahradit, ui_->CimNahradit, ui_->CoPredFrontBack}) {
     field->setText(QString());
   }
-  if (result.end.interrupted) {
-    ShowFailure(this, result.end.interrupted);
-  } else if (result.end.stopped) {
-    ShowMessage(this, QMessageBox::Information,
-                StopText(tramsel::LongWork::StoppedText(
-                             result.end.handled, total,
-                             journal.writer != nullptr && journal.writer->Recorded() > 0),
-                         result.end, journal.writer.get(), false));
-  }
+  ShowCommandEnd(this, report);
 }
 
-bool TForm1::RenameWithoutJournal(const QString& problem) {
-  return tramsel::AskYesNo(this,
-                           problem + QStringLiteral("\n\nPřejmenovat přesto, bez záznamu a bez "
-                                                    "možnosti vrátit přepis zpět?"));
+tramsel::CommandReport TForm1::RunCommand(const tramsel::CommandRequest& request,
+                                          tramsel::CommandHooks hooks) {
+  long_work_->Attach(hooks.pass);
+  hooks.carry_out = [this](const std::function<void()>& work) { long_work_->Run(work); };
+  // Journaled like a command of tramsel-cli, which can take it back; where
+  // that cannot be, the user decides.
+  hooks.without_journal = [this](const tramsel::CommandReport& report) {
+    return tramsel::AskYesNo(
+        this, Words(tramsel::WithoutJournalQuestion(report.blocked, report.directory)));
+  };
+  const bool undo = request.kind == tramsel::CommandKind::kUndo;
+  hooks.starting = [this, undo](const tramsel::CommandReport& /*report*/) {
+    ui_->StatusBar1->clearMessage();
+    if (!undo) Preview().PassStarted();
+  };
+  return tramsel::RunCommand(ui_->FileListBox1->List(), request, files_, hooks);
+}
+
+bool TForm1::ShowCommandEnd(QWidget* parent, const tramsel::CommandReport& report) {
+  if (report.end.interrupted) {
+    ShowFailure(this, report.end.interrupted);
+    return true;
+  }
+  // One box for all the user must know: how far a stopped command came and
+  // why, the files an undo left (its question foresaw them on a copy, and
+  // the disk may since have refused more), and a journal that could not be
+  // finished or marked. A command that did all it was asked stays silent.
+  QStringList texts;
+  if (report.end.stopped) {
+    QString text = Words(tramsel::StopText(report, tramsel::Voice::kWindow));
+    if (report.end.journal_failed) {
+      text += QStringLiteral("\n\n") +
+              Words(tramsel::Sentence(tramsel::JournalStopText(report, tramsel::Voice::kWindow)));
+    }
+    texts.append(text);
+  }
+  const bool left = report.kind == tramsel::CommandKind::kUndo &&
+                    tramsel::CountOutcomes(report.outcomes).failed > 0;
+  if (left) texts.append(Words(tramsel::UndoLeftText(report)));
+  if (report.mark_error)
+    texts.append(Words(tramsel::MarkFailedText(report, tramsel::Voice::kWindow)));
+  if (report.finish_error)
+    texts.append(Words(tramsel::Sentence(tramsel::JournalFinishText(report))));
+  if (texts.isEmpty()) return false;
+  const bool trouble = left || report.mark_error || report.finish_error;
+  ShowMessage(parent, trouble ? QMessageBox::Warning : QMessageBox::Information,
+              texts.join(QStringLiteral("\n\n")),
+              left ? tramsel::LeftFiles(report.outcomes, false) : QString());
+  return report.end.stopped;
 }
 
 tramsel::PreviewWindow& TForm1::Preview() {
@@ -493,14 +417,8 @@ void TForm1::ConnectPreview() {
   const auto changed = [this] {
     if (preview_ != nullptr) preview_->Changed();
   };
-  for (const TextControl& control : TextControls(*ui_)) {
-    connect(control.widget, &QLineEdit::textChanged, this, changed);
-  }
+  control_widgets_->OnChange(this, changed);
   connect(ui_->NameS, &QLineEdit::textChanged, this, changed);
-  for (QRadioButton* button : ui_->RadioGroup1->Buttons()) {
-    connect(button, &QRadioButton::toggled, this, changed);
-  }
-  connect(ui_->ZamenABFrontBack, &QCheckBox::toggled, this, changed);
   connect(ui_->FileListBox1, &tramsel::FileListBox::Change, this, changed);
 }
 
@@ -577,51 +495,25 @@ void TForm1::FiltrPriponChange(QObject* /*Sender*/) {
 }
 
 void TForm1::dle_vznikuClick(QObject* /*Sender*/) {
-  tramsel::FileListBox& list = *ui_->FileListBox1;
   // The core orders the files itself; the form's sort buffer stays empty.
   ui_->ListBox1->clear();
-  const Text own_exe_name = tramsel::OwnExecutableName();
-  tramsel::FileSystem& files = files_;
-  const Text NameS = FromQString(ui_->NameS->text());
-  tramsel::WindowJournal journal;
-  if (list.List().Count() != 0) {
-    journal = tramsel::OpenWindowJournal(
-        list.List(), tramsel::RenameByDateHeader({}, {}, NameS, list.List().Mask()));
-    if (journal.writer == nullptr && !RenameWithoutJournal(journal.problem)) return;
-  }
-  tramsel::PassHooks hooks;
-  hooks.identities = &list.List().Identities();
-  hooks.journal = journal.writer.get();
-  long_work_->Attach(hooks);
-  tramsel::RenameByDateResult result;
-  ui_->StatusBar1->clearMessage();
-  Preview().PassStarted();
+  tramsel::CommandRequest request;
+  request.kind = tramsel::CommandKind::kRenameByDate;
+  request.NameS = FromQString(ui_->NameS->text());
+  tramsel::CommandReport report = RunCommand(request);
+  if (!report.ran) return;
   const auto show_in_preview =
-      qScopeGuard([&] { Preview().PassEnded(std::move(result.outcomes), true); });
-  long_work_->Run([&] {
-    result = tramsel::RunRenameByDate(list.List().Names(), NameS, own_exe_name, files, hooks);
-  });
-  tramsel::FinishWindowJournal(journal.writer.get(), result.outcomes, result.end,
-                               list.List().Names().size());
+      qScopeGuard([&] { Preview().PassEnded(std::move(report.outcomes), true); });
   ShowStatus(*ui_->StatusBar1,
-             {tramsel::StatusCommand::kByDate, tramsel::CountOutcomes(result.outcomes),
-              result.end.stopped, journal.writer != nullptr});
-  if (!ReadSucceeded(list.Update())) return;
-  if (result.end.interrupted) {
-    ShowFailure(this, result.end.interrupted);
-    return;
-  }
-  if (result.end.stopped) {
-    ShowMessage(this, QMessageBox::Information,
-                StopText(tramsel::LongWork::StoppedText(
-                             result.end.handled, static_cast<std::size_t>(result.numbered),
-                             journal.writer != nullptr && journal.writer->Recorded() > 0),
-                         result.end, journal.writer.get(), false));
-    return;
-  }
+             {tramsel::StatusCommand::kByDate, tramsel::CountOutcomes(report.outcomes),
+              report.end.stopped, report.journal_opened});
+  if (!ReadSucceeded(ui_->FileListBox1->Update())) return;
+  if (ShowCommandEnd(this, report)) return;
 
   QString text = QStringLiteral("Přepis dokončen...");
-  if (result.files_kept > 0) text += u'\n' + KeptNamesLine(result.files_kept, result.files);
+  if (report.files_kept > 0) {
+    text += u'\n' + Words(tramsel::KeptNamesText(report.files_kept, report.files));
+  }
   ShowMessage(this, QMessageBox::NoIcon, text);
 }
 
@@ -644,64 +536,35 @@ void TForm1::TakeBack(const std::string& id) {
   tramsel::FileListBox& list = *ui_->FileListBox1;
   QWidget* parent = this;
   if (history_ != nullptr && history_->isVisible()) parent = history_;
-  std::unique_ptr<tramsel::UndoOffer> offer;
-  std::string problem;
-  const tramsel::UndoLookup found = tramsel::PrepareUndo(list.List(), id, offer, problem);
-  if (found != tramsel::UndoLookup::kReady) {
-    ShowMessage(
-        parent,
-        found == tramsel::UndoLookup::kNothing ? QMessageBox::Information : QMessageBox::Warning,
-        QString::fromStdString(problem));
+  tramsel::CommandRequest request;
+  request.kind = tramsel::CommandKind::kUndo;
+  request.undo_id = id;
+  request.foresee_undo = true;
+  tramsel::CommandHooks hooks;
+  hooks.confirm_undo = [parent](const tramsel::UndoForesight& foresight) {
+    return tramsel::AskToUndo(parent, foresight.pass, *foresight.outcomes);
+  };
+  const tramsel::CommandReport report = RunCommand(request, std::move(hooks));
+  if (!report.ran) {
+    const tramsel::CommandBlock& blocked = report.blocked;
+    if (report.end.interrupted) {
+      ShowFailure(this, report.end.interrupted);
+    } else if (blocked.problem != tramsel::CommandProblem::kCancelled &&
+               !blocked.JournalOpening()) {
+      // Nothing to take back is news; what cannot be read is a problem.
+      const bool news = blocked.problem == tramsel::CommandProblem::kNoPass;
+      ShowMessage(parent, news ? QMessageBox::Information : QMessageBox::Warning,
+                  Words(tramsel::Sentence(tramsel::BlockText(blocked, list.List().Directory(),
+                                                             tramsel::Voice::kWindow))));
+    }
     return;
-  }
-  if (!tramsel::AskToUndo(parent, *offer)) return;
-  const tramsel::WindowJournal journal =
-      tramsel::OpenWindowJournal(list.List(), tramsel::UndoHeader({}, {}, offer->entry->header.id));
-  if (journal.writer == nullptr && !RenameWithoutJournal(journal.problem)) return;
-  tramsel::FileSystem& files = files_;
-  tramsel::PassHooks hooks;
-  long_work_->Attach(hooks);
-  tramsel::UndoResult result;
-  std::exception_ptr error;
-  ui_->StatusBar1->clearMessage();
-  try {
-    long_work_->Run([&] {
-      result =
-          tramsel::CarryOutUndo(list.List(), *offer, journal.writer.get(), files, problem, hooks);
-    });
-  } catch (...) {
-    error = std::current_exception();  // memory ran out: what was done stays done
   }
   if (parent == history_) history_->ShowHistory(list.List());
-  const tramsel::Counts counts = tramsel::CountOutcomes(result.outcomes);
-  ShowStatus(*ui_->StatusBar1, {tramsel::StatusCommand::kUndo, counts, result.end.stopped, false});
+  ShowStatus(*ui_->StatusBar1,
+             {tramsel::StatusCommand::kUndo, tramsel::CountOutcomes(report.outcomes),
+              report.end.stopped, false});
   if (!ReadSucceeded(list.Update())) return;
-  // The undo hands back a fault it ended on, once its journal and marks
-  // are written.
-  if (!error) error = result.end.interrupted;
-  if (error) {
-    ShowFailure(this, error);
-    return;
-  }
-  // One box for all the user must know: how far a stopped undo came, the
-  // files it left (the question foresaw them on a copy, and the disk may
-  // since have refused more), and a pass it could not mark. An undo that
-  // brought everything back stays silent.
-  QStringList texts;
-  if (result.end.stopped) {
-    texts.append(StopText(UndoStoppedText(result), result.end, journal.writer.get(), true));
-  }
-  if (counts.failed > 0) {
-    texts.append(
-        QString::fromStdString(tramsel::UndoSummary(counts, false, result.earlier)).trimmed() +
-        QStringLiteral(" Které soubory zůstaly, jak jsou, a proč, uvádějí podrobnosti."));
-  }
-  if (!problem.empty()) texts.append(QString::fromStdString(problem));
-  if (texts.isEmpty()) return;
-  const bool trouble = counts.failed > 0 || !problem.empty();
-  ShowMessage(parent, trouble ? QMessageBox::Warning : QMessageBox::Information,
-              texts.join(QStringLiteral("\n\n")),
-              counts.failed > 0 ? tramsel::LeftFiles(result.outcomes, false) : QString());
+  ShowCommandEnd(parent, report);
 }
 
 void TForm1::FileListBox1Change(QObject* /*Sender*/) {

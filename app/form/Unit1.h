@@ -13,6 +13,7 @@
 #include <string>
 
 #include "message_box.h"
+#include "rename/command.h"
 #include "rename/controls.h"
 #include "rename/file_list.h"
 
@@ -23,6 +24,7 @@ class TForm1;
 class QPushButton;
 
 namespace tramsel {
+class ControlWidgets;
 class FileSystem;
 class FolderOpener;
 class HistoryWindow;
@@ -96,8 +98,14 @@ class TForm1 : public QWidget {
   bool ReadSucceeded(tramsel::ReadResult result);
   bool HandleKeyPress(QWidget* receiver, QKeyEvent* key);
   void CentreOnScreen();
-  // When the journal cannot be written: asks whether to rename without it.
-  bool RenameWithoutJournal(const QString& problem);
+  // The command on the listed folder, with the window's hooks: the
+  // progress box, the work beside the event loop, the question before
+  // renaming without a journal, the preview told of a pass.
+  tramsel::CommandReport RunCommand(const tramsel::CommandRequest& request,
+                                    tramsel::CommandHooks hooks = {});
+  // The box after a command, when the user must know more than the list
+  // shows; true when the command ended early.
+  bool ShowCommandEnd(QWidget* parent, const tramsel::CommandReport& report);
   // Whatever the preview shows follows the fields, the list and the mask.
   void ConnectPreview();
   // The preview, made hidden the first time it is needed.
@@ -107,6 +115,7 @@ class TForm1 : public QWidget {
   void TakeBack(const std::string& id);
 
   std::unique_ptr<Ui::TForm1> ui_;
+  std::unique_ptr<tramsel::ControlWidgets> control_widgets_;
   bool shown_ = false;
   bool recentred_ = false;
   QSize centred_outer_size_;

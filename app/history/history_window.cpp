@@ -11,21 +11,16 @@
 #include <string>
 
 #include "rename/file_list.h"
+#include "texts/command_text.h"
 #include "texts/history_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
-#include "window_undo.h"
 
 namespace tramsel {
 
 namespace {
 
-QString LineOf(const JournalEntry& entry) {
-  std::string line;
-  AppendHistoryLine(entry, line);
-  if (!line.empty() && line.back() == '\n') line.pop_back();
-  return QString::fromStdString(line);
-}
+QString LineOf(const JournalEntry& entry) { return QString::fromStdString(HistoryLine(entry)); }
 
 }  // namespace
 
@@ -87,29 +82,29 @@ HistoryWindow::HistoryWindow(QWidget* parent)
 
 void HistoryWindow::ShowHistory(const FileList& list) {
   passes_->clear();
-  shelf_ = {};
+  history_ = ReadFolderHistory(list);
   std::string problem;
-  const bool read = ReadFolderHistory(list, shelf_, entries_, problem);
-  if (read && entries_.empty()) {
-    problem =
-        "V adresáři „" + EscapeForTerminal(list.Directory()) + "“ není zaznamenán žádný průchod.";
+  if (history_.blocked.problem != CommandProblem::kNone) {
+    problem = Sentence(BlockText(history_.blocked, list.Directory(), Voice::kWindow));
+  } else if (history_.entries.empty()) {
+    problem = NoHistoryText(list.Directory());
   }
   // Journals that cannot be trusted are named, and left alone.
-  for (const JournalProblem& defect : shelf_.problems) {
-    problem += (problem.empty() ? "" : "\n") + ProblemText(defect) + ".";
+  for (const JournalProblem& defect : history_.shelf.problems) {
+    problem += (problem.empty() ? "" : "\n") + Sentence(ProblemText(defect));
   }
   problem_->setText(QString::fromStdString(problem));
   problem_->setVisible(!problem.empty());
-  for (const JournalEntry* entry : entries_) passes_->addItem(LineOf(*entry));
-  if (!entries_.empty()) passes_->setCurrentRow(0);
+  for (const JournalEntry* entry : history_.entries) passes_->addItem(LineOf(*entry));
+  if (!history_.entries.empty()) passes_->setCurrentRow(0);
   SelectionChanged();
   passes_->setFocus();
 }
 
 const JournalEntry* HistoryWindow::SelectedEntry() const {
   const int row = passes_->currentRow();
-  if (row < 0 || static_cast<std::size_t>(row) >= entries_.size()) return nullptr;
-  return entries_[static_cast<std::size_t>(row)];
+  if (row < 0 || static_cast<std::size_t>(row) >= history_.entries.size()) return nullptr;
+  return history_.entries[static_cast<std::size_t>(row)];
 }
 
 void HistoryWindow::SelectionChanged() {
@@ -130,7 +125,7 @@ void HistoryWindow::ShowDetails() {
   JournalProblem defect;
   std::string text;
   if (Journal::Read(entry->path, journal, defect) != JournalDefect::kNone) {
-    text = ProblemText(defect) + ".";
+    text = Sentence(ProblemText(defect));
   } else {
     const std::vector<Outcome> failures = journal.Failures();
     if (failures.empty()) {

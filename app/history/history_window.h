@@ -10,6 +10,7 @@
 #include <QString>
 #include <vector>
 
+#include "rename/command.h"
 #include "rename/journal.h"
 
 class QLabel;
@@ -45,8 +46,7 @@ class HistoryWindow : public QDialog {
   QPushButton* undo_;
   QPushButton* details_button_;
   QPlainTextEdit* details_;
-  JournalShelf shelf_;
-  std::vector<const JournalEntry*> entries_;
+  FolderHistory history_;
 };
 
 }  // namespace tramsel

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "texts/command_text.h"
 #include "texts/history_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
-#include "window_undo.h"
 
 namespace tramsel {
 
@@ -24,20 +24,10 @@ QString LeftFiles(const std::vector<Outcome>& outcomes, bool dry_run) {
   return QString::fromStdString(left);
 }
 
-QMessageBox* MakeUndoQuestion(QWidget* parent, const UndoOffer& offer) {
-  std::string line;
-  AppendHistoryLine(*offer.entry, line);
-  if (!line.empty() && line.back() == '\n') line.pop_back();
-
-  const Counts counts = CountOutcomes(offer.dry_run.outcomes);
-  const QString left = LeftFiles(offer.dry_run.outcomes, true);
-  QString info = QString::fromStdString(line) + QStringLiteral("\n\n") +
-                 QStringLiteral("Vrátí se zpět: %1, nelze vrátit: %2, průchod nepřejmenoval: %3.")
-                     .arg(counts.renamed)
-                     .arg(counts.failed)
-                     .arg(counts.skipped);
-  if (!left.isEmpty()) info += QStringLiteral(" Co zůstane, jak je, a proč, uvádějí podrobnosti.");
-
+QMessageBox* MakeUndoQuestion(QWidget* parent, const JournalEntry& pass, const Outcomes& foreseen) {
+  const QString left = LeftFiles(foreseen, true);
+  const QString info = QString::fromStdString(HistoryLine(pass)) + QStringLiteral("\n\n") +
+                       QString::fromStdString(UndoQuestionText(foreseen));
   auto* box =
       new QMessageBox(QMessageBox::Question, QApplication::applicationName(),
                       QStringLiteral("Vrátit zpět tento průchod?"), QMessageBox::NoButton, parent);
@@ -51,8 +41,8 @@ QMessageBox* MakeUndoQuestion(QWidget* parent, const UndoOffer& offer) {
   return box;
 }
 
-bool AskToUndo(QWidget* parent, const UndoOffer& offer) {
-  const std::unique_ptr<QMessageBox> box(MakeUndoQuestion(parent, offer));
+bool AskToUndo(QWidget* parent, const JournalEntry& pass, const Outcomes& foreseen) {
+  const std::unique_ptr<QMessageBox> box(MakeUndoQuestion(parent, pass, foreseen));
   box->exec();
   return box->clickedButton() == box->defaultButton();
 }

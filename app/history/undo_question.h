@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "rename/journal.h"
 #include "rename/outcome.h"
 
 class QMessageBox;
@@ -13,14 +14,13 @@ class QWidget;
 
 namespace tramsel {
 
-struct UndoOffer;
-
-// The box, captioned "Tramsel"; "Vrátit" is its default button (Enter),
-// Esc cancels. Not shown yet.
-QMessageBox* MakeUndoQuestion(QWidget* parent, const UndoOffer& offer);
+// The box over `pass` and what its undo would do now (`foreseen`),
+// captioned "Tramsel"; "Vrátit" is its default button (Enter), Esc cancels.
+// Not shown yet.
+QMessageBox* MakeUndoQuestion(QWidget* parent, const JournalEntry& pass, const Outcomes& foreseen);
 
 // Shows it and waits: true when the user chose "Vrátit".
-bool AskToUndo(QWidget* parent, const UndoOffer& offer);
+bool AskToUndo(QWidget* parent, const JournalEntry& pass, const Outcomes& foreseen);
 
 // Each file an undo leaves (or, for its dry run, would leave) as it is, a
 // line each with its reason, in the words of tramsel-cli --undo.

@@ -23,12 +23,6 @@ void LongWork::Attach(PassHooks& hooks) {
   hooks.stop = &progress_.stop;
 }
 
-QString LongWork::StoppedText(std::size_t handled, std::size_t total, bool journaled) {
-  QString text = QStringLiteral("Přepis zastaven po %1 z %2 souborů.").arg(handled).arg(total);
-  if (journaled) text += QStringLiteral(" Zpět jej vezme Ctrl+Z.");
-  return text;
-}
-
 void LongWork::Run(const std::function<void()>& work) {
   progress_.done = 0;
   progress_.total = 0;

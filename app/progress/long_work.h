@@ -37,10 +37,6 @@ class LongWork : public QObject {
   // throws is thrown here.
   void Run(const std::function<void()>& work);
 
-  // The box after a pass that was stopped: how far it came, and, when it was
-  // journaled, that Ctrl+Z takes it back.
-  static QString StoppedText(std::size_t handled, std::size_t total, bool journaled);
-
  private:
   QWidget* window_;
   WorkProgress progress_;

@@ -94,26 +94,6 @@ bool IsJournalFileName(const Text& name);
 std::string IdOfFileName(const Text& name);
 
 // --- Lines
-// A pass's text controls by their journal keys; the other two are written
-// apart.
-struct TextControl {
-  std::string_view name;
-  Text ControlValues::*field;
-};
-inline constexpr TextControl kTextControls[] = {
-    {"CoNahradit", &ControlValues::CoNahradit},
-    {"CimNahradit", &ControlValues::CimNahradit},
-    {"CoPredFrontBack", &ControlValues::CoPredFrontBack},
-    {"LabeledEdit1", &ControlValues::LabeledEdit1},
-    {"LabeledEdit2", &ControlValues::LabeledEdit2},
-    {"LabeledEdit3", &ControlValues::LabeledEdit3},
-    {"LabeledEdit4", &ControlValues::LabeledEdit4},
-    {"LabeledEdit5", &ControlValues::LabeledEdit5},
-    {"ZapisRadu", &ControlValues::ZapisRadu},
-    {"LabeledEdit7", &ControlValues::LabeledEdit7},
-    {"LabeledEdit8", &ControlValues::LabeledEdit8},
-};
-
 std::string HeaderText(const JournalHeader& header);
 // One line a rename; the count of lines.
 std::size_t AppendRecordLines(const std::vector<PlannedRename>& block, std::string& out);

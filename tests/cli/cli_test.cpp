@@ -238,6 +238,10 @@ TEST_F(CliTest, UsageErrorsNameTheOptionAndRenameNothing) {
       {{"--at", "2"}, "„--at“"},
       {{"--insert", "X", "--insert", "Y"}, "„--insert“"},
       {{"--insert", "X", "--dry-run", "--dry-run"}, "„--dry-run“"},
+      // An old extension with a capital matches no name: names are compared
+      // lower-cased.
+      {{"--swap-ext", "JPG", "--to", "png"}, "zadejte ji malými písmeny, „jpg“"},
+      {{"--swap-ext", "Txt"}, "„--swap-ext“"},
   };
   MakeFiles({"a_b.txt", "photo.jpg"});
   const NameList before = Names();
@@ -260,7 +264,7 @@ TEST_F(CliTest, DirectoryThatCannotBeEnteredIsAUsageError) {
     SCOPED_TRACE(directory);
     const CliRun run = Run({"--insert", "X", directory});
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_NE(run.err.find(std::string("do adresáře „") + directory + "“ nelze vstoupit"),
+    EXPECT_NE(run.err.find(std::string("do adresáře „") + directory + "“ nelze přejít"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(Names(), NameList({T("a.txt")}));
@@ -686,6 +690,43 @@ TEST_F(CliTest, WarnsOfForbiddenCharactersAndGoesOn) {
             "Přejmenováno: 1, beze změny: 0, selhalo: 0.\n");
   EXPECT_EQ(Names(), NameList({T("IMG|front.jpg")}));
 #endif
+}
+
+TEST_F(CliTest, MaskWithBlanksOrEmptyWarnsAndListsAsBefore) {
+  MakeFiles({"a.jpg", "b.mp3", " c.mp3"});
+  struct MaskRun {
+    Arguments arguments;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<MaskRun> runs = {
+      {{"--mask", "*.jpg; *.mp3", "--insert", "X", "-n"},
+       " c.mp3 -> X c.mp3\n"
+       "a.jpg -> Xa.jpg\n"
+       "Zkušební běh, nic nebylo přejmenováno. Bylo by přejmenováno: 2, beze změny: 0, "
+       "konflikty: 0.\n",
+       "tramsel-cli: varování: vzor „ *.mp3“ masky „*.jpg; *.mp3“ začíná mezerou, najde tedy "
+       "jen názvy, které mezerou začínají; vzory se oddělují jen znakem „;“\n"},
+      {{"--mask", "", "--by-date", "N"},
+       "Přejmenováno: 0, beze změny: 0, selhalo: 0.\n",
+       "tramsel-cli: varování: prázdná maska nenajde žádný soubor\n"},
+      {{"--mask", "*.jpg;*.mp3", "--insert", "X", "-n"},
+       " c.mp3 -> X c.mp3\n"
+       "a.jpg -> Xa.jpg\n"
+       "b.mp3 -> Xb.mp3\n"
+       "Zkušební běh, nic nebylo přejmenováno. Bylo by přejmenováno: 3, beze změny: 0, "
+       "konflikty: 0.\n",
+       ""},
+  };
+  const NameList before = Names();
+  for (const MaskRun& row : runs) {
+    SCOPED_TRACE(row.arguments[1]);
+    const CliRun run = Run(row.arguments);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(Names(), before);
+  }
 }
 
 // --- Dry run ----------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/command_steps.h"
 #include "internal/journal_records.h"
 #include "rename/file_list.h"
 #include "rename/rename_by_date.h"
@@ -154,7 +155,7 @@ TEST_F(UndoTest, FaultEndsTheUndoWithWhatItDid) {
   ASSERT_EQ(undone.outcomes.size(), 3u);
   for (const Outcome& outcome : undone.outcomes) EXPECT_EQ(outcome.kind, OutcomeKind::kRenamed);
   EXPECT_EQ(Names(), std::vector<Text>({T("Xa"), T("Xb"), T("Xc"), T("d"), T("e"), T("f")}));
-  EXPECT_TRUE(UndoTally(undone).stopped);
+  EXPECT_TRUE(internal::UndoTally(undone).stopped);
 }
 
 TEST_F(UndoTest, RenameByDateComesBack) {
@@ -237,8 +238,8 @@ TEST_F(UndoTest, StoppedPassAskedOnlyTheRecordsItReached) {
         RunRenamePass(list.Entries(), controls, T("tramsel"), disk, hooks);
     ASSERT_EQ(pass.outcomes.size(), 2u);  // a_x refused, b renamed, c never asked
     EXPECT_EQ(pass.outcomes[0].kind, OutcomeKind::kFailed);
-    ASSERT_FALSE(writer->Finish(TallyOf(pass.outcomes, list.Entries().size(), pass.end),
-                                FailedOutcomes(pass.outcomes)));
+    ASSERT_FALSE(writer->Finish(internal::TallyOf(pass.outcomes, list.Entries().size(), pass.end),
+                                internal::FailedOutcomes(pass.outcomes)));
     fs::remove(Path(T("c")));
 
     Journal journal;
@@ -252,7 +253,7 @@ TEST_F(UndoTest, StoppedPassAskedOnlyTheRecordsItReached) {
     EXPECT_EQ(undone.outcomes[0].kind, OutcomeKind::kRenamed);
     JournalShelf shelf;
     ASSERT_FALSE(ReadJournalFolder(shelf));
-    ASSERT_FALSE(MarkTakenBack(shelf, journal, undone, ""));
+    ASSERT_FALSE(internal::MarkTakenBack(shelf, journal, undone, ""));
     ASSERT_FALSE(ReadJournalFolder(shelf));
     ASSERT_FALSE(shelf.entries.empty());
     EXPECT_EQ(shelf.entries[0].Asked(), 1u);  // newest first
@@ -366,16 +367,17 @@ TEST(ChoosePassToUndo, NewestNotUndoneAndUndosLeftOut) {
   std::vector<const JournalEntry*> entries;
   for (const JournalEntry& entry : shelf) entries.push_back(&entry);
   UndoChoice choice;
-  EXPECT_EQ(ChoosePassToUndo(entries, "", choice), &shelf[3]);
+  EXPECT_EQ(internal::ChoosePassToUndo(entries, "", choice), &shelf[3]);
   EXPECT_EQ(choice, UndoChoice::kFound);
-  EXPECT_EQ(ChoosePassToUndo(entries, "aa", choice), &shelf[0]);
-  EXPECT_EQ(ChoosePassToUndo(entries, "bbbb", choice), nullptr);
+  EXPECT_EQ(internal::ChoosePassToUndo(entries, "aa", choice), &shelf[0]);
+  EXPECT_EQ(internal::ChoosePassToUndo(entries, "bbbb", choice), nullptr);
   EXPECT_EQ(choice, UndoChoice::kAmbiguousId);
-  EXPECT_EQ(ChoosePassToUndo(entries, "bbbb0", choice), nullptr);
+  EXPECT_EQ(internal::ChoosePassToUndo(entries, "bbbb0", choice), nullptr);
   EXPECT_EQ(choice, UndoChoice::kAlreadyUndone);
-  EXPECT_EQ(ChoosePassToUndo(entries, "dd", choice), nullptr);
+  EXPECT_EQ(internal::ChoosePassToUndo(entries, "dd", choice), nullptr);
   EXPECT_EQ(choice, UndoChoice::kUnknownId);
-  EXPECT_EQ(ChoosePassToUndo({entries.begin(), entries.begin() + 2}, "", choice), nullptr);
+  EXPECT_EQ(internal::ChoosePassToUndo({entries.begin(), entries.begin() + 2}, "", choice),
+            nullptr);
   EXPECT_EQ(choice, UndoChoice::kNothing);
 
   // A pass that still runs is named, and neither it nor one before it is
@@ -384,11 +386,11 @@ TEST(ChoosePassToUndo, NewestNotUndoneAndUndosLeftOut) {
     SCOPED_TRACE(planned);
     shelf[2].running = true;
     shelf[2].planned = planned;
-    EXPECT_EQ(ChoosePassToUndo(entries, "", choice), &shelf[2]);
+    EXPECT_EQ(internal::ChoosePassToUndo(entries, "", choice), &shelf[2]);
     EXPECT_EQ(choice, UndoChoice::kRunning);
-    EXPECT_EQ(ChoosePassToUndo(entries, "bbbb1", choice), &shelf[2]);
+    EXPECT_EQ(internal::ChoosePassToUndo(entries, "bbbb1", choice), &shelf[2]);
     EXPECT_EQ(choice, UndoChoice::kRunning);
-    EXPECT_EQ(ChoosePassToUndo(entries, "cc", choice), &shelf[3]);
+    EXPECT_EQ(internal::ChoosePassToUndo(entries, "cc", choice), &shelf[3]);
     EXPECT_EQ(choice, UndoChoice::kFound);
   }
 }

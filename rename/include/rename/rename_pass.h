@@ -64,15 +64,9 @@ bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack);
 bool PassWarnsOfForbiddenCharacters(const ControlValues& controls);
 
 // The journal's header of a pass over `directory` with these controls, as
-// the pass will read them (after a series reset).
+// the pass reads them (a series pass's after its reset).
 JournalHeader RenamePassHeader(const Text& directory, const FileIdentity& directory_identity,
                                ControlValues controls, const Text& mask);
-
-// How a pass or a rename by date over `total` entries ended, for its
-// journal: one that ended early, stopped or interrupted, counts as stopped.
-PassTally TallyOf(const Outcomes& outcomes, std::size_t total, const PassEnd& end);
-// The entries that were refused or failed, for the journal.
-std::vector<Outcome> FailedOutcomes(const Outcomes& outcomes);
 
 struct RenamePassResult {
   bool ran = false;           // false for an empty list: nothing changed

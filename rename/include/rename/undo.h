@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,26 +20,9 @@
 
 namespace tramsel {
 
-// The passes of a directory newer than the one an undo takes back and not
-// undone, read when first asked: where one of them renamed a file of that
-// pass again, the undo names it, since that pass is to be undone first.
-class NewerPasses {
- public:
-  // `entries`: the directory's, newest first, `pass` among them.
-  NewerPasses(const std::vector<const JournalEntry*>& entries, const JournalEntry& pass);
-  // The id of the newer pass that renamed the record's file away from the
-  // name the pass gave it; null when none did.
-  const std::string* RenamedAgain(const JournalRecord& record);
-
- private:
-  struct Rename {
-    Text old_name;
-    const std::string* id;
-  };
-  std::vector<const JournalEntry*> newer_;
-  bool read_ = false;
-  std::unordered_multimap<std::uint64_t, Rename> renames_;  // by file number
-};
+namespace internal {
+class NewerPasses;
+}
 
 struct UndoResult {
   // One per rename of the pass that is not back yet, from its last:
@@ -73,18 +55,11 @@ struct UndoResult {
 // renames back are marked in the pass's journal once the part is done; the
 // undo of an undo marks only at the end.
 UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks = {},
-                   NewerPasses* newer = nullptr, const std::string* mark_as = nullptr);
+                   internal::NewerPasses* newer = nullptr, const std::string* mark_as = nullptr);
 
 // The journal's header of an undo of the pass `undone_id` in `directory`.
 JournalHeader UndoHeader(const Text& directory, const FileIdentity& directory_identity,
                          const std::string& undone_id);
-// How an undo ended, for its journal: the renames it asked for, of which
-// those the file system refused count as failed, and the counts of its
-// report, which the history shows.
-PassTally UndoTally(const UndoResult& result);
-// The files the undo left alone, for its journal.
-std::vector<Outcome> UndoFailures(const UndoResult& result);
-
 // Marks a pass undone by an undo that kept no journal of its own.
 inline constexpr char kUndoWithoutJournal[] = "00000000";
 
@@ -97,23 +72,5 @@ enum class UndoChoice {
   kRenamedNothing,  // the pass with that id renamed no file
   kRunning,         // the pass still runs (it is returned, to be named)
 };
-
-// The pass an undo takes back, among a directory's entries (newest first):
-// with an id (or the beginning of one) that pass, whatever its command;
-// without, the newest pass that is not undone and renamed a file, undos
-// left out, so that each undo takes back the pass before the last one
-// taken back. A pass that still runs is not taken back, nor one before it:
-// its renames would cross the undo's.
-const JournalEntry* ChoosePassToUndo(const std::vector<const JournalEntry*>& entries,
-                                     const std::string& id, UndoChoice& choice);
-
-// After an undo, whether it ran to its end or was stopped: marks in the
-// pass's journal every record that is back now (taken back, or found at its
-// old name), unless it took nothing back and some are still out. When the
-// pass was an undo itself, the records of the pass before it that this undo
-// sent out again are marked out there. An empty `undo_id`: the undo kept no
-// journal of its own.
-std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
-                              const UndoResult& result, const std::string& undo_id);
 
 }  // namespace tramsel

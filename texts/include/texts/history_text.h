@@ -26,8 +26,8 @@ std::vector<std::string> CommandArguments(const JournalHeader& header);
 std::string ShellWords(const std::vector<std::string>& arguments);
 
 // "3f9a1c2e  2026-12-21 01:02:03  tramsel-cli --insert X  přejmenováno: 12"
-void AppendHistoryLine(const JournalEntry& entry, std::string& out);
-void AppendHistoryJson(const JournalEntry& entry, std::string& out);
+std::string HistoryLine(const JournalEntry& entry);
+std::string HistoryJson(const JournalEntry& entry);
 
 // Czech, names the file.
 std::string ProblemText(const JournalProblem& problem);

@@ -48,7 +48,7 @@ struct Counts {
 
 Counts CountOutcomes(const Outcomes& outcomes);
 Counts CountOutcomes(const std::vector<Outcome>& outcomes);
-// The closing line, with its newline.
+// The closing line.
 std::string Summary(const Counts& counts, bool dry_run);
 // The closing line of an undo: files renamed back, files left alone
 // (failed), files the pass had never renamed (skipped), and files an
