@@ -7,6 +7,8 @@
 
 #include "internal/command_course.h"
 #include "internal/command_steps.h"
+#include "internal/journal_shelf.h"
+#include "internal/journal_writer.h"
 #include "internal/rename_walk.h"
 #include "rename/environment.h"
 #include "rename/file_list.h"
@@ -80,7 +82,7 @@ void RunRenameCommand(const FileList& list, const CommandRequest& request, FileS
   const bool by_date = request.kind == CommandKind::kRenameByDate;
   report.controls = request.controls;
   report.total = names.size();
-  std::unique_ptr<JournalWriter> journal;
+  std::unique_ptr<internal::JournalWriter> journal;
   if (!names.empty()) {
     if (!by_date) internal::SetUpPass(report.controls, report.series_reset, report.warning);
     // Nothing to take back from a list without entries.

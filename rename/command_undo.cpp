@@ -9,6 +9,8 @@
 
 #include "internal/command_course.h"
 #include "internal/command_steps.h"
+#include "internal/journal_shelf.h"
+#include "internal/journal_writer.h"
 #include "rename/command.h"
 #include "rename/environment.h"
 #include "rename/file_list.h"
@@ -20,7 +22,7 @@ namespace {
 // The list's directory entered, and its identity, as the journals know it.
 bool EnterListed(const FileList& list, FileIdentity& identity, CommandBlock& blocked) {
   std::error_code error = EnterDirectory(list.Directory());
-  if (!error) error = CurrentDirectoryIdentity(identity);
+  if (!error) error = internal::CurrentDirectoryIdentity(identity);
   if (!error) return true;
   blocked.problem = CommandProblem::kDirectory;
   blocked.path = list.Directory();
@@ -29,7 +31,7 @@ bool EnterListed(const FileList& list, FileIdentity& identity, CommandBlock& blo
 }
 
 bool ReadShelf(JournalShelf& shelf, CommandBlock& blocked) {
-  const std::error_code error = ReadJournalFolder(shelf);
+  const std::error_code error = internal::ReadJournalFolder(shelf);
   if (!error) return true;
   blocked.problem = CommandProblem::kJournalFolderRead;
   blocked.path = shelf.folder;
@@ -160,7 +162,7 @@ FolderHistory ReadFolderHistory(const FileList& list) {
   if (!EnterListed(list, identity, history.blocked) || !ReadShelf(history.shelf, history.blocked)) {
     return history;
   }
-  history.entries = EntriesOf(history.shelf, identity, list.Directory());
+  history.entries = internal::EntriesOf(history.shelf, identity, list.Directory());
   // A pass that renamed nothing has nothing to take back, and is not shown.
   std::erase_if(history.entries, [](const JournalEntry* entry) { return !entry->Renamed(); });
   return history;

@@ -11,6 +11,7 @@
 #include "internal/journal_format.h"
 #include "internal/journal_reader.h"
 #include "internal/journal_records.h"
+#include "internal/journal_shelf.h"
 #include "internal/journal_store.h"
 #include "internal/platform.h"
 #include "rename/journal.h"
@@ -26,7 +27,7 @@ using internal::OpenedJournalFolder;
 using internal::ReadEntry;
 using internal::RecordSet;
 
-std::error_code ReadJournalFolder(JournalShelf& shelf) {
+std::error_code internal::ReadJournalFolder(JournalShelf& shelf) {
   shelf.entries.clear();
   shelf.problems.clear();
   // Reading makes and changes nothing: where there is no folder yet, no
@@ -58,8 +59,9 @@ std::error_code ReadJournalFolder(JournalShelf& shelf) {
   return {};
 }
 
-std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf, const FileIdentity& directory,
-                                           const Text& path) {
+std::vector<const JournalEntry*> internal::EntriesOf(const JournalShelf& shelf,
+                                                     const FileIdentity& directory,
+                                                     const Text& path) {
   std::vector<const JournalEntry*> entries;
   // By identity, so that any spelling of the path finds them; by path too,
   // for a directory whose device number changed (a disk plugged in again).
@@ -75,7 +77,7 @@ std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf, const File
   return entries;
 }
 
-std::error_code CurrentDirectoryIdentity(FileIdentity& identity) {
+std::error_code internal::CurrentDirectoryIdentity(FileIdentity& identity) {
   return internal::DirectoryIdentity(AsciiText("."), identity);
 }
 

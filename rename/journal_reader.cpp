@@ -548,6 +548,8 @@ std::uint64_t internal::NativeRecordAt(const Journal& journal, std::size_t index
   return file;
 }
 
+bool Journal::IsBack(std::size_t index) const { return internal::BackOf(*this).Contains(index); }
+
 std::vector<Outcome> Journal::Failures() const {
   std::vector<Outcome> failures(failure_lines_.size());
   for (std::size_t i = 0; i < failure_lines_.size(); ++i) {

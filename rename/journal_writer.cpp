@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The journal written: its header, each block of records before the
 // renames it covers, how the pass ended; the undos' marks added later.
+#include "internal/journal_writer.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -28,7 +30,7 @@ using internal::FileNameFor;
 using internal::HeaderText;
 using internal::NewId;
 
-struct JournalWriter::State {
+struct internal::JournalWriter::State {
   internal::JournalFile file;
   std::string buffer;
   std::uint64_t size = 0;  // bytes written as whole lines
@@ -88,12 +90,13 @@ struct JournalWriter::State {
   }
 };
 
-JournalWriter::JournalWriter() : state_(std::make_unique<State>()) {}
+internal::JournalWriter::JournalWriter() : state_(std::make_unique<State>()) {}
 
 namespace {
 
 // The writer that Open makes: the walk has its blocks' lines made ahead.
-class PreparingJournalWriter final : public JournalWriter, public internal::BlockPreparer {
+class PreparingJournalWriter final : public internal::JournalWriter,
+                                     public internal::BlockPreparer {
  public:
   // The block's lines, made without the writer's state.
   void Prepare(internal::PreparedBlock& block) const override;
@@ -102,10 +105,10 @@ class PreparingJournalWriter final : public JournalWriter, public internal::Bloc
 
 }  // namespace
 
-JournalWriter::~JournalWriter() = default;
+internal::JournalWriter::~JournalWriter() = default;
 
-JournalWriter::OpenResult JournalWriter::Open(JournalHeader header,
-                                              std::unique_ptr<JournalWriter>& writer) {
+internal::JournalWriter::OpenResult internal::JournalWriter::Open(
+    JournalHeader header, std::unique_ptr<internal::JournalWriter>& writer) {
   OpenResult result;
   Text folder;
   if (const std::error_code error = internal::JournalFolder(folder, internal::FolderUse::kWrite)) {
@@ -120,7 +123,7 @@ JournalWriter::OpenResult JournalWriter::Open(JournalHeader header,
     return {Problem::kInsideDirectory, std::make_error_code(std::errc::invalid_argument), folder};
   }
 
-  std::unique_ptr<JournalWriter> made = std::make_unique<PreparingJournalWriter>();
+  std::unique_ptr<internal::JournalWriter> made = std::make_unique<PreparingJournalWriter>();
   const auto now = std::chrono::system_clock::now();
   header.time = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
   std::error_code error;
@@ -146,7 +149,7 @@ JournalWriter::OpenResult JournalWriter::Open(JournalHeader header,
   return result;
 }
 
-bool JournalWriter::Record(const std::vector<internal::PlannedRename>& block) {
+bool internal::JournalWriter::Record(const std::vector<internal::PlannedRename>& block) {
   if (block.empty()) return true;
   std::string& out = state_->buffer;
   out.clear();
@@ -166,7 +169,7 @@ bool PreparingJournalWriter::RecordPrepared(const internal::PreparedBlock& block
   return WriteLines(block.lines, block.records);
 }
 
-bool JournalWriter::WriteLines(std::string_view out, std::size_t records) {
+bool internal::JournalWriter::WriteLines(std::string_view out, std::size_t records) {
   State& state = *state_;
   if (!state.file.IsOpen() || error_) return false;
   if ((error_ = state.file.Write(out))) {
@@ -193,8 +196,8 @@ bool JournalWriter::WriteLines(std::string_view out, std::size_t records) {
   return true;
 }
 
-std::error_code JournalWriter::Finish(const PassTally& tally,
-                                      const std::vector<Outcome>& failures) {
+std::error_code internal::JournalWriter::Finish(const PassTally& tally,
+                                                const std::vector<Outcome>& failures) {
   State& state = *state_;
   if (state.finished) return {};
   state.finished = true;

@@ -7,6 +7,7 @@
 
 #include "internal/apart_reporter.h"
 #include "internal/journal_blocks.h"
+#include "internal/journal_writer.h"
 #include "internal/part_planner.h"
 #include "internal/platform.h"
 

@@ -103,29 +103,76 @@ std::vector<std::string> CommandArguments(const JournalHeader& header) {
   return arguments;
 }
 
-std::string ShellWords(const std::vector<std::string>& arguments) {
+namespace {
+
+bool Plain(const std::string& argument) {
+  bool plain = !argument.empty();
+  for (const char c : argument) {
+    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == '.' || c == '/' || c == ':' || c == '=' ||
+                      c == '+' || c == ',' || c == '@' || static_cast<unsigned char>(c) >= 0x80;
+    plain = plain && safe;
+  }
+  return plain;
+}
+
+std::string Words(const std::vector<std::string>& arguments,
+                  std::string (*quote)(const std::string&)) {
   std::string out;
   for (const std::string& argument : arguments) {
     if (!out.empty()) out += ' ';
-    bool plain = !argument.empty();
-    for (const char c : argument) {
-      const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '/' ||
-                        c == ':' || c == '=' || c == '+' || c == ',' || c == '@' ||
-                        static_cast<unsigned char>(c) >= 0x80;
-      plain = plain && safe;
-    }
-    std::string word;
-    if (plain) {
-      word = argument;
-    } else {
-      word = "'";
-      for (const char c : argument) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-      word += "'";
-    }
-    out += EscapeForTerminal(FromUtf8(word));
+    out += Plain(argument) ? argument : quote(argument);
   }
   return out;
+}
+
+std::string PosixQuote(const std::string& argument) {
+  std::string word = "'";
+  for (const char c : argument) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+// As the C runtime splits a command line: a quote inside is \", and the
+// backslashes before a quote, or before the closing one, are doubled.
+std::string WindowsQuote(const std::string& argument) {
+  std::string word = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    word.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    word += c;
+  }
+  word.append(2 * backslashes, '\\');
+  return word + '"';
+}
+
+}  // namespace
+
+std::string PosixShellWords(const std::vector<std::string>& arguments) {
+  return EscapeForTerminal(FromUtf8(Words(arguments, PosixQuote)));
+}
+
+// Escaped before it is quoted: the escapes' backslashes must not meet the
+// quoting's.
+std::string WindowsCommandWords(const std::vector<std::string>& arguments) {
+  std::vector<std::string> escaped;
+  escaped.reserve(arguments.size());
+  for (const std::string& argument : arguments) {
+    escaped.push_back(EscapeForTerminal(FromUtf8(argument)));
+  }
+  return Words(escaped, WindowsQuote);
+}
+
+std::string ShellWords(const std::vector<std::string>& arguments) {
+#ifdef _WIN32
+  return WindowsCommandWords(arguments);
+#else
+  return PosixShellWords(arguments);
+#endif
 }
 
 std::string HistoryLine(const JournalEntry& entry) {

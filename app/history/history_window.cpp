@@ -2,35 +2,55 @@
 #include "history_window.h"
 
 #include <QDialogButtonBox>
-#include <QFontDatabase>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
+#include <memory>
 #include <string>
 
+#include "history_details_model.h"
 #include "rename/file_list.h"
 #include "texts/command_text.h"
 #include "texts/history_text.h"
+#include "texts/history_words.h"
 #include "texts/outcome_lines.h"
-#include "texts/outcome_text.h"
 
 namespace tramsel {
 
 namespace {
 
-QString LineOf(const JournalEntry& entry) { return QString::fromStdString(HistoryLine(entry)); }
+// Cut where the column is too narrow; the tooltip holds it whole.
+QTableWidgetItem* Cell(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setToolTip(text);
+  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  return item;
+}
+
+void SetUpTable(QTableView& table) {
+  table.setSelectionBehavior(QAbstractItemView::SelectRows);
+  table.setSelectionMode(QAbstractItemView::SingleSelection);
+  table.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table.setWordWrap(false);
+  table.setTextElideMode(Qt::ElideRight);
+  table.verticalHeader()->hide();
+  table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 4);
+}
 
 }  // namespace
 
 HistoryWindow::HistoryWindow(QWidget* parent)
     : QDialog(parent),
       problem_(new QLabel(this)),
-      passes_(new QListWidget(this)),
+      passes_(new QTableWidget(0, kColumns, this)),
       undo_(new QPushButton(QStringLiteral("Vrátit"), this)),
       details_button_(new QPushButton(QStringLiteral("Podrobnosti"), this)),
-      details_(new QPlainTextEdit(this)) {
+      details_(new QTableView(this)),
+      details_model_(new HistoryDetailsModel(this)) {
   setObjectName(QStringLiteral("HistoryWindow"));
   setWindowTitle(QStringLiteral("Historie přejmenování"));
   resize(800, 380);
@@ -38,16 +58,20 @@ HistoryWindow::HistoryWindow(QWidget* parent)
   problem_->setObjectName(QStringLiteral("Problem"));
   problem_->setWordWrap(true);
   problem_->hide();
-  // The lines line up as in a terminal.
-  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   passes_->setObjectName(QStringLiteral("Passes"));
-  passes_->setFont(fixed);
-  passes_->setAccessibleName(QStringLiteral("Průchody"));
+  passes_->setAccessibleName(QStringLiteral("Přepisy"));
+  passes_->setHorizontalHeaderLabels({QStringLiteral("Kdy"), QStringLiteral("Co"),
+                                      QStringLiteral("Přejmenováno"), QStringLiteral("Stav")});
+  SetUpTable(*passes_);
+  QHeaderView* header = passes_->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setSectionResizeMode(kWhat, QHeaderView::Stretch);
+  header->resizeSection(kWhen, passes_->fontMetrics().horizontalAdvance("0000-00-00 00:00:00 "));
   details_->setObjectName(QStringLiteral("Details"));
-  details_->setFont(fixed);
-  details_->setReadOnly(true);
-  details_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  details_->setAccessibleName(QStringLiteral("Odmítnutá a neúspěšná přejmenování"));
+  details_->setModel(details_model_);
+  details_->setAccessibleName(QStringLiteral("Přejmenování vybraného přepisu"));
+  SetUpTable(*details_);
+  details_->horizontalHeader()->setStretchLastSection(true);
   details_->hide();
 
   undo_->setObjectName(QStringLiteral("Vratit"));
@@ -67,7 +91,7 @@ HistoryWindow::HistoryWindow(QWidget* parent)
   layout->addWidget(details_, 2);
   layout->addWidget(buttons);
 
-  connect(passes_, &QListWidget::currentRowChanged, this, &HistoryWindow::SelectionChanged);
+  connect(passes_, &QTableWidget::currentCellChanged, this, &HistoryWindow::SelectionChanged);
   connect(undo_, &QPushButton::clicked, this, [this] {
     if (const JournalEntry* entry = SelectedEntry()) {
       Q_EMIT UndoRequested(QString::fromStdString(entry->header.id));
@@ -80,8 +104,19 @@ HistoryWindow::HistoryWindow(QWidget* parent)
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+// An undo is named by the time of the pass it took back.
+QString HistoryWindow::DescriptionOf(const JournalEntry& entry) const {
+  std::string undone;
+  for (const JournalEntry* other : history_.entries) {
+    if (other->header.id == entry.header.undoes && !entry.header.undoes.empty()) {
+      undone = "z " + LocalTimeText(other->header.time);
+    }
+  }
+  return QString::fromStdString(PassDescription(entry.header, undone));
+}
+
 void HistoryWindow::ShowHistory(const FileList& list) {
-  passes_->clear();
+  passes_->setRowCount(0);
   history_ = ReadFolderHistory(list);
   std::string problem;
   if (history_.blocked.problem != CommandProblem::kNone) {
@@ -95,8 +130,17 @@ void HistoryWindow::ShowHistory(const FileList& list) {
   }
   problem_->setText(QString::fromStdString(problem));
   problem_->setVisible(!problem.empty());
-  for (const JournalEntry* entry : history_.entries) passes_->addItem(LineOf(*entry));
-  if (!history_.entries.empty()) passes_->setCurrentRow(0);
+  passes_->setRowCount(static_cast<int>(history_.entries.size()));
+  for (int row = 0; row < passes_->rowCount(); ++row) {
+    const JournalEntry& entry = *history_.entries[static_cast<std::size_t>(row)];
+    passes_->setItem(row, kWhen, Cell(QString::fromStdString(LocalTimeText(entry.header.time))));
+    passes_->setItem(row, kWhat, Cell(DescriptionOf(entry)));
+    passes_->setItem(row, kRenamed, Cell(QString::fromStdString(RenamedCount(entry))));
+    passes_->setItem(row, kState, Cell(QString::fromStdString(PassState(entry))));
+  }
+  passes_->resizeColumnToContents(kRenamed);
+  passes_->resizeColumnToContents(kState);
+  if (!history_.entries.empty()) passes_->setCurrentCell(0, kWhen);
   SelectionChanged();
   passes_->setFocus();
 }
@@ -110,31 +154,30 @@ const JournalEntry* HistoryWindow::SelectedEntry() const {
 void HistoryWindow::SelectionChanged() {
   const JournalEntry* entry = SelectedEntry();
   undo_->setEnabled(entry != nullptr && !entry->undone && entry->planned > 0);
+  // Taking back an undo puts its pass's names back.
+  const bool redo = entry != nullptr && entry->header.command == JournalCommand::kUndo;
+  undo_->setText(redo ? QStringLiteral("Znovu provést") : QStringLiteral("Vrátit"));
   details_button_->setEnabled(entry != nullptr);
   ShowDetails();
 }
 
 void HistoryWindow::ShowDetails() {
-  if (!details_->isVisible()) return;
   const JournalEntry* entry = SelectedEntry();
-  if (entry == nullptr) {
-    details_->clear();
+  if (!details_->isVisible() || entry == nullptr) {
+    details_model_->SetJournal(nullptr);
     return;
   }
-  Journal journal;
+  auto journal = std::make_unique<Journal>();
   JournalProblem defect;
-  std::string text;
-  if (Journal::Read(entry->path, journal, defect) != JournalDefect::kNone) {
-    text = Sentence(ProblemText(defect));
-  } else {
-    const std::vector<Outcome> failures = journal.Failures();
-    if (failures.empty()) {
-      text = entry->finished ? "Žádné přejmenování nebylo odmítnuto ani neselhalo."
-                             : "Průchod nedoběhl do konce: co se nepovedlo, záznam neuvádí.";
-    }
-    for (const Outcome& failure : failures) AppendOutcomeLine(failure, false, text);
+  if (Journal::Read(entry->path, *journal, defect) != JournalDefect::kNone) {
+    details_model_->SetJournal(nullptr);
+    problem_->setText(QString::fromStdString(Sentence(ProblemText(defect))));
+    problem_->show();
+    return;
   }
-  details_->setPlainText(QString::fromStdString(text));
+  details_model_->SetJournal(std::move(journal));
+  details_->resizeColumnToContents(HistoryDetailsModel::kOldName);
+  details_->resizeColumnToContents(HistoryDetailsModel::kNewName);
 }
 
 }  // namespace tramsel

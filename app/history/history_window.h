@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Historie přejmenování": the journaled passes of the listed folder, newest
-// first, each in the line of tramsel-cli --history; what the selected pass
-// was refused, with the reasons, on request; and "Vrátit" for a pass that is
-// not taken back yet. The undo itself is the form's: the window only asks
-// for it.
+// first, in a table in the window's words (when, what by the form's fields,
+// how many renamed, its state); on request every rename of the selected
+// pass and what became of it; and "Vrátit" for a pass that is not taken
+// back yet ("Znovu provést" on an undo's row, whose undo redoes the pass).
+// The undo itself is the form's: the window only asks for it.
 #pragma once
 
 #include <QDialog>
@@ -14,18 +15,21 @@
 #include "rename/journal.h"
 
 class QLabel;
-class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
+class QTableView;
+class QTableWidget;
 
 namespace tramsel {
 
 class FileList;
+class HistoryDetailsModel;
 
 class HistoryWindow : public QDialog {
   Q_OBJECT
 
  public:
+  enum Column { kWhen, kWhat, kRenamed, kState, kColumns };
+
   explicit HistoryWindow(QWidget* parent = nullptr);
 
   // Reads the folder's history again and shows it.
@@ -34,18 +38,20 @@ class HistoryWindow : public QDialog {
   const JournalEntry* SelectedEntry() const;
 
  Q_SIGNALS:
-  // The user chose "Vrátit" for the pass with this id.
+  // The user chose "Vrátit" (or "Znovu provést") for the pass with this id.
   void UndoRequested(const QString& id);
 
  private:
   void SelectionChanged();
   void ShowDetails();
+  QString DescriptionOf(const JournalEntry& entry) const;
 
   QLabel* problem_;
-  QListWidget* passes_;
+  QTableWidget* passes_;
   QPushButton* undo_;
   QPushButton* details_button_;
-  QPlainTextEdit* details_;
+  QTableView* details_;
+  HistoryDetailsModel* details_model_;
   FolderHistory history_;
 };
 

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "internal/journal_writer.h"
 #include "rename/command.h"
 #include "rename/journal.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "internal/journal_blocks.h"
+#include "internal/journal_writer.h"
 #include "internal/rename_walk.h"
 #include "internal/tuning.h"
 #include "internal/worker_thread.h"

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "internal/journal_records.h"
+#include "internal/journal_shelf.h"
+#include "internal/journal_writer.h"
 #include "rename/file_list.h"
 #include "rename/journal.h"
 #include "support/test_support.h"
@@ -1088,9 +1090,9 @@ TEST_F(CliUndoTest, PassThatStillRunsIsNotTakenBack) {
   MakeFiles({"a.txt"});
   JournalHeader header;
   header.directory = T(fs::current_path().string());
-  ASSERT_FALSE(CurrentDirectoryIdentity(header.directory_identity));
-  std::unique_ptr<JournalWriter> running;
-  ASSERT_TRUE(JournalWriter::Open(header, running).ok());
+  ASSERT_FALSE(internal::CurrentDirectoryIdentity(header.directory_identity));
+  std::unique_ptr<internal::JournalWriter> running;
+  ASSERT_TRUE(internal::JournalWriter::Open(header, running).ok());
   const Text a = T("a.txt"), renamed = T("Xa.txt");
   FileList list;  // the one file, as a pass lists it
   ASSERT_EQ(list.Create(), ReadResult::kRead);

@@ -22,6 +22,8 @@
 
 #include "internal/journal_blocks.h"
 #include "internal/journal_records.h"
+#include "internal/journal_shelf.h"
+#include "internal/journal_writer.h"
 #include "internal/platform.h"
 #include "internal/rename_walk.h"
 #include "internal/text_file_system.h"
@@ -212,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 // part, made ready (on whatever thread the pass chose) from the names of
 // that part, and handed over before any of its renames. Its `fail_at`-th
 // block fails.
-class PartCheckingJournal final : public JournalWriter, public internal::BlockPreparer {
+class PartCheckingJournal final : public internal::JournalWriter, public internal::BlockPreparer {
  public:
   PartCheckingJournal(const std::vector<Text>& entries, const FaultyFileSystem& files, int fail_at)
       : entries_(entries), files_(files), fail_at_(fail_at) {}

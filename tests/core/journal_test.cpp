@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "internal/journal_records.h"
+#include "internal/journal_shelf.h"
 #include "internal/journal_store.h"
+#include "internal/journal_writer.h"
 #include "support/no_threads.h"
 #include "support/test_support.h"
 
@@ -46,8 +48,9 @@ class JournalTest : public TempDirTest {
   // A finished journal of `renames`; its path.
   Text Write(const JournalHeader& header, const std::vector<JournalRecord>& renames,
              bool stopped = false) {
-    std::unique_ptr<JournalWriter> writer;
-    const JournalWriter::OpenResult opened = JournalWriter::Open(header, writer);
+    std::unique_ptr<internal::JournalWriter> writer;
+    const internal::JournalWriter::OpenResult opened =
+        internal::JournalWriter::Open(header, writer);
     EXPECT_TRUE(opened.ok()) << opened.code.message();
     if (!opened.ok()) return {};
     std::vector<PlannedRename> block;
@@ -90,8 +93,8 @@ TEST_F(JournalTest, KeepsNamesGivenAsBytesByteForByte) {
     old_names.push_back(ToNative(T(name)));
     new_names.push_back(ToNative(T(name + "~")));
   }
-  std::unique_ptr<JournalWriter> writer;
-  ASSERT_TRUE(JournalWriter::Open(PassHeader(), writer).ok());
+  std::unique_ptr<internal::JournalWriter> writer;
+  ASSERT_TRUE(internal::JournalWriter::Open(PassHeader(), writer).ok());
   std::vector<PlannedRename> block;
   for (std::size_t i = 0; i < names.size(); ++i) {
     block.push_back({old_names[i], new_names[i], {7, 2000 + i}});
@@ -161,15 +164,15 @@ TEST_F(JournalTest, KeepsEveryNameByteForByteAndHowThePassEnded) {
   Write(by_date, {{T("a.jpg"), T("Name1.jpg"), {1, 2}}});
   Write(undo, {{T("A B.jpg"), T("a b.jpg"), {7, 1001}}});
   JournalShelf shelf;
-  ASSERT_FALSE(ReadJournalFolder(shelf));
+  ASSERT_FALSE(internal::ReadJournalFolder(shelf));
   EXPECT_TRUE(shelf.problems.empty());
   ASSERT_EQ(shelf.entries.size(), 3u);  // newest first
   EXPECT_EQ(shelf.entries[0].header.command, JournalCommand::kUndo);
   EXPECT_EQ(shelf.entries[0].header.undoes, entry.header.id);
   EXPECT_EQ(shelf.entries[1].header.NameS, T("Name"));
   EXPECT_EQ(shelf.entries[2].planned, renames.size());
-  EXPECT_EQ(EntriesOf(shelf, {7, 99}, T("/x")).size(), 1u);
-  EXPECT_EQ(EntriesOf(shelf, {7, 98}, T("/d")).size(), 2u);
+  EXPECT_EQ(internal::EntriesOf(shelf, {7, 99}, T("/x")).size(), 1u);
+  EXPECT_EQ(internal::EntriesOf(shelf, {7, 98}, T("/d")).size(), 2u);
 
   // Marks: the pass is undone once all five are back, not before, and no
   // longer once one is out again.
@@ -187,7 +190,7 @@ TEST_F(JournalTest, KeepsEveryNameByteForByteAndHowThePassEnded) {
   for (const Mark& mark : marks) {
     ASSERT_EQ(Journal::Read(path, journal, problem), JournalDefect::kNone) << problem.line;
     ASSERT_FALSE(MarkRecords(journal, undo_id, mark.back, mark.out));
-    ASSERT_FALSE(ReadJournalFolder(shelf));
+    ASSERT_FALSE(internal::ReadJournalFolder(shelf));
     EXPECT_EQ(shelf.entries[2].undone, mark.undone);
     EXPECT_EQ(shelf.entries[2].back, mark.back_count);
     ASSERT_EQ(Journal::Read(path, journal, problem), JournalDefect::kNone) << problem.line;
@@ -224,7 +227,7 @@ TEST(EntriesOf, SameDirectoryByIdentityOrRenumberedDeviceNotAReplacement) {
     shelf.entries.resize(1);
     shelf.entries[0].header.directory = T(row.recorded_path);
     shelf.entries[0].header.directory_identity = row.recorded;
-    EXPECT_EQ(EntriesOf(shelf, row.now, T("/d")).size(), row.found ? 1u : 0u);
+    EXPECT_EQ(internal::EntriesOf(shelf, row.now, T("/d")).size(), row.found ? 1u : 0u);
   }
 }
 
@@ -246,8 +249,8 @@ TEST_F(JournalTest, KeepsTheRefusedRenamesWithTheirReasons) {
       failed("g.jpg", T("h.jpg"), Refusal::kStickyDirectory,
              std::make_error_code(std::errc::operation_not_permitted)),
   };
-  std::unique_ptr<JournalWriter> writer;
-  ASSERT_TRUE(JournalWriter::Open(PassHeader(), writer).ok());
+  std::unique_ptr<internal::JournalWriter> writer;
+  ASSERT_TRUE(internal::JournalWriter::Open(PassHeader(), writer).ok());
   const Text old_name = T("a.jpg"), new_name = T("b.jpg");
   ASSERT_TRUE(writer->Record({{{}, {}, {7, 1}, &old_name, &new_name}}));
   ASSERT_FALSE(writer->Finish({7, 7, 0, failures.size(), false}, failures));
@@ -316,8 +319,9 @@ TEST_F(JournalTest, NeverInTheDirectoryBeingRenamed) {
   JournalHeader header = PassHeader();
   ASSERT_FALSE(
       internal::DirectoryIdentity(T(JournalFolderPath().string()), header.directory_identity));
-  std::unique_ptr<JournalWriter> writer;
-  EXPECT_EQ(JournalWriter::Open(header, writer).problem, JournalWriter::Problem::kInsideDirectory);
+  std::unique_ptr<internal::JournalWriter> writer;
+  EXPECT_EQ(internal::JournalWriter::Open(header, writer).problem,
+            internal::JournalWriter::Problem::kInsideDirectory);
   EXPECT_EQ(writer, nullptr);
   EXPECT_TRUE(fs::is_empty(JournalFolderPath()));
 }
@@ -332,8 +336,8 @@ TEST_F(JournalTest, IsWholeWithItsSyncsOnAThreadOrWithout) {
     SCOPED_TRACE(threads);
     std::optional<testing::NoThreads> no_threads;
     if (!threads) no_threads.emplace();
-    std::unique_ptr<JournalWriter> writer;
-    ASSERT_TRUE(JournalWriter::Open(PassHeader(), writer).ok());
+    std::unique_ptr<internal::JournalWriter> writer;
+    ASSERT_TRUE(internal::JournalWriter::Open(PassHeader(), writer).ok());
     ASSERT_TRUE(writer->Record({{{}, {}, {7, 1}, &a, &b}}));
     // Long enough for a sync to come due, and on a thread to be made.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
@@ -350,8 +354,8 @@ TEST_F(JournalTest, IsWholeWithItsSyncsOnAThreadOrWithout) {
 }
 
 TEST_F(JournalTest, PassWithoutRenamesLeavesNoJournal) {
-  std::unique_ptr<JournalWriter> writer;
-  ASSERT_TRUE(JournalWriter::Open(PassHeader(), writer).ok());
+  std::unique_ptr<internal::JournalWriter> writer;
+  ASSERT_TRUE(internal::JournalWriter::Open(PassHeader(), writer).ok());
   EXPECT_EQ(JournalFiles().size(), 1u);
   EXPECT_FALSE(writer->Finish({3, 3, 0, 0, false}));
   EXPECT_TRUE(JournalFiles().empty());
@@ -364,7 +368,7 @@ TEST_F(JournalTest, KeepsTheNewestHundred) {
   const std::vector<fs::path> files = JournalFiles();
   ASSERT_EQ(files.size(), kJournalsKept);
   JournalShelf shelf;
-  ASSERT_FALSE(ReadJournalFolder(shelf));
+  ASSERT_FALSE(internal::ReadJournalFolder(shelf));
   ASSERT_EQ(shelf.entries.size(), kJournalsKept);
   Journal oldest;
   JournalProblem problem;
@@ -413,8 +417,8 @@ TEST_F(JournalTest, KeepsTheNewestHundredOfEachDirectoryWithTheirUndos) {
 // A journal that a running pass holds is never removed, however many
 // passes come after it and whatever the journals weigh.
 TEST_F(JournalTest, JournalOfARunningPassIsNeverPruned) {
-  std::unique_ptr<JournalWriter> running;
-  ASSERT_TRUE(JournalWriter::Open(PassHeader(), running).ok());
+  std::unique_ptr<internal::JournalWriter> running;
+  ASSERT_TRUE(internal::JournalWriter::Open(PassHeader(), running).ok());
   const Text a = T("a");
   const Text b = T("b");
   ASSERT_TRUE(running->Record({{{}, {}, {7, 1}, &a, &b}}));
@@ -436,8 +440,8 @@ TEST_F(JournalTest, JournalOfARunningPassIsNeverPruned) {
 // A running pass writes at its own place in its journal: a mark added
 // meanwhile would be written over, so none is added until the pass ends.
 TEST_F(JournalTest, RunningPassIsKnownAndItsJournalIsNotMarked) {
-  std::unique_ptr<JournalWriter> running;
-  ASSERT_TRUE(JournalWriter::Open(PassHeader(), running).ok());
+  std::unique_ptr<internal::JournalWriter> running;
+  ASSERT_TRUE(internal::JournalWriter::Open(PassHeader(), running).ok());
   const Text a = T("a"), b = T("b"), c = T("c"), d = T("d");
   ASSERT_TRUE(running->Record({{{}, {}, {7, 1}, &a, &b}, {{}, {}, {7, 2}, &c, &d}}));
   const std::string undo_id = "0123abcd";
@@ -447,7 +451,7 @@ TEST_F(JournalTest, RunningPassIsKnownAndItsJournalIsNotMarked) {
       ASSERT_FALSE(running->Finish({2, 2, 2, 0, false}));
     }
     JournalShelf shelf;
-    ASSERT_FALSE(ReadJournalFolder(shelf));
+    ASSERT_FALSE(internal::ReadJournalFolder(shelf));
     ASSERT_EQ(shelf.entries.size(), 1u);
     EXPECT_EQ(shelf.entries[0].running, !ended);
     Journal journal;
@@ -530,7 +534,7 @@ TEST_F(JournalTest, DamagedJournalsAreReportedNotFollowed) {
     EXPECT_EQ(problem.line, row.line);
     EXPECT_EQ(journal.RecordCount(), 0u);
     JournalShelf shelf;
-    ASSERT_FALSE(ReadJournalFolder(shelf));
+    ASSERT_FALSE(internal::ReadJournalFolder(shelf));
     EXPECT_TRUE(shelf.entries.empty());
     ASSERT_EQ(shelf.problems.size(), 1u);
     EXPECT_EQ(shelf.problems[0].defect, JournalDefect::kDamaged);
@@ -616,7 +620,7 @@ TEST_F(JournalTest, MarksReadFromTheEndsAsFromTheWholeFile) {
     Overwrite(ToUtf8(path), bytes);
     EXPECT_EQ(Journal::Read(path, journal, problem), row.defect);
     JournalShelf shelf;
-    ASSERT_FALSE(ReadJournalFolder(shelf));
+    ASSERT_FALSE(internal::ReadJournalFolder(shelf));
     if (row.defect != JournalDefect::kNone) {
       EXPECT_TRUE(shelf.entries.empty());
       ASSERT_EQ(shelf.problems.size(), 1u);

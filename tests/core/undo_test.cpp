@@ -15,6 +15,8 @@
 
 #include "internal/command_steps.h"
 #include "internal/journal_records.h"
+#include "internal/journal_shelf.h"
+#include "internal/journal_writer.h"
 #include "rename/file_list.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
@@ -38,8 +40,8 @@ class UndoTest : public testing::TempDirTest {
   Text Pass(ControlValues controls, std::size_t stop_after = 0) {
     FileList list;
     EXPECT_EQ(list.Create(), ReadResult::kRead);
-    std::unique_ptr<JournalWriter> writer;
-    EXPECT_TRUE(JournalWriter::Open(Header(list), writer).ok());
+    std::unique_ptr<internal::JournalWriter> writer;
+    EXPECT_TRUE(internal::JournalWriter::Open(Header(list), writer).ok());
     PassHooks hooks;
     hooks.identities = &list.Identities();
     hooks.journal = writer.get();
@@ -69,7 +71,7 @@ class UndoTest : public testing::TempDirTest {
   JournalHeader Header(const FileList& list) const {
     JournalHeader header;
     header.directory = list.Directory();
-    EXPECT_FALSE(CurrentDirectoryIdentity(header.directory_identity));
+    EXPECT_FALSE(internal::CurrentDirectoryIdentity(header.directory_identity));
     return header;
   }
 
@@ -167,11 +169,11 @@ TEST_F(UndoTest, RenameByDateComesBack) {
   const std::map<Text, std::string> before = Contents();
   FileList list;
   ASSERT_EQ(list.Create(), ReadResult::kRead);
-  std::unique_ptr<JournalWriter> writer;
+  std::unique_ptr<internal::JournalWriter> writer;
   JournalHeader header = Header(list);
   header.command = JournalCommand::kRenameByDate;
   header.NameS = T("Name");
-  ASSERT_TRUE(JournalWriter::Open(header, writer).ok());
+  ASSERT_TRUE(internal::JournalWriter::Open(header, writer).ok());
   PassHooks hooks;
   hooks.identities = &list.Identities();
   hooks.journal = writer.get();
@@ -221,8 +223,8 @@ TEST_F(UndoTest, StoppedPassAskedOnlyTheRecordsItReached) {
     for (const char* name : {"a_x", "b", "c"}) MakeFile(T(name));
     FileList list;
     ASSERT_EQ(list.Create(), ReadResult::kRead);
-    std::unique_ptr<JournalWriter> writer;
-    ASSERT_TRUE(JournalWriter::Open(Header(list), writer).ok());
+    std::unique_ptr<internal::JournalWriter> writer;
+    ASSERT_TRUE(internal::JournalWriter::Open(Header(list), writer).ok());
     ControlValues controls;
     controls.CoNahradit = T(row.replaced);
     controls.CimNahradit = row.with;
@@ -252,9 +254,9 @@ TEST_F(UndoTest, StoppedPassAskedOnlyTheRecordsItReached) {
     EXPECT_EQ(undone.outcomes[0].old_name, T("B"));
     EXPECT_EQ(undone.outcomes[0].kind, OutcomeKind::kRenamed);
     JournalShelf shelf;
-    ASSERT_FALSE(ReadJournalFolder(shelf));
+    ASSERT_FALSE(internal::ReadJournalFolder(shelf));
     ASSERT_FALSE(internal::MarkTakenBack(shelf, journal, undone, ""));
-    ASSERT_FALSE(ReadJournalFolder(shelf));
+    ASSERT_FALSE(internal::ReadJournalFolder(shelf));
     ASSERT_FALSE(shelf.entries.empty());
     EXPECT_EQ(shelf.entries[0].Asked(), 1u);  // newest first
     EXPECT_TRUE(shelf.entries[0].undone);
@@ -318,7 +320,7 @@ TEST_F(UndoTest, LeavesAloneWhatIsNotItsOwnAndSaysWhy) {
 
 // The crash rule: a block is written before any of its renames is asked.
 TEST_F(UndoTest, EachBlockIsRecordedBeforeItsRenamesAndAFailedOneStopsThePass) {
-  class CheckingJournal final : public JournalWriter {
+  class CheckingJournal final : public internal::JournalWriter {
    public:
     bool Record(const std::vector<internal::PlannedRename>& block) override {
       for (const internal::PlannedRename& planned : block) {

@@ -30,11 +30,13 @@ fail() {
   exit 1
 }
 
-# Ctrl+Z with the focus on "Přepiš názvy" (two Tabs on from "Čím nahradit:")
-# asks first; Enter presses "Vrátit", and DIR holds exactly NAMES again.
+# Ctrl+Z asks first; Enter presses "Vrátit", and DIR holds exactly NAMES
+# again. KEYS, when given, move the focus first (Tab Tab: from "Čím
+# nahradit:" on to "Přepiš názvy"); without them Ctrl+Z goes to the field the
+# pass was started from, which the pass emptied.
 undo_with_ctrl_z() {
   local dir=$1 names=$2 question
-  xdotool key --delay 80 Tab Tab
+  if (($# > 2)); then xdotool key --delay 80 "${@:3}"; fi
   xdotool key ctrl+z
   question=$(x_session_find_window '^Tramsel$') || fail "Ctrl+Z asked nothing"
   x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $question ]" ||
@@ -124,7 +126,8 @@ x_session_wait 100 sh -c "[ \"\$(cd '$files' && LC_ALL=C ls -1)\" = '$expected' 
 [[ "$(cat "$files/My Holiday Photo.png")" == my_holiday_photo.jpg ]] || fail "content moved wrongly"
 [[ "$(cat "$files/Readme")" == README ]] || fail "content moved wrongly"
 
-# Every file has its old name again.
+# Every file has its old name again: Ctrl+Z right after Enter, still in the
+# field, takes the pass back.
 undo_with_ctrl_z "$files" $'README\nbeach_day.JPG\nmy_holiday_photo.jpg\nnotes.txt'
 for name in README beach_day.JPG my_holiday_photo.jpg notes.txt; do
   [[ "$(cat "$files/$name")" == "$name" ]] || fail "after Ctrl+Z: $name holds $(cat "$files/$name")"
@@ -180,7 +183,7 @@ sleep 0.3
 boxes=$({ xdotool search --onlyvisible --name '^Tramsel$' 2>/dev/null || true; } | wc -l)
 ((boxes == 0)) || fail "a box came after the pass"
 # Ctrl+Z takes this pass back too, the preview still open.
-undo_with_ctrl_z "$conflict" $'a 1.txt\na_1.txt\nb_2.txt'
+undo_with_ctrl_z "$conflict" $'a 1.txt\na_1.txt\nb_2.txt' Tab Tab
 [[ "$(cat "$conflict/b_2.txt")" == b_2.txt ]] || fail "after Ctrl+Z: b_2.txt holds $(cat "$conflict/b_2.txt")"
 # Esc in the preview closes it; the window stays.
 xdotool windowactivate --sync "$preview"

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "internal/journal_shelf.h"
+#include "internal/journal_writer.h"
 #include "internal/platform.h"
 #include "rename/controls.h"
 #include "rename/file_list.h"
@@ -184,9 +186,9 @@ class TrackingTest : public testing::TempDirTest {
       header.directory = list.Directory();
       header.NameS = NameS;
     }
-    EXPECT_FALSE(CurrentDirectoryIdentity(header.directory_identity));
-    std::unique_ptr<JournalWriter> journal;
-    EXPECT_TRUE(JournalWriter::Open(header, journal).ok());
+    EXPECT_FALSE(internal::CurrentDirectoryIdentity(header.directory_identity));
+    std::unique_ptr<internal::JournalWriter> journal;
+    EXPECT_TRUE(internal::JournalWriter::Open(header, journal).ok());
     PassHooks hooks;
     hooks.identities = &list.Identities();
     hooks.journal = journal.get();
@@ -220,7 +222,7 @@ class TrackingTest : public testing::TempDirTest {
 
   // The undo brings back the directory as it was before, names and
   // contents; the undo of that undo brings back the pass's result.
-  void CheckUndo(const Record& run, JournalWriter& journal, std::size_t total) {
+  void CheckUndo(const Record& run, internal::JournalWriter& journal, std::size_t total) {
     PassTally tally{run.outcomes.size(), total, 0, 0, false};
     for (const Outcome& outcome : run.outcomes) {
       tally.renamed += outcome.kind == OutcomeKind::kRenamed;
@@ -242,8 +244,8 @@ class TrackingTest : public testing::TempDirTest {
       header.directory = pass.Entry().header.directory;
       header.directory_identity = pass.Entry().header.directory_identity;
       header.undoes = pass.Entry().header.id;
-      std::unique_ptr<JournalWriter> undo_journal;
-      ASSERT_TRUE(JournalWriter::Open(header, undo_journal).ok());
+      std::unique_ptr<internal::JournalWriter> undo_journal;
+      ASSERT_TRUE(internal::JournalWriter::Open(header, undo_journal).ok());
       PassHooks hooks;
       hooks.journal = undo_journal.get();
       DiskFileSystem disk;

@@ -4,11 +4,11 @@
 // real temporary directories whose files carry their own names as content,
 // with passes made by the window and by the real tramsel-cli.
 #include <QAction>
-#include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTableView>
+#include <QTableWidget>
 #include <utility>
 
 #include "file_list_box.h"
@@ -88,11 +88,25 @@ class TakenMeanwhile final : public tramsel::FileSystem {
   QStringList paths_;
 };
 
+// The rows of a table, the cells from `first` on joined by " | "; each cut
+// cell's tooltip holds it whole.
+QStringList Rows(const QAbstractItemModel& model, int first = 0) {
+  QStringList rows;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    QStringList cells;
+    for (int column = first; column < model.columnCount(); ++column) {
+      const QModelIndex index = model.index(row, column);
+      cells.append(index.data().toString());
+      if (index.data(Qt::ToolTipRole) != index.data()) cells.last() += " (no tooltip)";
+    }
+    rows.append(cells.join(" | "));
+  }
+  return rows;
+}
+
+// What, how many renamed, the state: the time is the clock's.
 QStringList HistoryLines(const tramsel::HistoryWindow& history) {
-  QStringList lines;
-  const auto* passes = history.findChild<QListWidget*>(QStringLiteral("Passes"));
-  for (int row = 0; row < passes->count(); ++row) lines.append(passes->item(row)->text());
-  return lines;
+  return Rows(*history.findChild<QTableWidget*>(QStringLiteral("Passes"))->model(), 1);
 }
 
 }  // namespace
@@ -166,12 +180,11 @@ void HistoryTest::ctrlZOnTheButtonTakesBackTheWindowsPass() {
   QCOMPARE(history->windowTitle(), QString("Historie přejmenování"));
   const QStringList lines = HistoryLines(*history);
   QCOMPARE(lines.size(), 2);
-  QVERIFY2(lines[0].contains(QRegularExpression("  tramsel-cli --undo --id [0-9a-f]{8}  "
-                                                "vráceno zpět: 2, nelze vrátit: 0, "
-                                                "průchod nepřejmenoval: 0$")),
+  // The undo, named by the time of the pass it took back.
+  QVERIFY2(lines[0].contains(QRegularExpression(
+               "^Vrácení přepisu z \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\| 2 \\| hotovo$")),
            qPrintable(lines[0]));
-  QVERIFY2(lines[1].endsWith("--swap-ext txt --to dat  přejmenováno: 2, vráceno"),
-           qPrintable(lines[1]));
+  QCOMPARE(lines[1], QString("Přepiš příponu „txt“ → „dat“, Filtr „*.txt“ | 2 | vráceno"));
   // Without a window manager the offscreen platform does not activate it:
   // the key goes where it would in the active history.
   QCOMPARE(history->focusWidget()->objectName(), QString("Passes"));
@@ -434,21 +447,25 @@ void HistoryTest::historyShowsRefusedNamesAndTakesBackTheChosenPass() {
   form.OpenHistory();
   tramsel::HistoryWindow& history = *form.History();
   QStringList lines = HistoryLines(history);
-  QCOMPARE(lines.size(), 2);  // the pass that renamed nothing left no record
-  QVERIFY2(lines[0].endsWith("tramsel-cli --insert X  přejmenováno: 3"), qPrintable(lines[0]));
-  QVERIFY2(lines[1].endsWith("tramsel-cli --replace _ --with ' '  přejmenováno: 1, selhalo: 1"),
-           qPrintable(lines[1]));
+  // The pass that renamed nothing left no record; each in the form's words.
+  QCOMPARE(lines, QStringList({"Přidat znaky „X“ před znak číslo „1“ | 3 | hotovo",
+                               "Co nahradit „_“ → „ “ | 1, odmítnuto: 1 | hotovo"}));
+  auto* passes = history.findChild<QTableWidget*>("Passes");
+  QCOMPARE(passes->horizontalHeaderItem(tramsel::HistoryWindow::kWhat)->text(), QString("Co"));
 
-  auto* passes = history.findChild<QListWidget*>("Passes");
-  auto* details = history.findChild<QPlainTextEdit*>("Details");
+  auto* details = history.findChild<QTableView*>("Details");
   auto* show_details = history.findChild<QPushButton*>("Podrobnosti");
   QVERIFY(!details->isVisible());
   show_details->click();
   QVERIFY(details->isVisible());
-  QCOMPARE(details->toPlainText(), QString("Žádné přejmenování nebylo odmítnuto ani neselhalo."));
-  passes->setCurrentRow(1);
-  QCOMPARE(details->toPlainText(),
-           QString("a_b.txt -> a b.txt  [selhalo: soubor s tímto názvem už existuje]\n"));
+  // Every rename of the pass and what became of it, the refused one too.
+  QCOMPARE(Rows(*details->model()),
+           QStringList({"a b.txt | Xa b.txt | přejmenováno", "a_b.txt | Xa_b.txt | přejmenováno",
+                        "c d.txt | Xc d.txt | přejmenováno"}));
+  passes->setCurrentCell(1, 0);
+  QCOMPARE(Rows(*details->model()),
+           QStringList({"a_b.txt | a b.txt | selhalo: soubor s tímto názvem už existuje",
+                        "c_d.txt | c d.txt | přejmenováno"}));
 
   // The older pass, chosen: its renamed file was renamed again since, so
   // an undo would leave it, and says why.
@@ -464,7 +481,7 @@ void HistoryTest::historyShowsRefusedNamesAndTakesBackTheChosenPass() {
 
   // The newest, chosen: every file back as the CLI's pass found it, and the
   // history shows it so.
-  passes->setCurrentRow(0);
+  passes->setCurrentCell(0, 0);
   {
     MessageBoxAnswerer answerer(Qt::Key_Return);
     history.findChild<QPushButton*>("Vratit")->click();
@@ -475,10 +492,25 @@ void HistoryTest::historyShowsRefusedNamesAndTakesBackTheChosenPass() {
   QCOMPARE(fixture.Content("a_b.txt"), QString("a_b.txt"));
   lines = HistoryLines(history);
   QCOMPARE(lines.size(), 3);
-  QVERIFY2(lines[1].endsWith("tramsel-cli --insert X  přejmenováno: 3, vráceno"),
-           qPrintable(lines[1]));
-  passes->setCurrentRow(1);
+  QVERIFY2(lines[0].startsWith("Vrácení přepisu z 20") && lines[0].endsWith(" | 3 | hotovo"),
+           qPrintable(lines[0]));
+  QCOMPARE(lines[1], QString("Přidat znaky „X“ před znak číslo „1“ | 3 | vráceno"));
+  QCOMPARE(Rows(*details->model()), QStringList({"Xc d.txt | c d.txt | přejmenováno zpět",
+                                                 "Xa_b.txt | a_b.txt | přejmenováno zpět",
+                                                 "Xa b.txt | a b.txt | přejmenováno zpět"}));
+  // The undo's own row offers to do the pass again.
+  auto* undo = history.findChild<QPushButton*>("Vratit");
+  QCOMPARE(undo->text(), QString("Znovu provést"));
+  QVERIFY(undo->isEnabled());
+  passes->setCurrentCell(1, 0);
+  QCOMPARE(undo->text(), QString("Vrátit"));
   QVERIFY(!history.findChild<QPushButton*>("Vratit")->isEnabled());
+  passes->setCurrentCell(0, 0);
+  {
+    MessageBoxAnswerer answerer(Qt::Key_Return);
+    undo->click();
+  }
+  QCOMPARE(fixture.Names(), QStringList({"Xa b.txt", "Xa_b.txt", "Xc d.txt"}));
 }
 
 QTEST_MAIN(HistoryTest)

@@ -13,6 +13,7 @@
 
 #include "file_list_box.h"
 #include "form_fixture.h"
+#include "internal/journal_shelf.h"
 #include "long_work.h"
 #include "qt_text.h"
 #include "rename/file_system.h"
@@ -39,11 +40,11 @@ namespace {
 // The journals of the listed directory, newest first.
 std::vector<tramsel::JournalEntry> JournalsHere(tramsel::JournalShelf& shelf) {
   tramsel::FileIdentity here;
-  if (tramsel::CurrentDirectoryIdentity(here)) return {};
-  if (tramsel::ReadJournalFolder(shelf)) return {};
+  if (tramsel::internal::CurrentDirectoryIdentity(here)) return {};
+  if (tramsel::internal::ReadJournalFolder(shelf)) return {};
   std::vector<tramsel::JournalEntry> entries;
   for (const tramsel::JournalEntry* entry :
-       tramsel::EntriesOf(shelf, here, tramsel::FromQString(QDir::currentPath()))) {
+       tramsel::internal::EntriesOf(shelf, here, tramsel::FromQString(QDir::currentPath()))) {
     entries.push_back(*entry);
   }
   return entries;

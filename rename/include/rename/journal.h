@@ -78,58 +78,6 @@ inline constexpr std::size_t kJournalsKept = 100;
 // never the newest pass of a directory.
 inline constexpr std::uint64_t kJournalBytesKept = std::uint64_t{1} << 30;
 
-// Where a pass hands each block of its planned renames before it asks the
-// file system for any of them. Its blocks' lines can be made away from the
-// renaming thread: Open makes one that does (internal/journal_blocks.h).
-class JournalWriter {
- public:
-  enum class Problem {
-    kNone,
-    kFolder,           // the journal folder cannot be made or used; path: folder
-    kInsideDirectory,  // the folder is the directory being renamed
-    kWrite,            // the file cannot be made or written; path: file
-  };
-  struct OpenResult {
-    Problem problem = Problem::kNone;
-    std::error_code code;
-    Text path;
-    bool ok() const { return problem == Problem::kNone; }
-  };
-
-  // Makes the journal file and writes the header (id and time are filled
-  // in); then prunes the journal folder (to kJournalsKept and
-  // kJournalBytesKept).
-  static OpenResult Open(JournalHeader header, std::unique_ptr<JournalWriter>& writer);
-  virtual ~JournalWriter();
-
-  // False when the block could not be recorded: none of its renames may be
-  // asked for then.
-  virtual bool Record(const std::vector<internal::PlannedRename>& block);
-  // Writes how the pass ended, with the renames that were refused or failed
-  // (each kFailed, for the history to name), and puts the file on disk. A
-  // journal that recorded no rename is removed: there is nothing to take
-  // back.
-  std::error_code Finish(const PassTally& tally, const std::vector<Outcome>& failures = {});
-
-  const JournalHeader& Header() const { return header_; }
-  const Text& Path() const { return path_; }
-  std::size_t Recorded() const { return recorded_; }
-  // Why the last Record failed.
-  std::error_code LastError() const { return error_; }
-
- protected:
-  JournalWriter();
-  bool WriteLines(std::string_view lines, std::size_t records);
-
- private:
-  struct State;
-  JournalHeader header_;
-  Text path_;
-  std::size_t recorded_ = 0;
-  std::error_code error_;
-  std::unique_ptr<State> state_;
-};
-
 // --- Reading ----------------------------------------------------------------
 
 // One journal file as the history shows it.
@@ -183,6 +131,8 @@ class Journal {
   const JournalEntry& Entry() const { return entry_; }
   std::size_t RecordCount() const { return record_lines_.size(); }
   JournalRecord RecordAt(std::size_t index) const;
+  // Whether record `index` is back: an undo took it back or found it home.
+  bool IsBack(std::size_t index) const;
   // The renames the command said were refused or failed, in its order;
   // each kFailed with its refusal and the system's error.
   std::vector<Outcome> Failures() const;
@@ -207,19 +157,6 @@ struct JournalShelf {
   std::vector<JournalEntry> entries;  // newest first
   std::vector<JournalProblem> problems;
 };
-
-// Every journal in the journal folder. Nothing is made or changed: where
-// there is no folder yet, there is no journal. An error when the folder is
-// refused or cannot be listed (shelf.folder names it when known).
-std::error_code ReadJournalFolder(JournalShelf& shelf);
-
-// The entries of one directory (its identity, its absolute path), newest
-// first.
-std::vector<const JournalEntry*> EntriesOf(const JournalShelf& shelf, const FileIdentity& directory,
-                                           const Text& path);
-
-// The identity of the current directory, as a journal's header holds it.
-std::error_code CurrentDirectoryIdentity(FileIdentity& identity);
 
 }  // namespace tramsel
 

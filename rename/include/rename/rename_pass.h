@@ -20,6 +20,10 @@
 
 namespace tramsel {
 
+namespace internal {
+class JournalWriter;
+}
+
 // Called after each entry with the number handled so far and the total.
 using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
@@ -34,7 +38,7 @@ struct PassHooks {
   // One identity per entry (FileList::Identities), for the journal.
   const std::vector<FileIdentity>* identities = nullptr;
   // Gets each block of planned renames before any of them is asked for.
-  JournalWriter* journal = nullptr;
+  internal::JournalWriter* journal = nullptr;
   // Once set (a signal handler may set it), the command stops after the
   // rename in flight.
   const std::atomic<bool>* stop = nullptr;

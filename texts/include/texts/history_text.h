@@ -22,8 +22,11 @@ std::string LocalTimeText(std::int64_t seconds);
 // bytes), without the program's name and the directory.
 std::vector<std::string> CommandArguments(const JournalHeader& header);
 
-// Arguments as a shell would need them typed, for the terminal.
+// Arguments as the system's shell would need them typed, for the terminal:
+// a POSIX shell's single quotes, or cmd.exe's double quotes on Windows.
 std::string ShellWords(const std::vector<std::string>& arguments);
+std::string PosixShellWords(const std::vector<std::string>& arguments);
+std::string WindowsCommandWords(const std::vector<std::string>& arguments);
 
 // "3f9a1c2e  2026-12-21 01:02:03  tramsel-cli --insert X  přejmenováno: 12"
 std::string HistoryLine(const JournalEntry& entry);
