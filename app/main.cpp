@@ -9,12 +9,16 @@
 // Tramsel); nothing else reads the command line. Without it the window lists
 // the current directory, unless that is one nobody chose (folder/start_folder.h).
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Unit1.h"
 #include "qt_text.h"
@@ -24,6 +28,7 @@
 #include "rename/file_system.h"
 #include "rename/text.h"
 #include "rename/version.h"
+#include "screen_fit.h"
 #include "start_folder.h"
 #include "texts/command_text.h"
 #include "texts/version_text.h"
@@ -94,6 +99,19 @@ class Application final : public QApplication {
   }
 };
 
+std::unique_ptr<Application> StartApplication(int& argc, char** argv) {
+  QList<std::pair<QtMsgType, QString>> messages;
+  held_messages = &messages;
+  const QtMessageHandler previous_handler = qInstallMessageHandler(StartUpMessageHandler);
+  auto application = std::make_unique<Application>(argc, argv);
+  qInstallMessageHandler(previous_handler);
+  held_messages = nullptr;
+  for (const auto& [type, message] : messages) {
+    qt_message_output(type, QMessageLogContext(), message);
+  }
+  return application;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -109,15 +127,23 @@ int main(int argc, char* argv[]) {
       break;
   }
 
-  QList<std::pair<QtMsgType, QString>> messages;
-  held_messages = &messages;
-  const QtMessageHandler previous_handler = qInstallMessageHandler(StartUpMessageHandler);
-  Application application(argc, argv);
-  qInstallMessageHandler(previous_handler);
-  held_messages = nullptr;
-  for (const auto& [type, message] : messages) {
-    qt_message_output(type, QMessageLogContext(), message);
+  // Qt takes its own options out of argv: a second start needs them again.
+  const std::vector<char*> arguments(argv, argv + argc);
+  const int argument_count = argc;
+  std::unique_ptr<Application> started = StartApplication(argc, argv);
+  // Qt's scale can be set only before the application object exists.
+  if (const double scale = tramsel::ScaleToFit({TForm1::kClientWidth, TForm1::kClientHeight});
+      scale < 1) {
+    started.reset();
+    const double given = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                             ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                             : 1.0;
+    qputenv("QT_SCALE_FACTOR", QByteArray::number((given > 0 ? given : 1.0) * scale));
+    argc = argument_count;
+    std::copy(arguments.begin(), arguments.end(), argv);
+    started = StartApplication(argc, argv);
   }
+  Application& application = *started;
 
   // The name, not the display name: Qt would append a display name to every
   // window's caption.
@@ -131,7 +157,9 @@ int main(int argc, char* argv[]) {
   if (argc > 1 && std::strcmp(argv[1], "--") == 0) first = 2;
   const bool unknown_option = argc > first && argv[first][0] == '-' && first == 1;
   if (argc - first > 1 || unknown_option) {
-    if (unknown_option) std::fprintf(stderr, "tramsel: neznámá volba „%s“\n", argv[first]);
+    if (unknown_option) {
+      std::fprintf(stderr, "tramsel: neznámá volba %s\n", tramsel::Quoted(argv[first]).c_str());
+    }
     std::fprintf(stderr, "Použití: tramsel [ADRESÁŘ]\nNápovědu vypíše „tramsel --help“.\n");
     return kExitUsage;
   }

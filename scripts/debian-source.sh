@@ -17,7 +17,15 @@ debian_source_entry() {
   fi
   archive=$(apt-get indextargets --format '$(TARGET_OF) $(RELEASE) $(COMPONENT) $(REPO_URI)' |
             awk -v s="$suite" '$1 == "deb" && $2 == s && $3 == "main" { print $4; exit }')
-  archive=${archive:-http://deb.debian.org/debian/}
+  # An address of our own could be a mirror the host never trusted or
+  # cannot reach: only the host's own sources say where its packages came
+  # from.
+  if [[ -z $archive ]]; then
+    echo "$who: the host's package sources name no archive for $suite main" \
+         "(apt-get indextargets): add a deb-src entry for $suite main of the archive" \
+         "the host's packages come from, then run this again" >&2
+    return 1
+  fi
   echo "$who: adding a deb-src entry for $suite main from $archive" >&2
   "${sudo[@]}" tee /etc/apt/sources.list.d/tramsel-deb-src.sources >/dev/null <<EOT
 # Added by Tramsel's scripts (qt-windows, exiv2-windows): Qt and exiv2 for

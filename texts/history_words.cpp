@@ -3,14 +3,13 @@
 
 #include <vector>
 
+#include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
 
 namespace tramsel {
 
 namespace {
-
-std::string Quoted(const Text& text) { return "„" + EscapeForTerminal(text) + "“"; }
 
 void AddPart(std::string& out, const std::string& part) {
   if (!out.empty()) out += ", ";

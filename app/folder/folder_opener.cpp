@@ -14,7 +14,7 @@
 #include "folder_memory.h"
 #include "message_box.h"
 #include "qt_text.h"
-#include "texts/system_error_text.h"
+#include "texts/command_text.h"
 
 namespace tramsel {
 
@@ -37,10 +37,12 @@ void FolderOpener::Choose() {
 
 bool FolderOpener::Open(const QString& folder) {
   if (list_->Open(FromQString(QDir::toNativeSeparators(folder))) == ReadResult::kFailed) {
-    ShowMessage(window_, QMessageBox::Critical,
-                QStringLiteral("Složku „%1“ nelze otevřít: %2.")
-                    .arg(QDir::toNativeSeparators(folder),
-                         QString::fromStdString(SystemErrorText(list_->List().LastError()))));
+    // In the words of every directory that cannot be entered or listed.
+    const Text shown = FromQString(QDir::toNativeSeparators(folder));
+    const FileList& list = list_->List();
+    const std::string clause = list.ListingFailed() ? ListingText(shown, list.LastError())
+                                                    : DirectoryText(shown, list.LastError());
+    ShowMessage(window_, QMessageBox::Critical, QString::fromStdString(Sentence(clause)));
     return false;
   }
   RememberFolder(ToQString(list_->List().Directory()));

@@ -4,7 +4,6 @@
 #include <QBrush>
 #include <QColor>
 #include <exception>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "rename/file_list.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
+#include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
 
@@ -78,13 +78,8 @@ std::shared_ptr<const PreviewResult> ComputePreview(PreviewInput input,
   }
   if (end.interrupted) {
     auto failed = std::make_shared<PreviewResult>();
-    try {
-      std::rethrow_exception(end.interrupted);
-    } catch (const std::bad_alloc&) {
-      failed->error = QStringLiteral("Náhled nelze spočítat: nedostatek paměti.");
-    } catch (...) {
-      failed->error = QStringLiteral("Náhled nelze spočítat: vnitřní chyba.");
-    }
+    failed->error =
+        QString::fromStdString("Náhled nelze spočítat: " + FaultReason(end.interrupted) + ".");
     return failed;
   }
   if (end.stopped) return nullptr;

@@ -211,7 +211,14 @@ void PreviewWindow::PlaceBesideForm() {
   if (room < width()) resize(std::max(room, kNarrowest), height());
   const int x = right - frame >= width() || right >= left ? outer.right() + 1
                                                           : outer.left() - width() - frame;
-  move(x, outer.top());
+  // On the screen in any case, over the form rather than past an edge.
+  const int caption = outer.height() - form_->height() - frame / 2;
+  if (height() + caption + frame / 2 > area.height()) {
+    resize(width(), std::max(area.height() - caption - frame / 2, kNarrowest));
+  }
+  move(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width() - frame)),
+       std::clamp(outer.top(), area.top(),
+                  std::max(area.top(), area.bottom() + 1 - height() - caption - frame / 2)));
 }
 
 }  // namespace tramsel
