@@ -143,6 +143,14 @@ void RunUndoCommand(const FileList& list, const CommandRequest& request, FileSys
     const std::string mark_as =
         journal != nullptr ? journal->Header().id : std::string(kUndoWithoutJournal);
     UndoResult result = RunUndo(pass, files, undo_hooks, &newer, &mark_as);
+    if (result.hold_error) {
+      // Nothing was done: the undo's own journal recorded nothing, and goes.
+      FinishCommandJournal(journal.get(), UndoTally(result), {}, report);
+      report.ran = false;
+      Block(report, CommandProblem::kPassHeld, entry->path, result.hold_error);
+      report.blocked.id = entry->header.id;
+      return;
+    }
     report.end = result.end;
     FinishCommandJournal(journal.get(), UndoTally(result), UndoFailures(result), report);
     // Stopped or not, what came back is marked: the next undo of the pass

@@ -10,6 +10,8 @@
 
 #include "internal/journal_store.h"
 #include "internal/name_key_set.h"
+#include "internal/photo_reader.h"
+#include "internal/photo_time.h"
 #include "internal/platform.h"
 #include "internal/simulated_directory.h"
 #include "rename/file_list.h"
@@ -20,6 +22,16 @@ void FileSystem::LastWritesNative(const NativeNames& names, const std::vector<st
                                   std::vector<std::int32_t>& dates) {
   dates.resize(which.size());
   for (std::size_t k = 0; k < which.size(); ++k) dates[k] = LastWriteNative(names.Native(which[k]));
+}
+
+void FileSystem::FileDatesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
+                                 std::vector<FileDates>& dates) {
+  internal::ReadFileDates(names, which, dates);
+  for (std::size_t k = 0; k < which.size(); ++k) {
+    if (!dates[k].written.known()) {
+      dates[k].written = internal::FromDosDateTime(LastWriteNative(names.Native(which[k])));
+    }
+  }
 }
 
 RenameResult DiskFileSystem::RenameNative(NativeView old_name, NativeView new_name) {

@@ -444,6 +444,61 @@ std::int32_t LastWriteDosDateTime(NativeView name) {
                           local.tm_min, local.tm_sec});
 }
 
+ReadOnlyFile::~ReadOnlyFile() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+std::error_code ReadOnlyFile::Open(NativeView name) {
+  // O_NONBLOCK: a FIFO's open would wait for a writer.
+  const int descriptor =
+      open(PathArgument(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) return LastError();
+  handle_ = descriptor;
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) return LastError();
+  if (!S_ISREG(status.st_mode)) return std::make_error_code(std::errc::invalid_argument);
+  size_ = static_cast<std::uint64_t>(status.st_size);
+  last_write_seconds_ = status.st_mtim.tv_sec;
+  last_write_nanoseconds_ = static_cast<std::uint32_t>(status.st_mtim.tv_nsec);
+  return {};
+}
+
+std::error_code ReadOnlyFile::ReadAt(std::uint64_t offset, std::size_t count,
+                                     std::string& out) const {
+  out.resize(count);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(static_cast<int>(handle_), out.data() + done, count - done,
+                              static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      out.resize(done);
+      return LastError();
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  out.resize(done);
+  return {};
+}
+
+bool LocalToUniversal(int year, int month, int day, int hour, int minute, int second,
+                      std::int64_t& seconds) {
+  struct tm local {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;  // the rules of that date say
+  const time_t universal = mktime(&local);
+  // -1 is also 1969-12-31 23:59:59 UTC; a photo of then is not to be had.
+  if (universal == static_cast<time_t>(-1)) return false;
+  seconds = universal;
+  return true;
+}
+
 Text OwnExecutablePath() {
   std::string buffer(PATH_MAX, '\0');
   for (;;) {

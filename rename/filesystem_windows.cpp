@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file system on Windows: names, directories, renames, times and the own
 // executable.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -333,6 +334,86 @@ std::vector<std::pair<std::uint32_t, RenameResult>> FileRefusals::Find(
   (void)names;
   (void)per_thread;
   return {};
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+std::error_code ReadOnlyFile::Open(NativeView name) {
+  // Shared every way: a photo open in another program is read all the same.
+  const HANDLE file = CreateFileW(std::wstring(name).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Win32Error(GetLastError());
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(file, &information)) return Win32Error(GetLastError());
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      GetFileType(file) != FILE_TYPE_DISK) {
+    return std::make_error_code(std::errc::invalid_argument);
+  }
+  size_ = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+  // 100-nanosecond steps since 1601.
+  const std::uint64_t ticks = (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
+                              information.ftLastWriteTime.dwLowDateTime;
+  constexpr std::int64_t kTicksFrom1601To1970 = 116444736000000000;
+  const std::int64_t since_1970 = static_cast<std::int64_t>(ticks) - kTicksFrom1601To1970;
+  constexpr std::int64_t kTicksPerSecond = 10000000;
+  last_write_seconds_ = since_1970 / kTicksPerSecond;
+  std::int64_t rest = since_1970 % kTicksPerSecond;
+  if (rest < 0) {
+    rest += kTicksPerSecond;
+    --last_write_seconds_;
+  }
+  last_write_nanoseconds_ = static_cast<std::uint32_t>(rest * 100);
+  return {};
+}
+
+std::error_code ReadOnlyFile::ReadAt(std::uint64_t offset, std::size_t count,
+                                     std::string& out) const {
+  out.resize(count);
+  std::size_t done = 0;
+  while (done < count) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset + done);
+    at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1 << 30));
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), out.data() + done, want, &got, &at)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_HANDLE_EOF) break;
+      out.resize(done);
+      return Win32Error(error);
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  out.resize(done);
+  return {};
+}
+
+bool LocalToUniversal(int year, int month, int day, int hour, int minute, int second,
+                      std::int64_t& seconds) {
+  SYSTEMTIME local{};
+  local.wYear = static_cast<WORD>(year);
+  local.wMonth = static_cast<WORD>(month);
+  local.wDay = static_cast<WORD>(day);
+  local.wHour = static_cast<WORD>(hour);
+  local.wMinute = static_cast<WORD>(minute);
+  local.wSecond = static_cast<WORD>(second);
+  SYSTEMTIME universal{};
+  FILETIME file_time{};
+  // The rules in force on that date, as LastWriteDosDateTime applies them.
+  if (year < 1601 || year > 30827 ||
+      !TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal) ||
+      !SystemTimeToFileTime(&universal, &file_time)) {
+    return false;
+  }
+  const std::uint64_t ticks =
+      (std::uint64_t{file_time.dwHighDateTime} << 32) | file_time.dwLowDateTime;
+  seconds = (static_cast<std::int64_t>(ticks) - 116444736000000000) / 10000000;
+  return true;
 }
 
 Text OwnExecutablePath() {

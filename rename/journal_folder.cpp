@@ -118,6 +118,45 @@ bool ReadHeaderOf(const OpenedJournalFolder& folder, const Text& path, std::stri
   return true;
 }
 
+// An undo stands with the pass it took back (through undos of undos), and
+// goes with it; one whose pass is gone stands with none (journals.size()).
+// `journals` newest first by name.
+void FindPasses(std::vector<ShelvedJournal>& journals) {
+  for (std::size_t i = 0; i < journals.size(); ++i) {
+    std::size_t at = i;
+    for (std::size_t steps = 0; steps <= journals.size() && at != journals.size(); ++steps) {
+      if (journals[at].header.command != JournalCommand::kUndo) break;
+      const std::string& undoes = journals[at].header.undoes;
+      // The pass is older than its undo: further on in the list.
+      std::size_t pass = at + 1;
+      while (pass < journals.size() && journals[pass].header.id != undoes) ++pass;
+      at = pass;
+    }
+    journals[i].pass = at < journals.size() && journals[at].header.command != JournalCommand::kUndo
+                           ? at
+                           : journals.size();
+  }
+}
+
+// The passes, most recent first: a pass is as recent as it or the latest
+// undo of it began (journals are newest first by name, which is their
+// start), so that taking a pass back, also in part, makes it as new as its
+// undo.
+std::vector<std::size_t> PassesByActivity(const std::vector<ShelvedJournal>& journals) {
+  std::vector<std::size_t> latest(journals.size(), journals.size());
+  for (std::size_t i = 0; i < journals.size(); ++i) {
+    const std::size_t pass = journals[i].pass;
+    if (pass != journals.size()) latest[pass] = std::min(latest[pass], i);
+  }
+  std::vector<std::size_t> passes;
+  for (std::size_t i = 0; i < journals.size(); ++i) {
+    if (journals[i].pass == i) passes.push_back(i);
+  }
+  std::sort(passes.begin(), passes.end(),
+            [&latest](std::size_t a, std::size_t b) { return latest[a] < latest[b]; });
+  return passes;
+}
+
 }  // namespace
 
 void PruneJournals(const Text& folder, std::size_t passes_per_directory, std::uint64_t byte_bound) {
@@ -140,51 +179,38 @@ void PruneJournals(const Text& folder, std::size_t passes_per_directory, std::ui
     total += journal.size;
     if (readable) journals.push_back(std::move(journal));
   }
-  // An undo stands with the pass it took back (through undos of undos), and
-  // goes with it; one whose pass is gone goes too.
-  for (std::size_t i = 0; i < journals.size(); ++i) {
-    std::size_t at = i;
-    for (std::size_t steps = 0; steps <= journals.size() && at != journals.size(); ++steps) {
-      if (journals[at].header.command != JournalCommand::kUndo) break;
-      const std::string& undoes = journals[at].header.undoes;
-      // The pass is older than its undo: further on in the list.
-      std::size_t pass = at + 1;
-      while (pass < journals.size() && journals[pass].header.id != undoes) ++pass;
-      at = pass;
-    }
-    journals[i].pass = at < journals.size() && journals[at].header.command != JournalCommand::kUndo
-                           ? at
-                           : journals.size();
-  }
-  // Each directory's newest passes, the rest marked to go.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> passes;  // per directory
+  FindPasses(journals);
+  const std::vector<std::size_t> passes = PassesByActivity(journals);
+  // Each directory's most recent passes, the rest marked to go.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> counts;  // per directory
   std::vector<bool> newest(journals.size(), false);
-  for (std::size_t i = 0; i < journals.size(); ++i) {
-    ShelvedJournal& journal = journals[i];
-    if (journal.pass != i) continue;
-    const FileIdentity& directory = journal.header.directory_identity;
-    std::size_t& count = passes[{directory.device, directory.file}];
+  for (const std::size_t i : passes) {
+    const FileIdentity& directory = journals[i].header.directory_identity;
+    std::size_t& count = counts[{directory.device, directory.file}];
     newest[i] = count == 0;
-    journal.kept = ++count <= passes_per_directory;
+    journals[i].kept = ++count <= passes_per_directory;
   }
+  // A journal held by a running pass or by the undo taking it back stays,
+  // and still weighs.
+  const auto remove_one = [&](ShelvedJournal& journal) {
+    journal.kept = false;
+    if (!opened.RemoveUnlocked(FileNamePart(journal.path))) total -= journal.size;
+  };
   const auto remove = [&](std::size_t pass) {
     for (ShelvedJournal& journal : journals) {
-      if (journal.pass != pass) continue;
-      journal.kept = false;
-      // A running pass holds its journal: that one stays, and still weighs.
-      if (!opened.RemoveUnlocked(FileNamePart(journal.path))) total -= journal.size;
+      if (journal.pass == pass) remove_one(journal);
     }
   };
-  for (std::size_t i = journals.size(); i-- > 0;) {
-    if (journals[i].pass == journals.size()) {
-      if (!opened.RemoveUnlocked(FileNamePart(journals[i].path))) total -= journals[i].size;
-    } else if (journals[i].pass == i && !journals[i].kept) {
-      remove(i);
-    }
+  for (ShelvedJournal& journal : journals) {
+    if (journal.pass == journals.size()) remove_one(journal);
   }
-  // Over the bound, the oldest passes go first, never a directory's newest.
-  for (std::size_t i = journals.size(); i-- > 0 && total > byte_bound;) {
-    if (journals[i].pass == i && journals[i].kept && !newest[i]) remove(i);
+  for (auto i = passes.rbegin(); i != passes.rend(); ++i) {
+    if (!journals[*i].kept) remove(*i);
+  }
+  // Over the bound, the least recent passes go first, never a directory's
+  // most recent.
+  for (auto i = passes.rbegin(); i != passes.rend() && total > byte_bound; ++i) {
+    if (journals[*i].kept && !newest[*i]) remove(*i);
   }
 }
 

@@ -118,6 +118,7 @@ constexpr RefusalWord kRefusalWords[] = {
     {Refusal::kNotRenamed, "not-renamed"},
     {Refusal::kRenamedAgain, "renamed-again"},
     {Refusal::kStickyDirectory, "sticky-directory"},
+    {Refusal::kShotKept, "shot-kept"},
     {Refusal::kNone, "none"},
 };
 

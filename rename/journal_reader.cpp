@@ -451,14 +451,15 @@ JournalDefect ReadEntry(const Text& path, const OpenedJournalFolder* folder, boo
                         JournalEntry& entry, std::vector<std::size_t>* record_lines,
                         std::vector<std::size_t>* failure_lines, std::string& bytes,
                         RecordSet& back, JournalProblem& problem) {
-  problem = {path, JournalDefect::kNone, 0, {}};
+  problem = {path, JournalDefect::kNone, 0, {}, false};
+  JournalFileCheck check = JournalFileCheck::kForeign;
   const auto fail = [&](JournalDefect defect) {
     problem.defect = defect;
+    problem.not_a_regular_file = check == JournalFileCheck::kNotRegular;
     if (record_lines != nullptr) record_lines->clear();
     if (failure_lines != nullptr) failure_lines->clear();
     return defect;
   };
-  JournalFileCheck check = JournalFileCheck::kForeign;
   bool parsed = false;
   bool have_whole = false;
   if (!whole) {
@@ -498,8 +499,10 @@ JournalDefect ReadEntry(const Text& path, const OpenedJournalFolder* folder, boo
   // The file's name carries the id: a journal copied under another name is
   // not followed.
   const Text name = FileNamePart(path);
-  if (!IsJournalFileName(name) || IdOfFileName(name) != entry.header.id)
+  if (!IsJournalFileName(name) || IdOfFileName(name) != entry.header.id) {
+    check = JournalFileCheck::kForeign;
     return fail(JournalDefect::kForeign);
+  }
   return JournalDefect::kNone;
 }
 

@@ -18,6 +18,14 @@ namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
+// What makes a journal the user's own: a regular file of the user's that
+// nobody else can write.
+JournalFileCheck CheckOf(const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) return JournalFileCheck::kNotRegular;
+  if (status.st_uid != geteuid() || (status.st_mode & 022) != 0) return JournalFileCheck::kForeign;
+  return JournalFileCheck::kOwn;
+}
+
 int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 struct ClosedAtEnd {
@@ -212,12 +220,39 @@ std::error_code JournalFile::OpenForAppend(const Text& path) {
   struct stat status {};
   if (fstat(fd, &status) != 0) return LastError();
   // The check of a read: a journal that is read as the user's is marked too.
-  if (!S_ISREG(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 022) != 0) {
+  if (CheckOf(status) != JournalFileCheck::kOwn) {
     Close();
     return std::make_error_code(std::errc::permission_denied);
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const std::error_code error = LastError();
+    Close();
+    return error;
+  }
+  return {};
+}
+
+std::error_code JournalFile::Hold(const Text& path, std::error_code& unwritable) {
+  Close();
+  unwritable.clear();
+  OpenedFolder folder;
+  if (const std::error_code error = OpenFolderOf(ToUtf8(path), true, folder)) return error;
+  constexpr int kHow = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  int fd = openat(folder.fd, folder.name.c_str(), O_WRONLY | O_APPEND | kHow);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    // Held all the same: the files come back, and only their marks fail.
+    unwritable = LastError();
+    fd = openat(folder.fd, folder.name.c_str(), O_RDONLY | kHow);
+  }
+  if (fd < 0)
+    return errno == ELOOP ? std::make_error_code(std::errc::permission_denied) : LastError();
+  handle_ = fd;
+  struct stat status {};
+  const bool own = fstat(fd, &status) == 0 && CheckOf(status) == JournalFileCheck::kOwn;
+  if (!own || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A failed fstat leaves no mode: refused as a file that is not the user's.
+    const std::error_code error =
+        own ? LastError() : std::make_error_code(std::errc::permission_denied);
     Close();
     return error;
   }
@@ -266,15 +301,17 @@ std::error_code OpenJournalToReadAt(int folder_fd, const char* name, int& fd, st
   const int opened = openat(folder_fd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (opened < 0) {
     // A link in the journal folder was not put there by us.
-    if (errno == ELOOP) return {};
+    if (errno == ELOOP) {
+      check = JournalFileCheck::kNotRegular;
+      return {};
+    }
     return LastError();
   }
   ClosedAtEnd closer{opened};
   struct stat status {};
   if (fstat(opened, &status) != 0) return LastError();
-  if (!S_ISREG(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 022) != 0)
-    return {};
-  check = JournalFileCheck::kOwn;
+  check = CheckOf(status);
+  if (check != JournalFileCheck::kOwn) return {};
   size = static_cast<std::uint64_t>(status.st_size);
   fd = opened;
   closer.fd = -1;

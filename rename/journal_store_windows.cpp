@@ -121,6 +121,40 @@ std::error_code JournalFile::OpenForAppend(const Text& path) {
   return {};
 }
 
+std::error_code JournalFile::Hold(const Text& path, std::error_code& unwritable) {
+  Close();
+  unwritable.clear();
+  // Without FILE_SHARE_DELETE nothing removes it while it is held, and
+  // without FILE_SHARE_WRITE no other undo or pass takes it.
+  const std::wstring wide = Wide(path);
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+    unwritable = LastError();
+    file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    if (GetLastError() == ERROR_SHARING_VIOLATION)
+      return std::make_error_code(std::errc::operation_would_block);
+    return LastError();
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  BY_HANDLE_FILE_INFORMATION information{};
+  std::error_code error;
+  LARGE_INTEGER end{};
+  if (!GetFileInformationByHandle(file, &information)) {
+    error = LastError();
+  } else if ((information.dwFileAttributes &
+              (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    error = std::make_error_code(std::errc::permission_denied);
+  } else if (!SetFilePointerEx(file, end, nullptr, FILE_END)) {
+    error = LastError();
+  }
+  if (error) Close();
+  return error;
+}
+
 std::error_code JournalFile::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -166,8 +200,10 @@ std::error_code ReadJournalFile(const Text& path, std::string& bytes, JournalFil
   if (!GetFileInformationByHandle(file.handle, &information)) return LastError();
   // A link or a folder in the journal folder was not put there by us.
   if ((information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) !=
-      0)
+      0) {
+    check = JournalFileCheck::kNotRegular;
     return {};
+  }
   check = JournalFileCheck::kOwn;
   const std::uint64_t size =
       (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;

@@ -242,12 +242,17 @@ std::error_code internal::JournalWriter::Finish(const PassTally& tally,
 namespace internal {
 
 std::error_code MarkRecords(const Journal& pass, const std::string& undo_id, const RecordSet& back,
-                            const RecordSet& out, bool sync) {
+                            const RecordSet& out, bool sync, PassHold* hold) {
   if (back.Empty() && out.Empty()) return {};
   if (!IsId(undo_id)) return std::make_error_code(std::errc::invalid_argument);
   const Text& path = pass.Entry().path;
-  JournalFile file;
-  if (const std::error_code error = file.OpenForAppend(path)) return error;
+  JournalFile opened;
+  const bool held = hold != nullptr && hold->file.IsOpen();
+  if (held && hold->unwritable) return hold->unwritable;
+  if (!held) {
+    if (const std::error_code error = opened.OpenForAppend(path)) return error;
+  }
+  JournalFile& file = held ? hold->file : opened;
   // A line cut short by a write that never completed goes first, or the
   // new line would join it.
   std::string head, tail;
@@ -280,7 +285,7 @@ std::error_code MarkRecords(const Journal& pass, const std::string& undo_id, con
   if (sync) {
     if (const std::error_code error = file.DataSync()) return error;
   }
-  return file.Close();
+  return held ? std::error_code() : file.Close();
 }
 
 }  // namespace internal

@@ -9,6 +9,8 @@
 
 #include "internal/apart_reporter.h"
 #include "internal/date_names.h"
+#include "internal/photo_rename.h"
+#include "internal/photo_shots.h"
 #include "internal/rename_walk.h"
 #include "rename/pipeline.h"
 
@@ -220,6 +222,26 @@ void RenameAllByDate(const NativeNames& entries, const Text& NameS, const Text& 
 
 }  // namespace
 
+bool TakenOrderDiffers(const NativeNames& entries, const Text& OwnExeName, FileSystem& files,
+                       const NativeNames* unlisted) {
+  const NativeString own_executable = ToNative(OwnExeName);
+  const internal::ShotPlan plan = internal::PlanShots(entries, unlisted, own_executable, files);
+  std::vector<std::uint32_t> shot_of_entry(entries.size(), 0);
+  for (const internal::PhotoFile& file : plan.numbered) {
+    if (file.pool < entries.size()) shot_of_entry[file.pool] = file.detail.shot;
+  }
+  // In the order of the file times, the shots' numbers must not go back.
+  std::vector<std::uint32_t> passed_over;
+  std::uint32_t latest = 0;
+  for (const DateLine& line : DateLines(entries, own_executable, files, passed_over)) {
+    const std::uint32_t shot = shot_of_entry[line.entry];
+    if (shot == 0) continue;
+    if (shot < latest) return true;
+    latest = shot;
+  }
+  return false;
+}
+
 JournalHeader RenameByDateHeader(const Text& directory, const FileIdentity& directory_identity,
                                  const Text& NameS, const Text& mask) {
   JournalHeader header;
@@ -237,6 +259,23 @@ RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS
   PassHooks hooks;
   hooks.progress = progress;
   return RunRenameByDate(entries, NameS, OwnExeName, files, hooks);
+}
+
+RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS,
+                                   const Text& OwnExeName, FileSystem& files,
+                                   const PassHooks& hooks, const PhotoMode& photos) {
+  if (!photos.on) return RunRenameByDate(entries, NameS, OwnExeName, files, hooks);
+  RenameByDateResult result;
+  try {
+    internal::RenamePhotosByDate(entries, NameS, OwnExeName, files, hooks, photos, result);
+  } catch (...) {
+    result.end.interrupted = std::current_exception();
+  }
+  if (result.end.stopped || result.end.interrupted) {
+    internal::OutcomesFiller::Truncate(result.outcomes, result.end.handled);
+    result.photos.resize(std::min(result.photos.size(), result.outcomes.size()));
+  }
+  return result;
 }
 
 RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS,

@@ -178,8 +178,11 @@ class RefusedRenames {
   explicit RefusedRenames(const Journal& pass) {
     for (const Outcome& failure : pass.Failures()) {
       ++count_[KeyOf(ToNative(failure.old_name), ToNative(failure.new_name))];
+      ++total_;
     }
   }
+  // The refusals the pass listed.
+  std::size_t Count() const { return total_; }
   // Whether the pass said so of the rename from `old_name` to `new_name`;
   // each refusal answers for one record.
   bool Take(NativeView old_name, NativeView new_name) {
@@ -199,7 +202,62 @@ class RefusedRenames {
     return key;
   }
   std::unordered_map<NativeString, std::size_t> count_;
+  std::size_t total_ = 0;
 };
+
+// Whether the file numbered `file` bears `before`, the name it had before
+// the pass, and not `given`: it is back, though no mark says so.
+bool FoundBack(NativeView given, NativeView before, std::uint64_t file, FileSystem& files,
+               ListedFiles* listed) {
+  if (listed != nullptr) {
+    return listed->Bears(given, file) == ListedFiles::Answer::kNo &&
+           listed->Bears(before, file) == ListedFiles::Answer::kYes;
+  }
+  FileIdentity now;
+  if (files.Identity(FromNative(before), now) || now.file != file) return false;
+  return files.Identity(FromNative(given), now) || now.file != file;
+}
+
+// A finished pass that lists its failures says which renames it made: a
+// record of one whose file bears its old name again was taken back by an
+// undo that was killed or could not mark it. It is back, counted and marked
+// so, and never asked again. (An unfinished pass may not have asked for the
+// last renames it recorded, and such a file is one it never renamed.)
+void TakeOutFoundBack(const Journal& pass, FileSystem& files, ListedFiles* listed,
+                      std::vector<std::size_t>& order, RecordsOut& records, UndoResult& result) {
+  const JournalEntry& entry = pass.Entry();
+  if (!entry.finished) return;
+  RefusedRenames refused(pass);
+  if (refused.Count() < entry.tally.failed) return;
+  std::vector<bool> back(order.size(), false);
+  std::size_t found = 0;
+  for (std::size_t j = 0; j < order.size(); ++j) {
+    const NativeView given = records.given.Native(j);
+    const NativeView before = records.before.Native(j);
+    // The walk takes the same refusals in the same order, found or not.
+    if (refused.Take(before, given) || records.files[j] == 0) continue;
+    back[j] = FoundBack(given, before, records.files[j], files, listed);
+    found += back[j];
+  }
+  if (found == 0) return;
+  NativeNames::Builder given, before;
+  std::vector<std::size_t> kept;
+  std::vector<std::uint64_t> numbers;
+  kept.reserve(order.size() - found);
+  for (std::size_t j = 0; j < order.size(); ++j) {
+    if (back[j]) {
+      result.found_back.push_back(order[j]);
+      continue;
+    }
+    kept.push_back(order[j]);
+    numbers.push_back(records.files[j]);
+    given.Append(records.given.Native(j));
+    before.Append(records.before.Native(j));
+  }
+  result.earlier += found;
+  order = std::move(kept);
+  records = {given.Build(), before.Build(), std::move(numbers)};
+}
 
 // Each rename from the name the pass gave to the name the file had. Within
 // a part the decisions can be made first, since each file is renamed once.
@@ -277,7 +335,8 @@ class UndoPlan final : public internal::WalkedCommand {
     if (back.empty()) return;
     const RecordSet part = RecordSet::Of(std::move(back));
     // The end's mark writes what is left after a mark that failed.
-    result_.mark_error = MarkRecords(pass_, *mark_as_, part, {}, /*sync=*/false);
+    result_.mark_error =
+        MarkRecords(pass_, *mark_as_, part, {}, /*sync=*/false, result_.hold.get());
     if (result_.mark_error) return;
     if (!result_.marked) result_.marked = std::make_shared<RecordSet>();
     result_.marked->Add(part);
@@ -330,6 +389,30 @@ const std::string* NewerPasses::RenamedAgain(const JournalRecord& record) {
 
 }  // namespace internal
 
+namespace {
+
+// Holds the pass's journal for a real undo; false (hold_error set) when it
+// cannot be held, and nothing may be done.
+bool HoldPass(const Journal& pass, UndoResult& result) {
+  auto hold = std::make_shared<internal::PassHold>();
+  result.hold_error = hold->file.Hold(pass.Entry().path, hold->unwritable);
+  if (result.hold_error) return false;
+  result.hold = std::move(hold);
+  return true;
+}
+
+// What is back already is marked before the first rename: a retry that is
+// killed in turn keeps knowing it.
+void MarkFoundBack(const Journal& pass, const std::string* mark_as, UndoResult& result) {
+  if (mark_as == nullptr || result.found_back.empty()) return;
+  const RecordSet found = RecordSet::Of(result.found_back);
+  result.mark_error = MarkRecords(pass, *mark_as, found, {}, /*sync=*/false, result.hold.get());
+  if (result.mark_error) return;
+  result.marked = std::make_shared<RecordSet>(found);
+}
+
+}  // namespace
+
 UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks,
                    NewerPasses* newer, const std::string* mark_as) {
   UndoResult result;
@@ -339,6 +422,9 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
   // undos brought back is not looked at again.
   const std::size_t total = std::min(pass.RecordCount(), pass.Entry().Asked());
   result.total = total;
+  // Held from here to its last mark: the journal cannot be pruned under
+  // the undo, nor taken back by another one at the same time.
+  if (mark_as != nullptr && !HoldPass(pass, result)) return result;
   std::vector<std::size_t> order;
   order.reserve(total);
   for (std::size_t record = total; record-- > 0;) {
@@ -365,10 +451,12 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
     records = ReadRecordsOut(pass, order);
     reading.Join();
   }
-  Outcomes outcomes(records.given);
-  internal::PrepareOutcomes(outcomes, order.size());
+  TakeOutFoundBack(pass, files, read ? &listed : nullptr, order, records, result);
   // Undoing an undo marks the pass before it too, which stays for the end.
   if (pass.Entry().header.command == JournalCommand::kUndo) mark_as = nullptr;
+  MarkFoundBack(pass, mark_as, result);
+  Outcomes outcomes(records.given);
+  internal::PrepareOutcomes(outcomes, order.size());
   UndoPlan plan(pass, order, records, files, read ? &listed : nullptr, newer, outcomes, mark_as,
                 result);
   internal::Walk(outcomes, order.size(), plan, /*plan_ahead=*/false, files, hooks, result.end);
@@ -458,6 +546,14 @@ const JournalEntry* ChoosePassToUndo(const std::vector<const JournalEntry*>& ent
 
 std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
                               const UndoResult& result, const std::string& undo_id) {
+  // The hold ends with the marks.
+  struct Release {
+    internal::PassHold* hold;
+    ~Release() {
+      if (hold != nullptr) hold->file.Close();
+    }
+  } release{result.hold.get()};
+  if (result.hold_error) return {};  // nothing was done
   const std::string id = undo_id.empty() ? std::string(kUndoWithoutJournal) : undo_id;
   std::vector<std::size_t> home;  // the records that are back now
   bool took_back = false;
@@ -470,13 +566,16 @@ std::error_code MarkTakenBack(const JournalShelf& shelf, const Journal& pass,
   RecordSet back = RecordSet::Of(std::move(home));
   RecordSet all = BackOf(pass);
   all.Add(back);
-  // Files found at their old names only settle the pass when nothing else
-  // is out (an undo before this one was killed after it took them back).
+  // Files the pass never renamed only settle the pass when nothing else is
+  // out.
   if (!took_back && !all.CoversBelow(std::min(pass.RecordCount(), pass.Entry().Asked()))) {
     back = {};
   }
+  // Those found back are back, whatever else is out.
+  back.Add(RecordSet::Of(result.found_back));
   if (result.marked) back.Remove(*result.marked);  // as the undo went
-  if (const std::error_code error = MarkRecords(pass, id, back, {})) return error;
+  if (const std::error_code error = MarkRecords(pass, id, back, {}, true, result.hold.get()))
+    return error;
   if (pass.Entry().header.command != JournalCommand::kUndo || back.Empty()) return {};
 
   // The undo of an undo: what it brought home is the earlier pass's doing

@@ -41,6 +41,16 @@ std::string NoPassText(const CommandBlock& blocked, const Text& shown) {
   return "v adresáři " + Quoted(shown) + " není žádný zaznamenaný průchod, který by šlo vrátit";
 }
 
+// Nothing was taken back: the pass's journal could not be held.
+std::string HeldText(const CommandBlock& blocked) {
+  if (blocked.code == std::errc::operation_would_block ||
+      blocked.code == std::errc::resource_unavailable_try_again) {
+    return "průchod " + blocked.id + " právě vrací jiné vracení; vrátit jej lze, až skončí";
+  }
+  return "záznam " + Quoted(blocked.path) + " nelze otevřít: " + SystemErrorText(blocked.code) +
+         "; nic se nevrátilo";
+}
+
 std::string JournalOpenText(const CommandBlock& blocked) {
   const std::string where = "záznam pro vrácení nelze zapsat do " + Quoted(blocked.path);
   switch (blocked.problem) {
@@ -93,6 +103,8 @@ std::string BlockText(const CommandBlock& blocked, const Text& shown, Voice voic
       return NoPassText(blocked, shown);
     case CommandProblem::kPassJournal:
       return ProblemText(blocked.pass_journal);
+    case CommandProblem::kPassHeld:
+      return HeldText(blocked);
     case CommandProblem::kJournalFolder:
     case CommandProblem::kJournalInside:
     case CommandProblem::kJournalFile:
@@ -172,9 +184,16 @@ std::string StopText(const CommandReport& report, Voice voice) {
     return how_far + (voice == Voice::kWindow ? again : "další " + again) + ".";
   }
   std::string text =
-      (voice == Voice::kWindow ? "Přepis zastaven" : "Průchod zastaven") + after + " souborů.";
-  if (report.journal_records > 0) text += " Zpět jej vezme " + UndoHint(voice) + ".";
-  return text;
+      (voice == Voice::kWindow ? "Přepis zastaven" : "Průchod zastaven") + after + " souborů";
+  if (report.journal_records == 0) return text + ".";
+  if (report.end.journal_failed) {
+    // An undo would meet the same full or closed state folder; what was
+    // renamed is counted as the history counts the records.
+    return text + ", přejmenováno " + std::to_string(CountOutcomes(report.outcomes).renamed) +
+           ". Zpět jej vezme „tramsel-cli --undo --no-journal“, nebo " + UndoHint(voice) +
+           ", až půjde do složky záznamů zapisovat.";
+  }
+  return text + ". Zpět jej vezme " + UndoHint(voice) + ".";
 }
 
 std::string FaultReason(const std::exception_ptr& error) {

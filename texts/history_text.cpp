@@ -196,6 +196,9 @@ std::string HistoryLine(const JournalEntry& entry) {
     // As the undo's own report counted.
     out += "vráceno zpět: " + Number(tally.renamed) + ", nelze vrátit: " + Number(tally.unable) +
            ", průchod nepřejmenoval: " + Number(tally.not_renamed);
+    // The rest of what it handled was back before it.
+    const std::size_t counted = tally.renamed + tally.unable + tally.not_renamed;
+    if (tally.handled > counted) out += ", vráceno už dříve: " + Number(tally.handled - counted);
   } else {
     out += (header.command == JournalCommand::kUndo ? "přejmenováno zpět: " : "přejmenováno: ") +
            Number(tally.renamed);
@@ -245,6 +248,8 @@ std::string ProblemText(const JournalProblem& problem) {
   const std::string file = Quoted(problem.path);
   switch (problem.defect) {
     case JournalDefect::kForeign:
+      if (problem.not_a_regular_file)
+        return "záznam " + file + " není obyčejný soubor, nepoužije se";
       return "záznam " + file + " není váš nebo jej mohou měnit jiní, nepoužije se";
     case JournalDefect::kDamaged:
       return "záznam " + file + " je poškozený (řádek " + std::to_string(problem.line) +

@@ -60,6 +60,8 @@ std::string ErrorText(const OutcomeRecord& outcome) {
     case Refusal::kStickyDirectory:
       return "soubor patří jinému uživateli a adresář má bit sticky (přejmenovat jej smí jen "
              "vlastník)";
+    case Refusal::kShotKept:
+      return "jiný soubor téhož snímku přejmenovat nešlo, snímek zůstal celý";
     case Refusal::kNone:
     case Refusal::kOther:
       break;

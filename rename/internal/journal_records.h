@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/journal_store.h"
 #include "rename/file_identity.h"
 #include "rename/journal.h"
 #include "rename/native_names.h"
@@ -61,13 +62,21 @@ const RecordSet& BackOf(const Journal& journal);
 std::uint64_t NativeRecordAt(const Journal& journal, std::size_t index, NativeString& old_name,
                              NativeString& new_name);
 
+// A pass's journal held by the undo that takes it back, from before its
+// first rename to its last mark (JournalFile::Hold).
+struct PassHold {
+  JournalFile file;
+  std::error_code unwritable;  // why marks cannot be written, when they cannot
+};
+
 // Notes in a journal that the undo `undo_id` brought the records `back`
 // home, or that (undoing an undo) it sent the records `out` again. The pass
 // is noted as undone once every rename it asked for is back, and as standing
 // again when it was undone and some are out. `pass` is the journal as read.
-// Without `sync` the lines may still be only in the system's cache.
+// Without `sync` the lines may still be only in the system's cache. Written
+// through `hold` where the journal is held.
 std::error_code MarkRecords(const Journal& pass, const std::string& undo_id, const RecordSet& back,
-                            const RecordSet& out, bool sync = true);
+                            const RecordSet& out, bool sync = true, PassHold* hold = nullptr);
 
 // Removes the journals of each directory's passes beyond its newest
 // `passes_per_directory`, then, while all journals weigh more than

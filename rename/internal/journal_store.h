@@ -59,6 +59,13 @@ class JournalFile {
   // Create holds it. One that a running pass holds is refused: the pass
   // writes at its own place in the file, over whatever was added.
   std::error_code OpenForAppend(const Text& path);
+  // An existing journal of the user's held as Create holds it, for an undo
+  // to take its pass back under: nothing prunes it, no other undo takes
+  // it, and the undo's marks are written through it. A journal that cannot
+  // be written is held all the same (read only), `unwritable` saying why
+  // the marks will fail. One that a running pass or another undo holds is
+  // refused (would_block).
+  std::error_code Hold(const Text& path, std::error_code& unwritable);
   // Every byte, or an error.
   std::error_code Write(std::string_view bytes);
   // Cuts the file to `size` bytes (for appending, the end stays the end).
@@ -73,8 +80,9 @@ class JournalFile {
 };
 
 enum class JournalFileCheck {
-  kOwn,      // a regular file of the user's that nobody else can write
-  kForeign,  // someone else's, a link, or open to others
+  kOwn,         // a regular file of the user's that nobody else can write
+  kForeign,     // someone else's, or open to others
+  kNotRegular,  // a link, a pipe, a device, a folder
 };
 
 // Reads a whole journal file after checking that it is the user's.

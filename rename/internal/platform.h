@@ -174,6 +174,40 @@ void LastWritesDosDateTime(const NativeNames& names, const std::vector<std::uint
                            std::vector<std::int32_t>& dates,
                            std::size_t per_thread = kDatesPerThread);
 
+// A regular file of the current directory opened for reading at any
+// offset, closed with the object: the photo dates read a file's head
+// through one open. Anything else (a directory, a FIFO, a device) is
+// refused at the open, without waiting on it.
+class ReadOnlyFile {
+ public:
+  ReadOnlyFile() = default;
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  std::error_code Open(NativeView name);
+  // Up to `count` bytes from `offset` into `out`, which is replaced; fewer
+  // at the end of the file.
+  std::error_code ReadAt(std::uint64_t offset, std::size_t count, std::string& out) const;
+  // As the open found them.
+  std::uint64_t Size() const { return size_; }
+  // Seconds since 1970 UTC and the part of a second.
+  std::int64_t LastWriteSeconds() const { return last_write_seconds_; }
+  std::uint32_t LastWriteNanoseconds() const { return last_write_nanoseconds_; }
+
+ private:
+  std::intptr_t handle_ = -1;  // a descriptor, or a HANDLE on Windows
+  std::uint64_t size_ = 0;
+  std::int64_t last_write_seconds_ = 0;
+  std::uint32_t last_write_nanoseconds_ = 0;
+};
+
+// Seconds since 1970 UTC of a local date and time of this machine, with the
+// offset in force on that date (daylight saving counted); false when the
+// date cannot be placed.
+bool LocalToUniversal(int year, int month, int day, int hour, int minute, int second,
+                      std::int64_t& seconds);
+
 // Full path of the running executable; empty when the system cannot say.
 Text OwnExecutablePath();
 

@@ -112,6 +112,32 @@ inline constexpr std::size_t kLeastBytesPerItem = 20;
 // the names before them. Not measured on its own.
 inline constexpr std::size_t kSlotsFetchedAhead = 16;
 
+// --- Photo dates ----------------------------------------------------------------
+
+// Bytes read from the front of each file in one call: a JPEG's EXIF segment
+// is at most 64 KiB and comes first, as do a TIFF-based RAW's dates and a
+// HEIC's meta box. Where a format points further (a HEIC's EXIF item, an
+// MP4's moov after its mdat), only the boxes asked for are read. Not
+// measured on its own.
+inline constexpr std::size_t kPhotoHeadBytes = std::size_t{64} << 10;
+
+// The most bytes read of one box or sidecar (a meta box, an EXIF item, an
+// XMP or Takeout sidecar): more is no photo's, and a hostile file must not
+// make the reader allocate what it claims. Not measured on its own.
+inline constexpr std::size_t kMostPhotoPieceBytes = std::size_t{4} << 20;
+
+// Files a thread at least, when their dates are read side by side: each
+// costs an open, a read and a decoding of some tens of microseconds, and a
+// thread's start repays itself only over a few hundred. Not measured on its
+// own.
+inline constexpr std::size_t kPhotosPerThread = 256;
+
+// Members of one stem whose own dates lie further apart than this are not
+// one shot (two cameras with the same counter). A live photo's video begins
+// about a second and a half before its still; a RAW and its JPEG bear the
+// same second. Not measured: a bound from how cameras write.
+inline constexpr auto kShotSpread = std::chrono::seconds(5);
+
 // --- The journal ----------------------------------------------------------------
 
 // About once a second the journal is put on disk while a pass runs: each

@@ -119,7 +119,7 @@ class CliTest : public TempDirTest {
   // Runs tramsel-cli in the fixture's directory; `prefix` goes before it
   // on the shell's command line (setpriv, prlimit, ...).
   CliRun Run(const Arguments& arguments, const std::string& prefix = {}) const {
-    std::string command = prefix + ShellQuote(TRAMSEL_CLI_PATH);
+    std::string command = prefix + ShellQuote(program_.string());
     for (const std::string& argument : arguments) {
       command += ' ' + ShellQuote(argument);
     }
@@ -171,11 +171,19 @@ class CliTest : public TempDirTest {
       return {};
     }
     fs::permissions(io_, fs::perms::all);  // the shell writes there as root
+    // The build may lie in a folder only root can enter (a clone under
+    // /root): the other user runs a copy from the shared temporary folder.
+    const fs::path copy = io_ / fs::path(TRAMSEL_CLI_PATH).filename();
+    fs::copy_file(TRAMSEL_CLI_PATH, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    program_ = copy;
     return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
   }
 #endif
 
   fs::path io_;
+  fs::path program_ = TRAMSEL_CLI_PATH;  // what Run runs
 };
 
 // --- Bad input --------------------------------------------------------------
@@ -1773,6 +1781,176 @@ TEST_F(CliUndoTest, KilledUndoLeavesMarksAndTheNextRetriesTheRest) {
   EXPECT_EQ(failed, 0u);
   EXPECT_TRUE(Contents() == original);
   EXPECT_NE(Run({"--undo"}).exit_code, 0);  // nothing is left to take back
+}
+// Holds a running undo still (SIGSTOP) once `back()` counts at least
+// `enough`; what it counts then, or 0 when the undo ended first.
+std::size_t StopOnceBack(pid_t undo, const std::function<std::size_t()>& back, std::size_t enough) {
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (kill(undo, SIGSTOP) != 0) return 0;
+    int status = 0;
+    if (waitpid(undo, &status, WUNTRACED) != undo || !WIFSTOPPED(status)) return 0;
+    const std::size_t now = back();
+    if (now >= enough) return now;
+    kill(undo, SIGCONT);
+  }
+}
+
+// An undo keeps its pass: a stopped undo's pass stays though others were
+// pruned meanwhile, and a pass that was the folder's 101st because it ran
+// while others ended is not pruned by its own undo. The next --undo
+// finishes each.
+TEST_F(CliUndoTest, UndoKeepsItsPassWhilePassesArePruned) {
+  constexpr std::size_t kFiles = 20000;
+  const auto files_back = [this] {
+    const NameList names = Names();
+    return static_cast<std::size_t>(std::count_if(
+        names.begin(), names.end(), [](const Text& name) { return name.starts_with(U"f"); }));
+  };
+  std::size_t small = 0;
+  const auto small_passes = [&](std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k, ++small) {
+      const std::string name = "m" + std::to_string(small) + ".s";
+      MakeFile(T(name));
+      ASSERT_EQ(Run({"--mask", name, "--insert", "S_"}).exit_code, 0);
+    }
+  };
+  struct Case {
+    const char* label;
+    // Makes the pass, with kJournalsKept or more passes after it; its id.
+    std::function<std::string()> make;
+  };
+  const std::vector<Case> cases = {
+      {"undo_stopped_while_a_pass_prunes",
+       [&] {
+         for (std::size_t i = 0; i < kFiles; ++i) MakeFile(T("f" + std::to_string(i)));
+         EXPECT_EQ(Run({"--insert", "X_"}).exit_code, 0);
+         std::string id = Run({"--history", "--json"}).out.substr(7, 8);
+         small_passes(kJournalsKept - 1);
+         const pid_t undo = Start({"--undo", "--id", id});
+         EXPECT_GT(StopOnceBack(undo, files_back, kFiles / 4), 0u);
+         small_passes(1);  // the folder's 101st
+         kill(undo, SIGTERM);
+         kill(undo, SIGCONT);
+         EXPECT_EQ(ExitCodeOf(undo), 143);
+         EXPECT_LT(files_back(), kFiles);
+         return id;
+       }},
+      {"pass_that_ran_while_others_ended",
+       [&] {
+         MakeFile(T("f.txt"));
+         JournalHeader header;
+         header.directory = T(fs::current_path().string());
+         EXPECT_FALSE(internal::CurrentDirectoryIdentity(header.directory_identity));
+         std::unique_ptr<internal::JournalWriter> running;
+         EXPECT_TRUE(internal::JournalWriter::Open(header, running).ok());
+         const Text old_name = T("f.txt"), new_name = T("Xf.txt");
+         FileList list;
+         EXPECT_EQ(list.Create(), ReadResult::kRead);
+         EXPECT_TRUE(running->Record({{{}, {}, list.Identities().at(0), &old_name, &new_name}}));
+         fs::rename(dir_ / "f.txt", dir_ / "Xf.txt");
+         small_passes(kJournalsKept + 5);
+         EXPECT_FALSE(running->Finish({1, 1, 1, 0, false}));
+         return running->Header().id;
+       }},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    Clear();
+    fs::remove_all(JournalFolderPath());
+    small = 0;
+    const std::string id = row.make();
+    ASSERT_EQ(id.size(), 8u);
+    const CliRun undo = Run({"--undo", "--id", id});
+    EXPECT_EQ(undo.exit_code, 0) << undo.err;
+    EXPECT_EQ(undo.err.find("nelze označit"), std::string::npos) << undo.err;
+    const NameList names = Names();
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const Text& name) { return name.starts_with(U"X"); }),
+              0);
+    const std::string history = "\n" + Run({"--history"}).out;
+    const std::size_t line = history.find("\n" + id + "  ");
+    ASSERT_NE(line, std::string::npos) << history;
+    EXPECT_TRUE(history.substr(line, history.find('\n', line + 1) - line).ends_with(", vráceno"))
+        << history.substr(line, 200);
+  }
+}
+
+// A retry after an undo that could not mark its pass, or that was killed,
+// counts the files that came back before it as such, in its summary and in
+// the history, and none as a file the pass never renamed.
+TEST_F(CliUndoTest, RetryCountsWhatCameBackBefore) {
+  const std::string as_user = Unprivileged();
+  ASSERT_FALSE(HasFailure());
+  constexpr std::size_t kFiles = 20000;
+  const auto files_back = [this] {
+    const NameList names = Names();
+    return static_cast<std::size_t>(std::count_if(
+        names.begin(), names.end(), [](const Text& name) { return !name.starts_with(U"X_"); }));
+  };
+  struct Case {
+    const char* label;
+    bool as_other_user;  // where the tests run as root: it would pass every check
+    std::function<void()> first_undo;
+  };
+  std::string user;  // the row's
+  const std::vector<Case> cases = {
+      {"after_an_undo_that_could_not_mark", true,
+       [&] {
+         for (const auto& item : fs::directory_iterator(JournalFolderPath())) {
+           fs::permissions(item.path(), fs::perms::owner_read);
+         }
+         const CliRun undo = Run({"--undo"}, user);
+         EXPECT_EQ(undo.exit_code, 3);
+         EXPECT_NE(undo.err.find("nelze označit jako vrácený"), std::string::npos) << undo.err;
+         for (const auto& item : fs::directory_iterator(JournalFolderPath())) {
+           fs::permissions(item.path(), fs::perms::owner_read | fs::perms::owner_write);
+         }
+       }},
+      {"after_a_killed_undo", false,
+       [&] {
+         const pid_t undo = Start({"--undo"});
+         EXPECT_GT(StopOnceBack(undo, files_back, kFiles / 4), 0u);
+         kill(undo, SIGKILL);
+         EXPECT_EQ(ExitCodeOf(undo), -1);
+       }},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    Clear();
+    fs::remove_all(state_);
+    fs::create_directories(state_);
+    for (std::size_t i = 0; i < kFiles; ++i) MakeFile(T("f" + std::to_string(i)));
+    user = row.as_other_user ? as_user : std::string();
+    if (!user.empty()) {
+      ASSERT_EQ(std::system(("chown -R 65534:65534 " + ShellQuote(state_.string()) + " " +
+                             ShellQuote(dir_.string()))
+                                .c_str()),
+                0);
+    }
+    const std::map<Text, std::string> original = Contents();
+    ASSERT_EQ(Run({"--insert", "X_"}, user).exit_code, 0);
+    row.first_undo();
+    const std::size_t back = files_back();
+    ASSERT_GT(back, 0u);
+
+    const CliRun again = Run({"--undo"}, user);
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    const std::string figures =
+        "vrátit: 0, průchod nepřejmenoval: 0, vráceno už dříve: " + std::to_string(back);
+    EXPECT_NE(again.out.find("Vráceno zpět: " + std::to_string(kFiles - back) + ", nelze " +
+                             figures + ".\n"),
+              std::string::npos)
+        << again.out.substr(again.out.size() - std::min<std::size_t>(again.out.size(), 300));
+    EXPECT_TRUE(Contents() == original);
+    const std::string history = Run({"--history"}, user).out;
+    if (back < kFiles) {
+      // The retry took files back: its journal counts as it reported.
+      EXPECT_NE(history.find(figures + "\n"), std::string::npos) << history;
+    }
+    EXPECT_EQ(history.find("průchod nepřejmenoval: " + std::to_string(back)), std::string::npos)
+        << history;
+  }
 }
 #endif
 

@@ -2,6 +2,9 @@
 #include "rename/journal.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include "internal/journal_shelf.h"
 #include "internal/journal_store.h"
 #include "internal/journal_writer.h"
+#include "internal/platform.h"
 #include "support/no_threads.h"
 #include "support/test_support.h"
 
@@ -658,6 +662,78 @@ TEST_F(JournalTest, JournalNotTheUsersOwnIsForeign) {
   EXPECT_EQ(Journal::Read(path, journal, problem), JournalDefect::kForeign);
 #endif
 }
+
+// A pass is as recent as its latest undo: the oldest of a directory's
+// passes, taken back, stays when a newer one makes way for the next pass.
+TEST_F(JournalTest, PassTakenBackIsAsRecentAsItsUndo) {
+  const Text oldest = Write(PassHeader(), {{T("a"), T("b"), {7, 1}}});
+  std::vector<Text> passes;
+  for (std::size_t i = 1; i < kJournalsKept; ++i) {
+    passes.push_back(Write(PassHeader(), {{T("c"), T("d"), {7, 2}}}));
+  }
+  JournalHeader undo = PassHeader();
+  undo.command = JournalCommand::kUndo;
+  undo.undoes = ToUtf8(internal::FileNamePart(oldest)).substr(23, 8);
+  const Text undo_path = Write(undo, {{T("b"), T("a"), {7, 1}}});
+  EXPECT_EQ(JournalFiles().size(), kJournalsKept + 1);
+  // The 101st pass of the directory: the least recent goes.
+  Write(PassHeader(), {{T("e"), T("f"), {7, 3}}});
+  EXPECT_TRUE(Exists(oldest));
+  EXPECT_TRUE(Exists(undo_path));
+  EXPECT_FALSE(Exists(passes.front()));
+  EXPECT_TRUE(Exists(passes[1]));
+  EXPECT_EQ(JournalFiles().size(), kJournalsKept + 1);
+}
+
+#ifndef _WIN32
+// A journal that is a link or a pipe is refused for what it is: no regular
+// file; one open to others' writes for that.
+TEST_F(JournalTest, JournalThatIsNoRegularFileIsToldSo) {
+  struct Case {
+    const char* label;
+    void (*make)(const fs::path& file);
+    bool not_a_regular_file;
+  };
+  const std::vector<Case> cases = {
+      {"symbolic_link",
+       [](const fs::path& file) {
+         fs::rename(file, file.string() + ".real");
+         fs::create_symlink(file.string() + ".real", file);
+       },
+       true},
+      {"pipe",
+       [](const fs::path& file) {
+         fs::remove(file);
+         ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+       },
+       true},
+      {"open_to_others",
+       [](const fs::path& file) {
+         fs::permissions(file, fs::perms::others_write, fs::perm_options::add);
+       },
+       false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    const Text path = Write(PassHeader(), {{T("a.jpg"), T("b.jpg"), {7, 1}}});
+    row.make(ToUtf8(path));
+    Journal journal;
+    JournalProblem problem;
+    EXPECT_EQ(Journal::Read(path, journal, problem), JournalDefect::kForeign);
+    EXPECT_EQ(problem.not_a_regular_file, row.not_a_regular_file);
+    JournalShelf shelf;
+    ASSERT_FALSE(internal::ReadJournalFolder(shelf));
+    bool listed = false;
+    for (const JournalProblem& shelved : shelf.problems) {
+      if (shelved.path != path) continue;
+      listed = true;
+      EXPECT_EQ(shelved.not_a_regular_file, row.not_a_regular_file);
+    }
+    EXPECT_TRUE(listed);
+    fs::remove(ToUtf8(path));
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace tramsel

@@ -11,11 +11,13 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "internal/command_steps.h"
 #include "internal/journal_records.h"
 #include "internal/journal_shelf.h"
+#include "internal/journal_store.h"
 #include "internal/journal_writer.h"
 #include "rename/file_list.h"
 #include "rename/rename_by_date.h"
@@ -181,6 +183,37 @@ TEST_F(UndoTest, RenameByDateComesBack) {
   RunRenameByDate(list.Entries(), T("Name"), T("tramsel"), disk, hooks);
   ASSERT_FALSE(writer->Finish({4, 4, 3, 1, false}));
   ASSERT_NE(Contents(), before);
+  Undo(writer->Path());
+  EXPECT_EQ(Contents(), before);
+}
+
+// A photo pass moves a sidecar that the mask does not list: the journal
+// holds it too, with its identity.
+TEST_F(UndoTest, PhotoPassComesBack) {
+  for (const char* name : {"IMG_1.CR2", "img_1.jpg", "IMG_1.CR2.xmp", "b.jpg"}) MakeFile(T(name));
+  SetLastWrite(T("IMG_1.CR2"), 1300000000);
+  SetLastWrite(T("img_1.jpg"), 1300000000);
+  SetLastWrite(T("b.jpg"), 1200000000);
+  const std::map<Text, std::string> before = Contents();
+  FileList list;
+  ASSERT_EQ(list.Create(), ReadResult::kRead);
+  ASSERT_EQ(list.SetMask(T("*.jpg;*.CR2")), ReadResult::kRead);
+  std::unique_ptr<internal::JournalWriter> writer;
+  JournalHeader header = Header(list);
+  header.command = JournalCommand::kRenameByDate;
+  header.NameS = T("Name");
+  ASSERT_TRUE(internal::JournalWriter::Open(header, writer).ok());
+  PassHooks hooks;
+  hooks.identities = &list.Identities();
+  hooks.journal = writer.get();
+  DiskFileSystem disk;
+  const RenameByDateResult result = RunRenameByDate(list.Entries(), T("Name"), T("tramsel"), disk,
+                                                    hooks, PhotoMode{true, &list.OtherNames()});
+  ASSERT_EQ(result.outcomes.size(), 4u);
+  EXPECT_EQ(result.failed, 0);
+  ASSERT_FALSE(writer->Finish({3, 3, 4, 0, false}));
+  EXPECT_EQ(Names(), std::vector<Text>(
+                         {T("Name1.jpg"), T("Name2.CR2"), T("Name2.CR2.xmp"), T("Name2.jpg")}));
   Undo(writer->Path());
   EXPECT_EQ(Contents(), before);
 }
@@ -395,6 +428,115 @@ TEST(ChoosePassToUndo, NewestNotUndoneAndUndosLeftOut) {
     EXPECT_EQ(internal::ChoosePassToUndo(entries, "cc", choice), &shelf[3]);
     EXPECT_EQ(choice, UndoChoice::kFound);
   }
+}
+
+// A retry knows what an undo before it took back without marking it (the
+// undo was killed, or could not write its marks): files at their old names
+// are counted as back before it and marked so, never as files the pass did
+// not rename.
+TEST_F(UndoTest, RetryCountsAndMarksWhatIsBackAlready) {
+  struct Case {
+    const char* label;
+    std::size_t stop_after;  // where the first undo ends; 0: at its end
+    bool marks_as_it_goes;
+    std::size_t marked_before_the_retry;
+  };
+  const std::vector<Case> cases = {
+      {"after_an_undo_that_could_not_mark", 0, false, 0},
+      {"after_a_killed_undo", 1500, true, 1024},  // its first part marked
+  };
+  constexpr std::size_t kFiles = 2100;
+  const std::string mark_as = kUndoWithoutJournal;
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    for (const Text& name : Names()) fs::remove(Path(name));
+    for (std::size_t i = 0; i < kFiles; ++i) MakeFile(T("f" + std::to_string(i)));
+    const std::map<Text, std::string> before = Contents();
+    ControlValues controls;
+    controls.LabeledEdit7 = T("x_");
+    const Text path = Pass(controls);
+    Journal pass;
+    JournalProblem problem;
+    ASSERT_EQ(Journal::Read(path, pass, problem), JournalDefect::kNone);
+    DiskFileSystem disk;
+    std::atomic<bool> stopping{false};
+    PassHooks hooks;
+    if (row.stop_after > 0) {
+      hooks.stop = &stopping;
+      hooks.progress = [&](std::size_t done, std::size_t) {
+        if (done == row.stop_after) stopping = true;
+      };
+    }
+    const std::size_t taken = row.stop_after > 0 ? row.stop_after : kFiles;
+    {
+      // No mark at its end: killed, or its marks refused.
+      const UndoResult first =
+          RunUndo(pass, disk, hooks, nullptr, row.marks_as_it_goes ? &mark_as : nullptr);
+      ASSERT_EQ(first.outcomes.size(), taken);
+    }
+    ASSERT_EQ(Journal::Read(path, pass, problem), JournalDefect::kNone);
+    EXPECT_EQ(internal::BackOf(pass).Count(), row.marked_before_the_retry);
+
+    const UndoResult retry = RunUndo(pass, disk, {}, nullptr, &mark_as);
+    EXPECT_FALSE(retry.hold_error);
+    EXPECT_EQ(retry.earlier, taken);
+    EXPECT_EQ(retry.found_back.size(), taken - row.marked_before_the_retry);
+    ASSERT_EQ(retry.outcomes.size(), kFiles - taken);
+    for (std::size_t k = 0; k < retry.outcomes.size(); ++k) {
+      ASSERT_EQ(retry.outcomes.Record(k).kind, OutcomeKind::kRenamed) << k;
+    }
+    const PassTally tally = internal::UndoTally(retry);
+    EXPECT_EQ(tally.handled, kFiles);
+    EXPECT_EQ(tally.renamed, kFiles - taken);
+    EXPECT_EQ(tally.not_renamed, 0u);
+    EXPECT_EQ(Contents(), before);
+    JournalShelf shelf;
+    ASSERT_FALSE(internal::ReadJournalFolder(shelf));
+    ASSERT_FALSE(internal::MarkTakenBack(shelf, pass, retry, ""));
+    ASSERT_FALSE(internal::ReadJournalFolder(shelf));
+    ASSERT_FALSE(shelf.entries.empty());
+    EXPECT_EQ(shelf.entries[0].path, path);  // newest first
+    EXPECT_EQ(shelf.entries[0].back, kFiles);
+    EXPECT_TRUE(shelf.entries[0].undone);
+  }
+}
+
+// An undo holds its pass's journal from before its first rename to its
+// last mark, as a running pass holds its own: nothing prunes it meanwhile,
+// and a second undo of the same pass does nothing.
+TEST_F(UndoTest, UndoHoldsItsPassUntilItsLastMark) {
+  for (const char* name : {"a", "b"}) MakeFile(T(name));
+  ControlValues controls;
+  controls.LabeledEdit7 = T("X");
+  const Text path = Pass(controls);
+  Journal pass;
+  JournalProblem problem;
+  ASSERT_EQ(Journal::Read(path, pass, problem), JournalDefect::kNone);
+  const std::string mark_as = kUndoWithoutJournal;
+  DiskFileSystem disk;
+
+  internal::PassHold other;
+  ASSERT_FALSE(other.file.Hold(path, other.unwritable));
+  const UndoResult refused = RunUndo(pass, disk, {}, nullptr, &mark_as);
+  EXPECT_EQ(refused.hold_error, std::errc::operation_would_block);
+  EXPECT_EQ(refused.outcomes.size(), 0u);
+  EXPECT_EQ(Names(), (std::vector<Text>{T("Xa"), T("Xb")}));
+  other.file.Close();
+
+  const UndoResult undone = RunUndo(pass, disk, {}, nullptr, &mark_as);
+  EXPECT_FALSE(undone.hold_error);
+  EXPECT_EQ(Names(), (std::vector<Text>{T("a"), T("b")}));
+  EXPECT_TRUE(internal::JournalFileHeld(path));
+  // No pass kept at all: only the hold keeps it.
+  internal::PruneJournals(T(JournalFolderPath().string()), 0, 0);
+  EXPECT_TRUE(fs::exists(ToUtf8(path)));
+  JournalShelf shelf;
+  ASSERT_FALSE(internal::ReadJournalFolder(shelf));
+  ASSERT_FALSE(internal::MarkTakenBack(shelf, pass, undone, ""));
+  EXPECT_FALSE(internal::JournalFileHeld(path));
+  ASSERT_FALSE(internal::ReadJournalFolder(shelf));
+  ASSERT_EQ(shelf.entries.size(), 1u);
+  EXPECT_TRUE(shelf.entries[0].undone);
 }
 
 }  // namespace

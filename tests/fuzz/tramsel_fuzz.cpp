@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// libFuzzer target over the text model, the helpers, the pipeline and the
-// rename pass on a simulated directory. Every input, whatever its bytes,
+// libFuzzer target over the text model, the helpers, the pipeline, the
+// rename pass on a simulated directory, and the photo dates: the box walker,
+// the EXIF and XMP decoding and the date texts over the input's bytes, and
+// the photo pass's shots. Every input, whatever its bytes,
 // must leave these invariants standing; a broken one aborts with a message,
 // so libFuzzer keeps the input that broke it.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -15,6 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/photo_bmff.h"
+#include "internal/photo_reader.h"
+#include "internal/photo_time.h"
 #include "internal/platform.h"
 #include "rename/controls.h"
 #include "rename/file_list.h"
@@ -325,6 +330,89 @@ void CheckPass(FuzzedDataProvider& in) {
   }
 }
 
+// The input's bytes as every kind of file the photo readers take: nothing
+// they find may come from outside the bytes, and nothing may crash.
+void CheckPhotoBytes(std::string_view bytes) {
+  const internal::MemoryBytes file(bytes);
+  const internal::BmffFindings found = internal::ReadBmff(file);
+  Require(found.exif.size() <= bytes.size(), "an EXIF item lies within the file");
+  Require(!found.video.known() || found.video.source == DateSource::kVideo,
+          "a movie's date is a video's");
+  for (const internal::FileKind kind : {internal::FileKind::kJpeg, internal::FileKind::kXmpSidecar,
+                                        internal::FileKind::kTakeoutSidecar}) {
+    const PhotoDate date = internal::TakenDateOf(file, bytes, kind);
+    Require(date.nanoseconds < 1000000000, "a part of a second is less than a second");
+  }
+  // The same bytes behind a JPEG's EXIF segment and as a TIFF of their own.
+  if (bytes.size() <= 0xFFF0) {
+    std::string jpeg = "\xFF\xD8\xFF\xE1";
+    jpeg += static_cast<char>((bytes.size() + 8) >> 8);
+    jpeg += static_cast<char>((bytes.size() + 8) & 0xFF);
+    jpeg += std::string("Exif\0\0", 6);
+    jpeg += bytes;
+    internal::TakenDateOf(internal::MemoryBytes(jpeg), jpeg, internal::FileKind::kJpeg);
+    const std::string tiff = std::string("II*\0", 4) + std::string(bytes);
+    internal::TakenDateOf(internal::MemoryBytes(tiff), tiff, internal::FileKind::kRaw);
+  }
+  const std::string_view text = bytes.substr(0, 64);
+  const PhotoDate parsed = internal::ParsePhotoDate(
+      text, bytes.substr(std::min<std::size_t>(bytes.size(), 64), 12),
+      bytes.substr(std::min<std::size_t>(bytes.size(), 76), 8), DateSource::kExif);
+  Require(parsed.nanoseconds < 1000000000, "a parsed part of a second is less than a second");
+}
+
+// The photo pass over a simulated directory: every file of a shot is renamed
+// or none is, and no rename replaces another file.
+void CheckPhotoPass(FuzzedDataProvider& in) {
+  static const char* const kEnds[] = {".jpg",  ".JPG",      ".CR2", ".xmp", ".CR2.xmp",
+                                      ".json", ".JPG.json", ".mov", "",     ".heic"};
+  std::vector<Text> listed(in.ConsumeIntegralInRange<std::size_t>(0, 6));
+  std::vector<Text> unlisted(in.ConsumeIntegralInRange<std::size_t>(0, 3));
+  for (std::vector<Text>* names : {&listed, &unlisted}) {
+    for (Text& name : *names) {
+      name = FromUtf8(in.ConsumeBool() ? std::string(1, in.ConsumeIntegralInRange('a', 'c'))
+                                       : in.ConsumeRandomLengthString(6)) +
+             AsciiText(kEnds[in.ConsumeIntegralInRange<std::size_t>(0, 9)]);
+      // Names that a directory can hold: a shot's renames are taken back
+      // under them.
+      std::replace_if(
+          name.begin(), name.end(), [](char32_t c) { return c == U'\0' || c == U'/'; }, U'_');
+      if (!internal::IsAcceptableNewName(name)) name = AsciiText("x");
+    }
+  }
+  std::vector<Text> all = listed;
+  all.insert(all.end(), unlisted.begin(), unlisted.end());
+  const Text NameS = NextText(in);
+  SimulatedFileSystem files(all);
+  const NativeNames others(unlisted);
+  const RenameByDateResult result = RunRenameByDate(NativeNames(listed), NameS, AsciiText("me"),
+                                                    files, PassHooks{}, PhotoMode{true, &others});
+  Require(result.photos.size() == result.outcomes.size(), "one photo detail per outcome");
+  std::set<Text> present;
+  for (const Text& name : all) present.insert(internal::NameKey(name));
+  std::vector<int> renamed_of_shot(result.outcomes.size() + 1, 0);
+  std::vector<int> kept_of_shot(result.outcomes.size() + 1, 0);
+  for (std::size_t k = 0; k < result.outcomes.size(); ++k) {
+    const Outcome outcome = result.outcomes[k];
+    const std::uint32_t shot = result.photos[k].shot;
+    Require(shot <= result.outcomes.size(), "shots are numbered from 1 on");
+    if (outcome.kind == OutcomeKind::kRenamed) {
+      const Text old_key = internal::NameKey(outcome.old_name);
+      const Text new_key = internal::NameKey(outcome.new_name);
+      Require(new_key == old_key || present.count(new_key) == 0,
+              "a photo rename never replaces another file");
+      present.erase(old_key);
+      present.insert(new_key);
+      ++renamed_of_shot[shot];
+    }
+    if (outcome.kind == OutcomeKind::kFailed && shot != 0) ++kept_of_shot[shot];
+  }
+  for (std::size_t shot = 1; shot < renamed_of_shot.size(); ++shot) {
+    Require(renamed_of_shot[shot] == 0 || kept_of_shot[shot] == 0,
+            "a shot is renamed whole or not at all");
+  }
+}
+
 }  // namespace
 }  // namespace tramsel
 
@@ -341,6 +429,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckPipeline(in, s);
   CheckNames(in, s);
   if (in.ConsumeBool()) CheckPass(in);
+  CheckPhotoBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (in.ConsumeBool()) CheckPhotoPass(in);
 
   // List order: total and deterministic, whatever the input order.
   std::vector<Text> names(in.ConsumeIntegralInRange<std::size_t>(0, 6));

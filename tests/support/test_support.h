@@ -35,7 +35,8 @@ inline const char* KindName(OutcomeKind kind) {
 inline const char* RefusalName(Refusal refusal) {
   constexpr const char* kNames[] = {"none",           "target exists", "unacceptable name",
                                     "source missing", "other",         "not the same file",
-                                    "not renamed",    "renamed again", "sticky directory"};
+                                    "not renamed",    "renamed again", "sticky directory",
+                                    "shot kept"};
   return kNames[static_cast<int>(refusal)];
 }
 inline void PrintTo(OutcomeKind kind, std::ostream* os) { *os << KindName(kind); }

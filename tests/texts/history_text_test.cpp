@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/control_sets.h"
 #include "support/test_support.h"
+#include "texts/command_text.h"
 
 namespace tramsel {
 namespace {
@@ -95,6 +97,57 @@ TEST(CommandArgumentsTest, WhatThePassReadInTheOrderOfTheEdits) {
     row.make(header);
     EXPECT_EQ(CommandArguments(header), row.arguments);
   }
+}
+
+// What is wrong with a journal, and why an undo could not hold one, in the
+// words both front ends show.
+TEST(ProblemTextTest, SaysTheTrueCause) {
+  JournalProblem foreign{T("/s/j.journal"), JournalDefect::kForeign, 0, {}, false};
+  JournalProblem link = foreign;
+  link.not_a_regular_file = true;
+  CommandBlock held;
+  held.problem = CommandProblem::kPassHeld;
+  held.path = T("/s/j.journal");
+  held.id = "3f9a1c2e";
+  const auto held_for = [&held](std::errc code) {
+    CommandBlock block = held;
+    block.code = std::make_error_code(code);
+    return BlockText(block, T("/photos"), Voice::kCli);
+  };
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"foreign", ProblemText(foreign),
+       "záznam „/s/j.journal“ není váš nebo jej mohou měnit jiní, nepoužije se"},
+      {"no_regular_file", ProblemText(link),
+       "záznam „/s/j.journal“ není obyčejný soubor, nepoužije se"},
+      {"held_by_another_undo", held_for(std::errc::operation_would_block),
+       "průchod 3f9a1c2e právě vrací jiné vracení; vrátit jej lze, až skončí"},
+      {"gone", held_for(std::errc::no_such_file_or_directory),
+       "záznam „/s/j.journal“ nelze otevřít: soubor nebo adresář neexistuje; nic se nevrátilo"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(row.text, row.expected);
+  }
+}
+
+// An undo's line counts what was back before it, as its report does.
+TEST(HistoryLineTest, UndoCountsWhatWasBackBefore) {
+  JournalEntry undo;
+  undo.header.id = "71aa0c3d";
+  undo.header.command = JournalCommand::kUndo;
+  undo.header.undoes = "3f9a1c2e";
+  undo.finished = true;
+  undo.planned = 5;
+  undo.tally = {10, 10, 5, 0, false, 1, 0, true};
+  const std::string line = HistoryLine(undo);
+  EXPECT_TRUE(line.ends_with(
+      "  vráceno zpět: 5, nelze vrátit: 1, průchod nepřejmenoval: 0, vráceno už dříve: 4"))
+      << line;
 }
 
 }  // namespace

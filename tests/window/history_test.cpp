@@ -4,6 +4,8 @@
 // real temporary directories whose files carry their own names as content,
 // with passes made by the window and by the real tramsel-cli.
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QProcess>
 #include <QScopeGuard>
@@ -16,6 +18,7 @@
 #include "history_window.h"
 #include "list_menu.h"
 #include "rename/file_system.h"
+#include "rename/journal.h"
 #include "waiting_file_system.h"
 
 using tramsel::testing::FormFixture;
@@ -124,6 +127,7 @@ class HistoryTest : public QObject {
   void undoThatLeavesFilesSaysWhich_data();
   void undoThatLeavesFilesSaysWhich();
   void historyShowsRefusedNamesAndTakesBackTheChosenPass();
+  void oldestOfAHundredPassesIsTakenBackAndKept();
 };
 
 // A pass that renamed the listed files out of the mask: Ctrl+Z with the
@@ -511,6 +515,53 @@ void HistoryTest::historyShowsRefusedNamesAndTakesBackTheChosenPass() {
     undo->click();
   }
   QCOMPARE(fixture.Names(), QStringList({"Xa b.txt", "Xa_b.txt", "Xc d.txt"}));
+}
+
+// "Vrátit" on the oldest of a directory's kJournalsKept passes takes it
+// back, and makes it as recent as its undo: the next pass prunes the one
+// after it instead.
+void HistoryTest::oldestOfAHundredPassesIsTakenBackAndKept() {
+  FormFixture fixture;
+  fixture.MakeFile("a.txt");
+  RunCli({"--insert", "X", fixture.DirectoryPath()});
+  for (std::size_t k = 1; k < tramsel::kJournalsKept; ++k) {
+    const QString name = QStringLiteral("m%1.s").arg(k);
+    fixture.MakeFile(name);
+    RunCli({"--mask", name, "--insert", "S_", fixture.DirectoryPath()});
+  }
+  TForm1& form = fixture.Open();
+  form.OpenHistory();
+  tramsel::HistoryWindow& history = *form.History();
+  auto* passes = history.findChild<QTableWidget*>("Passes");
+  QCOMPARE(passes->rowCount(), static_cast<int>(tramsel::kJournalsKept));
+  const QString pass = "Přidat znaky „X“ před znak číslo „1“ | 1 | ";
+  QCOMPARE(HistoryLines(history).last(), pass + "hotovo");
+  passes->setCurrentCell(passes->rowCount() - 1, 0);
+  {
+    MessageBoxAnswerer answerer(Qt::Key_Return);
+    history.findChild<QPushButton*>("Vratit")->click();
+    QCOMPARE(answerer.Boxes().size(), 1);
+  }
+  QVERIFY(fixture.Names().contains("a.txt"));
+  QVERIFY(!fixture.Names().contains("Xa.txt"));
+
+  fixture.MakeFile("n.s");
+  RunCli({"--mask", "n.s", "--insert", "S_", fixture.DirectoryPath()});
+  form.OpenHistory();
+  const QStringList lines = HistoryLines(*form.History());
+  // The passes kept, and the undo with its pass.
+  QCOMPARE(lines.size(), static_cast<int>(tramsel::kJournalsKept) + 1);
+  QCOMPARE(lines.last(), pass + "vráceno");
+  // The pass after it went instead.
+  QString masks;
+  const QDir journals(fixture.StatePath() + "/tramsel");
+  for (const QString& name : journals.entryList(QDir::Files)) {
+    QFile journal(journals.filePath(name));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    masks += QString::fromUtf8(journal.readAll());
+  }
+  QVERIFY(!masks.contains("mask :m1.s\n"));
+  QVERIFY(masks.contains("mask :m2.s\n"));
 }
 
 QTEST_MAIN(HistoryTest)

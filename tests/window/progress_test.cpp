@@ -5,6 +5,7 @@
 // without a journal the window asks first, and "Ne" renames nothing; where
 // no thread can start, the work runs on the window's thread to the same end.
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <chrono>
 #include <mutex>
@@ -97,6 +98,7 @@ class ProgressTest : public QObject {
   void journalThatFailsHalfwaySaysWhy();
   void noJournalAsksFirst_data();
   void noJournalAsksFirst();
+  void journalThatCannotBeFinishedIsShown();
   void withoutThreadsTheWorkRunsHere_data();
   void withoutThreadsTheWorkRunsHere();
 };
@@ -219,7 +221,10 @@ void ProgressTest::journalThatFailsHalfwaySaysWhy_data() {
   QTest::addColumn<QString>("prefix");   // of the names the work made
   QTest::addColumn<QString>("why");      // what stopped
   QTest::addColumn<QString>("also");     // what the box says after the reason
-  const QString pass_stopped = "Přepis zastaven po 1024 z 3000 souborů. Zpět jej vezme Ctrl+Z.";
+  // Ctrl+Z meets the full folder again: the box says what takes it back.
+  const QString pass_stopped =
+      "Přepis zastaven po 1024 z 3000 souborů, přejmenováno 1024. Zpět jej vezme „tramsel-cli "
+      "--undo --no-journal“, nebo Ctrl+Z, až půjde do složky záznamů zapisovat.";
   QTest::newRow("pass") << "pass" << pass_stopped << "g"
                         << "přejmenování"
                         << "";
@@ -435,6 +440,56 @@ void ProgressTest::withoutThreadsTheWorkRunsHere() {
   QCOMPARE(with_threads.renames_here, 0);
   QCOMPARE(without.renames_here, 3);
   QVERIFY(without.threads_refused > 0);
+}
+
+// The pass's renames are made, but its journal's end cannot be written (as
+// on a disk that filled meanwhile; here a limit of the file size set while
+// the first rename waits): a box says so, in tramsel-cli's words.
+void ProgressTest::journalThatCannotBeFinishedIsShown() {
+#ifdef _WIN32
+  QSKIP("Windows has no limit of a process's file size");
+#else
+  FormFixture fixture;
+  for (const char* name : {"a_1.txt", "a_2.txt", "a_3.txt"}) fixture.MakeFile(name);
+  fixture.Open();
+  const auto& ui = fixture.Ui();
+  ui.CoNahradit->setText("_");
+  ui.CimNahradit->setText("-");
+  WaitingFileSystem files(1);
+  fixture.UseFileSystem(&files);
+  const QString folder = fixture.StatePath() + "/tramsel";
+
+  rlimit limit{};
+  QVERIFY(getrlimit(RLIMIT_FSIZE, &limit) == 0);
+  const rlimit before = limit;
+  const auto on_size_limit = std::signal(SIGXFSZ, SIG_IGN);
+  const auto restore = qScopeGuard([&] {
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, on_size_limit);
+  });
+  QString journal;
+  QTimer limiter;
+  connect(&limiter, &QTimer::timeout, [&] {
+    if (!files.Waiting() || !journal.isEmpty()) return;
+    // The block is recorded before its first rename is asked for: the
+    // journal may grow no further than it is now.
+    const QStringList journals = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(journals.size(), 1);
+    journal = folder + "/" + journals.first();
+    limit.rlim_cur = static_cast<rlim_t>(QFileInfo(journal).size());
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    files.Release();
+  });
+  limiter.start(10);
+  MessageBoxAnswerer answerer;
+  QTest::mouseClick(ui.Button1, Qt::LeftButton);
+  fixture.UseFileSystem(nullptr);
+
+  QCOMPARE(fixture.Names(), QStringList({"a-1.txt", "a-2.txt", "a-3.txt"}));
+  QCOMPARE(answerer.Boxes().size(), 1);
+  QCOMPARE(answerer.Boxes()[0].text, "Záznam pro vrácení „" + journal +
+                                         "“ nelze dokončit: soubor by byl větší, než je dovoleno.");
+#endif
 }
 
 QTEST_MAIN(ProgressTest)

@@ -52,10 +52,13 @@ enum class CommandProblem {
   kJournalFolderRead,  // the journal folder cannot be read; path: the folder
   kNoPass,             // no pass to take back; see choice
   kPassJournal,        // the pass's journal cannot be used; see pass_journal
-  kJournalFolder,      // the command's journal folder cannot be made or used
-  kJournalInside,      // that folder is the directory being renamed
-  kJournalFile,        // the command's journal cannot be made or written
-  kCancelled,          // the question before the undo was answered no
+  // The pass's journal cannot be held for its undo (path; id: the pass's):
+  // another undo holds it (operation_would_block), or it is gone.
+  kPassHeld,
+  kJournalFolder,  // the command's journal folder cannot be made or used
+  kJournalInside,  // that folder is the directory being renamed
+  kJournalFile,    // the command's journal cannot be made or written
+  kCancelled,      // the question before the undo was answered no
 };
 
 struct CommandBlock {
@@ -63,8 +66,8 @@ struct CommandBlock {
   Text path;
   std::error_code code;
   UndoChoice choice = UndoChoice::kFound;  // kNoPass
-  std::string id;                          // kNoPass: the id asked for, or the running pass's
-  JournalProblem pass_journal;             // kPassJournal
+  std::string id;  // kNoPass: the id asked for, or the running pass's; kPassHeld: the pass's
+  JournalProblem pass_journal;  // kPassJournal
   // A journal of the command that cannot be opened: the folder or the file.
   bool JournalOpening() const {
     return problem == CommandProblem::kJournalFolder || problem == CommandProblem::kJournalInside ||

@@ -11,6 +11,7 @@
 
 #include "rename/file_identity.h"
 #include "rename/native_names.h"
+#include "rename/photo_date.h"
 #include "rename/refusal.h"
 #include "rename/text.h"
 
@@ -40,6 +41,13 @@ class FileSystem {
   // reads them side by side.
   virtual void LastWritesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
                                 std::vector<std::int32_t>& dates);
+  // What the files at `which` say of their dates, for the photo mode of the
+  // rename by date. Every file system reads them from the current
+  // directory's files, as the commands read them before renaming; a file
+  // that cannot be opened there gets its last-write time from
+  // LastWriteNative.
+  virtual void FileDatesNative(const NativeNames& names, const std::vector<std::uint32_t>& which,
+                               std::vector<FileDates>& dates);
   // Which file bears the name now; an error when none does (or the file
   // system cannot tell, as this default).
   virtual std::error_code Identity(const Text& name, FileIdentity& identity) {

@@ -71,11 +71,13 @@ struct PassTally {
   bool undo_counts = false;  // the two were read (earlier versions kept none)
 };
 
-// Each directory keeps the journals of its newest this many passes; an
-// undo's journal is kept with its pass and does not count.
+// Each directory keeps the journals of this many passes, those most
+// recently made or taken back: a pass is as recent as the last write to its
+// journal or to the journal of an undo of it. An undo's journal is kept with
+// its pass and does not count.
 inline constexpr std::size_t kJournalsKept = 100;
-// Beyond this many bytes of journals, the oldest passes go first, though
-// never the newest pass of a directory.
+// Beyond this many bytes of journals, the least recent passes go first,
+// though never a directory's most recent one.
 inline constexpr std::uint64_t kJournalBytesKept = std::uint64_t{1} << 30;
 
 // --- Reading ----------------------------------------------------------------
@@ -117,6 +119,8 @@ struct JournalProblem {
   JournalDefect defect = JournalDefect::kNone;
   std::size_t line = 0;
   std::error_code code;
+  // kForeign because it is no regular file (a link, a pipe, a folder).
+  bool not_a_regular_file = false;
 };
 
 struct JournalRecord {

@@ -22,6 +22,9 @@ enum class Refusal : std::uint8_t {
   // The file system's: the directory is sticky and the file is another
   // user's, so only the owner of the file or of the directory may rename it.
   kStickyDirectory,
+  // The rename by date's photo mode: another file of the same shot could
+  // not be renamed, and a shot is renamed whole or not at all.
+  kShotKept,
 };
 
 }  // namespace tramsel

@@ -22,7 +22,8 @@ namespace tramsel {
 
 namespace internal {
 class NewerPasses;
-}
+struct PassHold;
+}  // namespace internal
 
 struct UndoResult {
   // One per rename of the pass that is not back yet, from its last:
@@ -41,19 +42,30 @@ struct UndoResult {
   // Each newer pass that renamed files again, with how many, newest first.
   std::vector<std::pair<std::string, std::size_t>> newer;
   PassEnd end;
+  // Records of the pass whose files bear their old names again, though the
+  // pass renamed them (an undo before was killed, or could not mark them):
+  // counted in `earlier`, no outcome, marked back.
+  std::vector<std::size_t> found_back;
   // The records marked back in the pass's journal as the undo went, and
   // why it stopped marking, when it did (MarkTakenBack marks the rest).
   std::shared_ptr<internal::RecordSet> marked;  // null: none
   std::error_code mark_error;
+  // A real undo (one with `mark_as`) holds the pass's journal from before
+  // its first rename until MarkTakenBack, as a running pass holds its own:
+  // nothing prunes it meanwhile, and no other undo takes it back. When it
+  // cannot be held, nothing is done and hold_error says why
+  // (operation_would_block: another undo holds it).
+  std::shared_ptr<internal::PassHold> hold;
+  std::error_code hold_error;
 };
 
 // Names are relative to the current directory: the caller has entered the
 // pass's directory. The hooks' identities are not used. An undo that a fault
 // ended early (memory ran out) returns what it did, the fault in
 // end.interrupted.
-// With `mark_as` (the undo's id, or kUndoWithoutJournal), each part's
-// renames back are marked in the pass's journal once the part is done; the
-// undo of an undo marks only at the end.
+// With `mark_as` (the undo's id, or kUndoWithoutJournal), the pass's
+// journal is held, and each part's renames back are marked in it once the
+// part is done; the undo of an undo marks only at the end.
 UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hooks = {},
                    internal::NewerPasses* newer = nullptr, const std::string* mark_as = nullptr);
 
