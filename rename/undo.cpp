@@ -152,6 +152,9 @@ struct RecordsOut {
   NativeNames given;
   NativeNames before;
   std::vector<std::uint64_t> files;
+  // Where set, whether the read of the directory found the file under the
+  // name the pass gave.
+  std::vector<bool> under_new;
 };
 
 RecordsOut ReadRecordsOut(const Journal& pass, const std::vector<std::size_t>& order) {
@@ -206,11 +209,15 @@ class RefusedRenames {
 };
 
 // Whether the file numbered `file` bears `before`, the name it had before
-// the pass, and not `given`: it is back, though no mark says so.
+// the pass, and not `given`: it is back, though no mark says so. The read
+// of the directory answers where it can; `under_new` tells that the file
+// bears `given` by that read.
 bool FoundBack(NativeView given, NativeView before, std::uint64_t file, FileSystem& files,
-               ListedFiles* listed) {
+               ListedFiles* listed, bool& under_new) {
   if (listed != nullptr) {
-    return listed->Bears(given, file) == ListedFiles::Answer::kNo &&
+    const ListedFiles::Answer now = listed->Bears(given, file);
+    under_new = now == ListedFiles::Answer::kYes;
+    return now == ListedFiles::Answer::kNo &&
            listed->Bears(before, file) == ListedFiles::Answer::kYes;
   }
   FileIdentity now;
@@ -230,33 +237,41 @@ void TakeOutFoundBack(const Journal& pass, FileSystem& files, ListedFiles* liste
   RefusedRenames refused(pass);
   if (refused.Count() < entry.tally.failed) return;
   std::vector<bool> back(order.size(), false);
+  // What the read answered is not asked again by the walk: a file bears
+  // one name, so no other record of it can be answered otherwise.
+  if (listed != nullptr) records.under_new.assign(order.size(), false);
   std::size_t found = 0;
   for (std::size_t j = 0; j < order.size(); ++j) {
     const NativeView given = records.given.Native(j);
     const NativeView before = records.before.Native(j);
     // The walk takes the same refusals in the same order, found or not.
     if (refused.Take(before, given) || records.files[j] == 0) continue;
-    back[j] = FoundBack(given, before, records.files[j], files, listed);
+    bool under_new = false;
+    back[j] = FoundBack(given, before, records.files[j], files, listed, under_new);
+    if (under_new) records.under_new[j] = true;
     found += back[j];
   }
   if (found == 0) return;
   NativeNames::Builder given, before;
-  std::vector<std::size_t> kept;
-  std::vector<std::uint64_t> numbers;
-  kept.reserve(order.size() - found);
+  RecordsOut kept;
+  std::vector<std::size_t> kept_order;
+  kept_order.reserve(order.size() - found);
   for (std::size_t j = 0; j < order.size(); ++j) {
     if (back[j]) {
       result.found_back.push_back(order[j]);
       continue;
     }
-    kept.push_back(order[j]);
-    numbers.push_back(records.files[j]);
+    kept_order.push_back(order[j]);
+    kept.files.push_back(records.files[j]);
+    if (!records.under_new.empty()) kept.under_new.push_back(records.under_new[j]);
     given.Append(records.given.Native(j));
     before.Append(records.before.Native(j));
   }
   result.earlier += found;
-  order = std::move(kept);
-  records = {given.Build(), before.Build(), std::move(numbers)};
+  order = std::move(kept_order);
+  kept.given = given.Build();
+  kept.before = before.Build();
+  records = std::move(kept);
 }
 
 // Each rename from the name the pass gave to the name the file had. Within
@@ -289,6 +304,9 @@ class UndoPlan final : public internal::WalkedCommand {
       if (refused_.Take(before, records_.given.Native(j))) {
         outcome.kind = OutcomeKind::kSkipped;
         outcome.refusal = Refusal::kNotRenamed;
+      } else if (!records_.under_new.empty() && records_.under_new[j]) {
+        listed_->WillMove(records_.files[j]);
+        outcome.kind = OutcomeKind::kPlanned;
       } else if (listed_ == nullptr || !IdentityOf(j).Known() ||
                  !DecideFromListing(records_.given.Native(j), before, records_.files[j], *listed_,
                                     outcome)) {

@@ -65,7 +65,17 @@ std::string JournalOpenText(const CommandBlock& blocked) {
 
 }  // namespace
 
-std::string Quoted(const Text& text) { return "„" + EscapeForTerminal(text) + "“"; }
+std::string Quoted(const Text& text) {
+  std::string escaped = EscapeForTerminal(text);
+#ifdef _WIN32
+  // No name holds a backslash there: it only separates a path's folders,
+  // and is shown as it is.
+  for (std::size_t at = 0; (at = escaped.find("\\\\", at)) != std::string::npos; ++at) {
+    escaped.erase(at, 1);
+  }
+#endif
+  return "„" + escaped + "“";
+}
 std::string Quoted(std::string_view utf8) { return Quoted(FromUtf8(utf8)); }
 
 std::string Sentence(const std::string& clause) {

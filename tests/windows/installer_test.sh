@@ -93,6 +93,13 @@ x_session_wait 600 sh -c "xdotool search --onlyvisible --name 'verze:'" ||
 window=$(xdotool search --onlyvisible --name 'verze:' | head -n1)
 caption=$(wine "$probe" titles </dev/null 2>/dev/null | tr -d '\r' | grep 'verze:' || true)
 [[ $caption == "Přepis názvů souborů  verze:3.1.4.23" ]] || fail "caption: $caption"
+# While it runs, a silent uninstall asks to close it, and gives up: nothing
+# is removed.
+run "$target/uninstall.exe" /S || true
+sleep 5
+[[ -f $target/tramsel.exe && -f $target/Qt6Core.dll ]] ||
+  fail "the uninstaller removed the files of a running Tramsel"
+run reg query "$key" >/dev/null 2>&1 || fail "the uninstaller removed the entry of a running Tramsel"
 xdotool windowactivate --sync "$window" key alt+F4
 status=0
 wait "$app" || status=$?
@@ -111,4 +118,38 @@ unzip -q "$archive" -d "$work/portable"
 portable=$(find "$work/portable" -name tramsel-cli.exe | head -n1)
 version=$(run "$portable" --version | tr -d '\r' | head -n1)
 [[ $version == "tramsel-cli 3.1.4.23" ]] || fail "portable tramsel-cli --version: $version"
-echo "1 passed, 0 failed"
+
+# The portable window started in its own folder, as from the unpacked zip,
+# lists the folder opened last instead of its own DLLs: "lib" replaced by
+# "X" renames a file there and none of its own.
+chosen="$work/chosen"
+mkdir "$chosen"
+printf lib_a.txt >"$chosen/lib_a.txt"
+run reg add 'HKCU\Software\Tramsel\Tramsel' /v LastFolder /t REG_SZ /d "Z:${chosen//\//\\}" /f \
+  >/dev/null || fail "the last folder could not be set"
+own_folder=$(dirname "$portable")
+own_files() { (cd "$own_folder" && find . | LC_ALL=C sort); }
+own_files >"$work/own-before"
+(cd "$own_folder" && exec wine ./tramsel.exe) >"$work/stdout" 2>"$work/stderr" </dev/null &
+app=$!
+x_session_wait 600 sh -c "xdotool search --onlyvisible --name 'verze:'" ||
+  fail "the portable window did not appear: $(cat "$work/stderr")"
+window=$(xdotool search --onlyvisible --name 'verze:' | head -n1)
+x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]" ||
+  fail "the portable window did not get the focus"
+# From Button1 along the tab order to "Co nahradit:", then "Čím nahradit:".
+xdotool key --delay 100 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool type --delay 150 lib
+xdotool key --delay 100 Tab
+xdotool type --delay 150 X
+xdotool key --delay 100 Return
+x_session_wait 150 sh -c "[ -f '$chosen/X_a.txt' ]" ||
+  fail "the folder opened last is not listed: $(ls "$chosen" | tr '\n' ' ')"
+own_files >"$work/own-after"
+diff -u "$work/own-before" "$work/own-after" >&2 || fail "the portable window renamed its own files"
+xdotool windowactivate --sync "$window" key alt+F4
+status=0
+wait "$app" || status=$?
+app=
+((status == 0)) || fail "portable window: exit status $status: $(cat "$work/stderr")"
+echo "2 passed, 0 failed"

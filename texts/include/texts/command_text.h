@@ -22,6 +22,7 @@ enum class Voice { kWindow, kCli };
 
 // A name, path or id in a sentence: in „…“, escaped (EscapeForTerminal), so
 // that no control or bidirectional character of a name reaches the reader.
+// On Windows a backslash, which no name holds there, stays single.
 std::string Quoted(const Text& text);
 std::string Quoted(std::string_view utf8);
 
