@@ -87,6 +87,7 @@ struct Reporter {
       } else {
         AppendOutcomeLine(outcomes, i, options.dry_run, output.Buffer());
       }
+      output.Buffer() += '\n';
       output.Commit();
     };
     // The lines touch only `output`, which nothing else uses until Finish,

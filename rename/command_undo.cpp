@@ -176,4 +176,8 @@ FolderHistory ReadFolderHistory(const FileList& list) {
   return history;
 }
 
+JournalDefect ReadPassDetails(const JournalEntry& pass, Journal& journal, JournalProblem& problem) {
+  return Journal::Read(pass.path, journal, problem);
+}
+
 }  // namespace tramsel

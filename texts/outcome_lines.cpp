@@ -136,7 +136,6 @@ void AppendLine(const OutcomeRecord& outcome, bool dry_run, const OldName& old_n
     AppendTerminal(FromUtf8(status), out);
     out += ']';
   }
-  out += '\n';
 }
 
 template <typename OldName, typename NewName>
@@ -154,7 +153,7 @@ void AppendJsonObject(const OutcomeRecord& outcome, bool dry_run, const OldName&
   } else {
     out += "null";
   }
-  out += "}\n";
+  out += '}';
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ void HistoryWindow::ShowDetails() {
   }
   auto journal = std::make_unique<Journal>();
   JournalProblem defect;
-  if (Journal::Read(entry->path, *journal, defect) != JournalDefect::kNone) {
+  if (ReadPassDetails(*entry, *journal, defect) != JournalDefect::kNone) {
     details_model_->SetJournal(nullptr);
     problem_->setText(QString::fromStdString(Sentence(ProblemText(defect))));
     problem_->show();

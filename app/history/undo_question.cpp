@@ -19,7 +19,9 @@ QString UndoButtonText() { return QStringLiteral("Vrátit"); }
 QString LeftFiles(const std::vector<Outcome>& outcomes, bool dry_run) {
   std::string left;
   for (const Outcome& outcome : outcomes) {
-    if (outcome.kind != OutcomeKind::kRenamed) AppendOutcomeLine(outcome, dry_run, left);
+    if (outcome.kind == OutcomeKind::kRenamed) continue;
+    AppendOutcomeLine(outcome, dry_run, left);
+    left += '\n';
   }
   return QString::fromStdString(left);
 }

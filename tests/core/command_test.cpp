@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rename/file_list.h"
+#include "rename/journal.h"
 #include "support/test_support.h"
 
 namespace tramsel {
@@ -284,6 +285,28 @@ TEST_F(CommandTest, FolderHistoryListsThePassesThatRenamed) {
   EXPECT_EQ(missing.blocked.problem, CommandProblem::kDirectory);
   EXPECT_TRUE(missing.blocked.code);
   EXPECT_TRUE(missing.entries.empty());
+}
+
+// The details of a listed pass: each rename it recorded, old and new name;
+// a journal gone since the listing is reported, never read.
+TEST_F(CommandTest, PassDetailsReadTheListedPassOrSayWhyNot) {
+  ASSERT_TRUE(Run(Pass()).ran);
+  const FolderHistory history = History();
+  ASSERT_EQ(history.entries.size(), 1u);
+
+  Journal journal;
+  JournalProblem problem;
+  ASSERT_EQ(ReadPassDetails(*history.entries[0], journal, problem), JournalDefect::kNone);
+  ASSERT_EQ(journal.RecordCount(), kBefore.size());
+  for (std::size_t i = 0; i < kBefore.size(); ++i) {
+    EXPECT_EQ(journal.RecordAt(i).old_name, kBefore[i]);
+    EXPECT_EQ(journal.RecordAt(i).new_name, kPassed[i]);
+  }
+
+  fs::remove(ToUtf8(history.entries[0]->path));
+  Journal gone;
+  EXPECT_EQ(ReadPassDetails(*history.entries[0], gone, problem), JournalDefect::kUnreadable);
+  EXPECT_EQ(problem.path, history.entries[0]->path);
 }
 
 }  // namespace

@@ -159,4 +159,9 @@ struct FolderHistory {
 };
 FolderHistory ReadFolderHistory(const FileList& list);
 
+// The whole journal of a pass that the history lists, for its details:
+// every rename and what became of it. kNone, or what is wrong (also in
+// `problem`).
+JournalDefect ReadPassDetails(const JournalEntry& pass, Journal& journal, JournalProblem& problem);
+
 }  // namespace tramsel

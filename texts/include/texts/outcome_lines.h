@@ -30,10 +30,10 @@ std::string EscapeForTerminal(const Text& text);
 // separators and bidirectional controls are escaped too.
 std::string JsonString(const Text& text);
 
-// One line for people, with its newline.
+// One line for people, without a newline (the caller ends it).
 // Outcome i of `outcomes`, its names printed from the file system's own form.
 void AppendOutcomeLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::string& out);
-// One JSON object, with its newline.
+// One JSON object, without a newline.
 void AppendJsonLine(const Outcomes& outcomes, std::size_t i, bool dry_run, std::string& out);
 // The line of an outcome held as texts.
 void AppendOutcomeLine(const Outcome& outcome, bool dry_run, std::string& out);
