@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "rename/rename_pass.h"
+
 namespace tramsel {
 
 namespace {
@@ -275,6 +277,25 @@ std::int64_t ShortestNewName(const Text& OldName, const ControlValues& controls)
                        kFrontBackTakesOff - DeletesAtMost(controls.LabeledEdit1) -
                        DeletesAtMost(controls.LabeledEdit2) - kOverwriteTakesOff - kMargin;
   return std::max<Int>(shortest, 0);
+}
+
+bool AlwaysLongerThan(const Text& OldName, const ControlValues& controls, std::int64_t longest,
+                      Text& shown) {
+  if (!IsSet(controls.CoNahradit) || Length(controls.CimNahradit) <= longest ||
+      ShortestNewName(OldName, controls) <= longest) {
+    return false;
+  }
+  shown = ReplaceAllBeginning(OldName, controls.CoNahradit, controls.CimNahradit,
+                              static_cast<std::size_t>(longest) + 1);
+  return true;
+}
+
+// The pass's questions about its fields (rename_pass.h), answered where the
+// fields are read.
+bool IsSeriesPass(const ControlValues& controls) { return IsSet(controls.ZapisRadu); }
+
+bool PassWarnsOfForbiddenCharacters(const ControlValues& controls) {
+  return !IsSeriesPass(controls) && NeedsForbiddenCharacterWarning(controls.CoPredFrontBack);
 }
 
 Text RunPipeline(const Text& OldName, const ControlValues& controls, SeriesContext& series) {

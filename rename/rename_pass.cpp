@@ -17,8 +17,6 @@
 
 namespace tramsel {
 
-bool IsSeriesPass(const ControlValues& controls) { return !controls.ZapisRadu.empty(); }
-
 // What goes with numbering stays.
 void ApplySeriesReset(ControlValues& controls) {
   for (const Control& control : kControls) {
@@ -26,29 +24,22 @@ void ApplySeriesReset(ControlValues& controls) {
   }
 }
 
-bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack) {
+bool NeedsForbiddenCharacterWarning(const Text& text) {
   for (const char c : std::string_view(kForbiddenNameCharacters)) {
-    if (TextFind(Text(1, static_cast<char32_t>(c)), CoPredFrontBack) > 0) return true;
+    if (TextFind(Text(1, static_cast<char32_t>(c)), text) > 0) return true;
   }
   return false;
 }
 
 namespace {
 
-// Typed texts of any length must not fill the memory: when step 1 trades
-// each occurrence for a text longer than any entry, and the name must stay
-// longer than an entry holds whatever the other steps do, it is refused
-// before it is made; `shown` gets the beginning of step 1's result.
+// Typed texts of any length must not fill the memory: a name that must
+// stay longer than an entry holds whatever the steps do is refused before it
+// is made; `shown` gets the beginning of step 1's result.
 bool MustBeTooLong(const Text& OldName, const ControlValues& controls, Text& shown) {
   // Characters are at least a byte.
-  constexpr auto kLongestEntry = static_cast<std::int64_t>(internal::kLongestName);
-  if (controls.CoNahradit.empty() || Length(controls.CimNahradit) <= kLongestEntry ||
-      ShortestNewName(OldName, controls) <= kLongestEntry) {
-    return false;
-  }
-  shown = ReplaceAllBeginning(OldName, controls.CoNahradit, controls.CimNahradit,
-                              static_cast<std::size_t>(kLongestEntry) + 1);
-  return true;
+  return AlwaysLongerThan(OldName, controls, static_cast<std::int64_t>(internal::kLongestName),
+                          shown);
 }
 
 // New names in list order: the series counter goes on from part to part.
@@ -171,10 +162,6 @@ std::vector<Outcome> FailedOutcomes(const Outcomes& outcomes) {
 }
 
 }  // namespace internal
-
-bool PassWarnsOfForbiddenCharacters(const ControlValues& controls) {
-  return !IsSeriesPass(controls) && NeedsForbiddenCharacterWarning(controls.CoPredFrontBack);
-}
 
 JournalHeader RenamePassHeader(const Text& directory, const FileIdentity& directory_identity,
                                ControlValues controls, const Text& mask) {

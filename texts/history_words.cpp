@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "texts/history_words.h"
 
+#include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
+#include "rename/control_table.h"
 #include "texts/command_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
@@ -16,31 +20,61 @@ void AddPart(std::string& out, const std::string& part) {
   out += part;
 }
 
-// The labels of the fields, as the form shows them, without their colons.
+// The form's labels of the fields, without their colons, in the order the
+// history names them, each by its control's tramsel-cli option in the
+// core's table; a field that refines another is worded with it.
+struct FieldWords {
+  std::string_view option;
+  const char* label;
+  const char* joiner = nullptr;      // between the value and the refining one
+  std::string_view refined_by = {};  // the refining control's option
+};
+constexpr FieldWords kFieldWords[] = {
+    {"--replace", "Co nahradit ", " → ", "--with"},
+    {"--case", "Velikost písma "},
+    {"--delete-front", "Smazat znaků ze předu "},
+    {"--delete-back", "Smazat znaků ze zadu "},
+    {"--insert", "Přidat znaky ", " před znak číslo ", "--at"},
+    {"--add-ext", "Přidej příponu "},
+    {"--swap-ext", "Přepiš příponu ", " → ", "--to"},
+    {"--series", "Zapiš řadu "},
+    {"--before-frontback", "Co před Front/Back "},
+    {"--frontback", "Zaměň 1,2,a,b za Front,Back"},
+};
+
+// The case's items as the form shows them, by index.
+constexpr const char* kCases[] = {"Neměnit", "vše malé", "VŠE VELKÉ", "První Velké"};
+
+// The words of one field, or nothing when the pass did not read it.
+std::string FieldPart(const FieldWords& words, const ControlValues& values) {
+  const Control& control = *ControlOfOption(words.option);
+  return std::visit(
+      [&](auto member) -> std::string {
+        const auto& value = values.*member;
+        using Value = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, Text>) {
+          if (value.empty()) return {};
+          std::string part = words.label + Quoted(value);
+          if (words.joiner != nullptr) {
+            part += words.joiner + Quoted(ValueText(*ControlOfOption(words.refined_by), values));
+          }
+          return part;
+        } else if constexpr (std::is_same_v<Value, int>) {
+          if (value <= 0 || value >= 4) return {};
+          return std::string(words.label) + "„" + kCases[value] + "“";
+        } else {
+          return value ? words.label : std::string();
+        }
+      },
+      control.member);
+}
+
 std::string PassFields(const JournalHeader& header) {
-  const ControlValues& c = header.controls;
   std::string out;
   // Only what the pass read: a field that refines an empty one is not.
-  if (!c.CoNahradit.empty()) {
-    AddPart(out, "Co nahradit " + Quoted(c.CoNahradit) + " → " + Quoted(c.CimNahradit));
+  for (const FieldWords& words : kFieldWords) {
+    if (std::string part = FieldPart(words, header.controls); !part.empty()) AddPart(out, part);
   }
-  constexpr const char* kCases[] = {"Neměnit", "vše malé", "VŠE VELKÉ", "První Velké"};
-  if (c.RadioGroup1 > 0 && c.RadioGroup1 < 4) {
-    AddPart(out, std::string("Velikost písma „") + kCases[c.RadioGroup1] + "“");
-  }
-  if (!c.LabeledEdit1.empty()) AddPart(out, "Smazat znaků ze předu " + Quoted(c.LabeledEdit1));
-  if (!c.LabeledEdit2.empty()) AddPart(out, "Smazat znaků ze zadu " + Quoted(c.LabeledEdit2));
-  if (!c.LabeledEdit7.empty()) {
-    AddPart(out, "Přidat znaky " + Quoted(c.LabeledEdit7) + " před znak číslo " +
-                     Quoted(c.LabeledEdit8));
-  }
-  if (!c.LabeledEdit3.empty()) AddPart(out, "Přidej příponu " + Quoted(c.LabeledEdit3));
-  if (!c.LabeledEdit4.empty()) {
-    AddPart(out, "Přepiš příponu " + Quoted(c.LabeledEdit4) + " → " + Quoted(c.LabeledEdit5));
-  }
-  if (!c.ZapisRadu.empty()) AddPart(out, "Zapiš řadu " + Quoted(c.ZapisRadu));
-  if (!c.CoPredFrontBack.empty()) AddPart(out, "Co před Front/Back " + Quoted(c.CoPredFrontBack));
-  if (c.ZamenABFrontBack) AddPart(out, "Zaměň 1,2,a,b za Front,Back");
   if (out.empty()) out = "Přepiš názvy, žádné pole nevyplněno";
   return out;
 }

@@ -7,7 +7,8 @@
 //   directory :/home/user/Photos
 //   directory-identity 2049 1835011
 //   command pass | by-date | undo
-//   control CoNahradit :_            (a pass: the thirteen controls)
+//   control NAME :_                  (a pass: each of the thirteen controls,
+//                                     by its name in control_table.h)
 //   mask :*.*
 //   name :Name                       (a rename by date)
 //   undoes 7c01d2aa                  (an undo)

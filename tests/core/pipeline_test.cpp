@@ -498,5 +498,34 @@ TEST(ReplaceAllBeginningTest, StopsOnceLongEnough) {
   EXPECT_EQ(ReplaceAllBeginning(T("q-ab-ab"), T("ab"), with, 2), T("q-") + Text(2, U'x'));
 }
 
+// A name is known to be too long only when step 1's text alone is longer
+// than the bound and the other steps cannot take enough off.
+TEST(AlwaysLongerThanTest, OnlyWhenNoStepCanBringItBack) {
+  struct Case {
+    const char* name;
+    const char* old_name;
+    const char* what;
+    std::size_t with_length;
+    const char* series;
+    bool longer;
+  };
+  const Case cases[] = {
+      {"long_replacement", "ab-ab", "ab", 20, "", true},
+      {"replacement_not_longer_than_bound", "ab-ab", "ab", 10, "", false},
+      {"nothing_to_replace", "ab-ab", "", 20, "", false},
+      {"no_occurrence", "cd-cd", "ab", 20, "", false},
+      {"series_makes_it_anew", "ab-ab", "ab", 20, "s", false},
+  };
+  for (const Case& c : cases) {
+    ControlValues controls;
+    controls.CoNahradit = T(c.what);
+    controls.CimNahradit = Text(c.with_length, U'x');
+    controls.ZapisRadu = T(c.series);
+    Text shown;
+    EXPECT_EQ(AlwaysLongerThan(T(c.old_name), controls, 10, shown), c.longer) << c.name;
+    EXPECT_EQ(shown, c.longer ? Text(11, U'x') : Text()) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tramsel

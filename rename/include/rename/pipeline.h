@@ -24,26 +24,33 @@ Text RunPipeline(const Text& OldName, const ControlValues& controls, SeriesConte
 // back as it is.
 bool AnyStepOn(const ControlValues& controls);
 
-// The steps, for tests and for anyone reading the pipeline.
-Text ReplaceAll(Text NewName, const Text& CoNahradit, const Text& CimNahradit);
-Text InsertBeforeFrontBack(Text NewName, const Text& CoPredFrontBack);
-Text ChangeCase(Text NewName, int RadioGroup1);
-Text DeleteFromFront(Text NewName, const Text& LabeledEdit1);
-Text DeleteFromBack(Text NewName, const Text& LabeledEdit2);
-Text AddMissingExtension(Text NewName, const Text& LabeledEdit3);
-Text OverwriteExtension(Text NewName, const Text& LabeledEdit4, const Text& LabeledEdit5);
-Text NumberInSeries(Text NewName, const Text& OldName, const Text& ZapisRadu,
-                    const Text& LabeledEdit3, SeriesContext& series);
-Text SwapTrailingFrontBack(Text NewName, bool ZamenABFrontBack);
-Text InsertBeforeCharacter(Text NewName, const Text& LabeledEdit7, const Text& LabeledEdit8);
+// The steps, for tests and for anyone reading the pipeline; RunPipeline
+// hands each the fields of controls.h that it reads.
+Text ReplaceAll(Text NewName, const Text& what, const Text& with);
+Text InsertBeforeFrontBack(Text NewName, const Text& text);
+Text ChangeCase(Text NewName, int letter_case);  // 0 keep, 1 lower, 2 upper, 3 title
+Text DeleteFromFront(Text NewName, const Text& count);
+Text DeleteFromBack(Text NewName, const Text& count);
+Text AddMissingExtension(Text NewName, const Text& extension);
+Text OverwriteExtension(Text NewName, const Text& old_extension, const Text& new_extension);
+Text NumberInSeries(Text NewName, const Text& OldName, const Text& series_text,
+                    const Text& extension, SeriesContext& series);
+Text SwapTrailingFrontBack(Text NewName, bool swap);
+Text InsertBeforeCharacter(Text NewName, const Text& text, const Text& position);
 
 // What the edits can do to a name's length: RunPipeline never gives OldName
 // a new name shorter than this (0 when step 8 makes the name anew).
 std::int64_t ShortestNewName(const Text& OldName, const ControlValues& controls);
 // The beginning of ReplaceAll's result, made without the rest: at least
 // `length` characters of it (all, when it is shorter).
-Text ReplaceAllBeginning(const Text& NewName, const Text& CoNahradit, const Text& CimNahradit,
+Text ReplaceAllBeginning(const Text& NewName, const Text& what, const Text& with,
                          std::size_t length);
+// Whether every new name of OldName is longer than `longest` characters
+// whatever the steps do: step 1 trades each occurrence for a longer text,
+// and the rest cannot take enough off. `shown` then gets the first
+// `longest` + 1 characters of step 1's result.
+bool AlwaysLongerThan(const Text& OldName, const ControlValues& controls, std::int64_t longest,
+                      Text& shown);
 
 // Zeros in front of digits until the text is width long; never cuts.
 Text PadWithZeros(const Text& digits, std::uint8_t width);

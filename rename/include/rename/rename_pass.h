@@ -61,10 +61,10 @@ inline constexpr char kForbiddenNameCharacters[] = "\\/:*?\"<>|";
 // applies the same change to its fields.
 bool IsSeriesPass(const ControlValues& controls);
 void ApplySeriesReset(ControlValues& controls);
-// Whether CoPredFrontBack holds one of the nine characters.
-bool NeedsForbiddenCharacterWarning(const Text& CoPredFrontBack);
-// Whether a pass with these controls shows the warning: a series pass
-// empties CoPredFrontBack first.
+// Whether `text` holds one of the nine characters.
+bool NeedsForbiddenCharacterWarning(const Text& text);
+// Whether a pass with these controls shows the warning: step 2's text holds
+// one of them, and no series pass empties it first.
 bool PassWarnsOfForbiddenCharacters(const ControlValues& controls);
 
 // The journal's header of a pass over `directory` with these controls, as

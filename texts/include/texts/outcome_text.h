@@ -35,7 +35,7 @@ std::string StatusText(const OutcomeRecord& outcome, bool dry_run);
 // Whether a line shows the new name: not for an entry left as it is.
 bool ShowsNewName(const OutcomeRecord& outcome, bool dry_run);
 
-// The warning of a pass whose CoPredFrontBack holds one of the nine
+// The warning of a pass whose text before Front/Back holds one of the nine
 // characters that file names cannot hold, without a newline.
 std::string ForbiddenCharactersWarning();
 
