@@ -29,6 +29,7 @@
 #include "texts/history_text.h"
 #include "texts/outcome_lines.h"
 #include "texts/outcome_text.h"
+#include "texts/photo_text.h"
 #include "texts/system_error_text.h"
 #include "texts/version_text.h"
 
@@ -82,7 +83,14 @@ struct Reporter {
     // The outcomes are printed from the names as the file system has them,
     // without being decoded.
     hooks.outcome = [this](const Outcomes& outcomes, std::size_t i) {
-      if (options.json) {
+      if (photos != nullptr && i < photos->size()) {
+        const PhotoDetail& detail = (*photos)[i];
+        if (options.json) {
+          AppendPhotoJsonLine(outcomes, i, detail, options.dry_run, output.Buffer());
+        } else {
+          AppendPhotoOutcomeLine(outcomes, i, detail, options.dry_run, output.Buffer());
+        }
+      } else if (options.json) {
         AppendJsonLine(outcomes, i, options.dry_run, output.Buffer());
       } else {
         AppendOutcomeLine(outcomes, i, options.dry_run, output.Buffer());
@@ -138,6 +146,8 @@ struct Reporter {
 
   const Options& options;
   bool undo;
+  // A photo pass's details, set before its first outcome.
+  const std::vector<PhotoDetail>* photos = nullptr;
   std::unique_ptr<char[]> memory_reserve = std::make_unique_for_overwrite<char[]>(kMemoryReserve);
   OutputWriter output;
   ProgressLine progress_line;
@@ -173,6 +183,7 @@ CommandRequest RequestOf(const Options& options) {
   if (options.command == Command::kUndo) request.kind = CommandKind::kUndo;
   request.controls = options.controls;
   request.NameS = options.NameS;
+  request.photos = options.photos;
   request.undo_id = options.undo_id;
   request.dry_run = options.dry_run;
   request.journaled = !options.no_journal;
@@ -194,6 +205,9 @@ int RunPass(const Options& options) {
   Reporter reporter(options, false);
   CommandHooks hooks;
   hooks.pass = reporter.Hooks();
+  hooks.photos_planned = [&reporter](const std::vector<PhotoDetail>& details) {
+    reporter.photos = &details;
+  };
   hooks.starting = [](const CommandReport& report) {
     // The window's warning panel: it informs, the pass goes on.
     if (report.warning) std::fprintf(stderr, "%s\n", ForbiddenCharactersWarning().c_str());

@@ -20,7 +20,19 @@ constexpr Option kOwnOptions[] = {
      {"NÁZEV",
       "Dle vzniku: seřadí soubory dle data poslední\n"
       "změny a přejmenuje je na NÁZEV a pořadové číslo;\n"
-      "lze spojit jen s --mask, --dry-run a --json"}},
+      "lze spojit jen s --mask, --photos, --dry-run a\n"
+      "--json"}},
+    {"--photos",
+     OptionId::kPhotos,
+     ControlKind::kSwitch,
+     nullptr,
+     {},
+     {{},
+      "s --by-date: fotografie seřadí dle data pořízení\n"
+      "(EXIF, XMP, video, Takeout, jinak čas souboru),\n"
+      "soubory téhož jména (RAW+JPEG) a doprovodné\n"
+      "soubory (.xmp, .aae, .json) dostanou jedno číslo\n"
+      "a každý si ponechá celou příponu"}},
     {"--undo",
      OptionId::kUndo,
      ControlKind::kSwitch,

@@ -16,6 +16,7 @@ enum class OptionId {
   kControl,  // sets the control of Option::control
   kMask,
   kByDate,
+  kPhotos,
   kUndo,
   kId,
   kHistory,

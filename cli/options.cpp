@@ -142,6 +142,9 @@ void Apply(const GivenOption& given, Options& options) {
       options.command = Command::kRenameByDate;
       options.NameS = FromUtf8(given.value);
       break;
+    case OptionId::kPhotos:
+      options.photos = true;
+      break;
     case OptionId::kUndo:
       options.command = Command::kUndo;
       break;
@@ -202,6 +205,10 @@ std::string ApartCommandError(const std::vector<GivenOption>& given) {
       return "volbu " + Quoted(apart_name) + " nelze spojit s volbou " + Quoted(other.option.name) +
              ": " + std::string(apart.unused);
     }
+  }
+  if (WasGiven(given, OwnOption(OptionId::kPhotos).name) &&
+      !WasGiven(given, OwnOption(OptionId::kByDate).name)) {
+    return "volba " + Quoted("--photos") + " se použije jen spolu s volbou " + Quoted("--by-date");
   }
   if (WasGiven(given, OwnOption(OptionId::kId).name) &&
       !WasGiven(given, OwnOption(OptionId::kUndo).name)) {

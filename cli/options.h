@@ -22,6 +22,7 @@ struct Options {
   ControlValues controls;  // as a newly opened window has them
   Text FiltrPripon = AsciiText("*.*");
   Text NameS;                     // with --by-date
+  bool photos = false;            // --by-date in photo mode
   std::optional<Text> directory;  // none: the current directory
   bool dry_run = false;
   bool json = false;

@@ -114,7 +114,7 @@ std::string UsageText() {
   out += "\nÚpravy názvu, v tomto pořadí:\n";
   for (const Control& control : kControls) AppendOption(OptionOf(control), out);
   out += "\nMísto úprav:\n";
-  AppendOwn({OptionId::kByDate}, out);
+  AppendOwn({OptionId::kByDate, OptionId::kPhotos}, out);
   out += "\nVrácení a historie:\n";
   AppendOwn({OptionId::kUndo, OptionId::kId, OptionId::kHistory, OptionId::kNoJournal}, out);
   out += kJournalAndSignals;

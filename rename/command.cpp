@@ -88,8 +88,9 @@ void RunRenameCommand(const FileList& list, const CommandRequest& request, FileS
     // Nothing to take back from a list without entries.
     if (!request.dry_run && request.journaled) {
       JournalHeader header =
-          by_date ? RenameByDateHeader(list.Directory(), {}, request.NameS, list.Mask())
-                  : RenamePassHeader(list.Directory(), {}, report.controls, list.Mask());
+          by_date
+              ? RenameByDateHeader(list.Directory(), {}, request.NameS, list.Mask(), request.photos)
+              : RenamePassHeader(list.Directory(), {}, report.controls, list.Mask());
       if (!internal::OpenCommandJournal(std::move(header), hooks, report, journal)) return;
     }
   }
@@ -107,8 +108,15 @@ void RunRenameCommand(const FileList& list, const CommandRequest& request, FileS
   const Text own_executable = OwnExecutableName();
   internal::CarryOut(hooks, report, [&] {
     if (by_date) {
+      PhotoMode photos;
+      photos.on = request.photos;
+      photos.unlisted = &list.OtherNames();
+      photos.planned = hooks.photos_planned;
       RenameByDateResult result =
-          RunRenameByDate(names, request.NameS, own_executable, *target, pass_hooks);
+          RunRenameByDate(names, request.NameS, own_executable, *target, pass_hooks, photos);
+      report.photos = request.photos;
+      report.photo_details = std::move(result.photos);
+      report.shots = result.shots;
       report.outcomes = std::move(result.outcomes);
       report.end = std::move(result.end);
       // The own executable is no file to number.

@@ -293,6 +293,8 @@ std::string HeaderText(const JournalHeader& header) {
       out += "\nname ";
       AppendText(header.NameS, out);
       out += '\n';
+      // Only when on, so that a journal of the plain command stays as it was.
+      if (header.photos) out += "photos 1\n";
       break;
     case JournalCommand::kUndo:
       out += "undoes ";

@@ -112,7 +112,18 @@ bool WasRecorded(const Outcome& failure) {
 }
 
 // The header's slots of lines that may come only once.
-enum Slot { kId, kTime, kDirectory, kDirectoryIdentity, kCommand, kMask, kName, kUndoes, kSlots };
+enum Slot {
+  kId,
+  kTime,
+  kDirectory,
+  kDirectoryIdentity,
+  kCommand,
+  kMask,
+  kName,
+  kPhotos,
+  kUndoes,
+  kSlots
+};
 constexpr int kRepeats = -1;
 
 // Which commands a header line belongs to; all but kAny come after the
@@ -140,7 +151,7 @@ class JournalParser {
     For command;
     bool (JournalParser::*read)(const Line& fields);
   };
-  static const HeaderKey kHeaderKeys[10];
+  static const HeaderKey kHeaderKeys[11];
 
   // A status line's word, and what it takes; `records` is how many records
   // the journal holds, when known.
@@ -345,6 +356,10 @@ class JournalParser {
 
   bool ReadMask(const Line& fields) { return ParseText(fields[1], entry.header.mask); }
   bool ReadName(const Line& fields) { return ParseText(fields[1], entry.header.NameS); }
+  bool ReadPhotos(const Line& fields) {
+    entry.header.photos = true;
+    return fields[1] == "1";
+  }
 
   bool ReadUndoes(const Line& fields) {
     if (!IsId(fields[1])) return false;
@@ -422,7 +437,7 @@ class JournalParser {
   NativeString name_scratch;
 };
 
-const JournalParser::HeaderKey JournalParser::kHeaderKeys[10] = {
+const JournalParser::HeaderKey JournalParser::kHeaderKeys[11] = {
     {"id", 2, kId, For::kAny, &JournalParser::ReadId},
     {"time", 2, kTime, For::kAny, &JournalParser::ReadTime},
     {"directory", 2, kDirectory, For::kAny, &JournalParser::ReadDirectory},
@@ -431,6 +446,7 @@ const JournalParser::HeaderKey JournalParser::kHeaderKeys[10] = {
     {"control", 3, kRepeats, For::kPass, &JournalParser::ReadControl},
     {"mask", 2, kMask, For::kNotUndo, &JournalParser::ReadMask},
     {"name", 2, kName, For::kByDate, &JournalParser::ReadName},
+    {"photos", 2, kPhotos, For::kByDate, &JournalParser::ReadPhotos},
     {"undoes", 2, kUndoes, For::kUndo, &JournalParser::ReadUndoes},
     {"begin", 1, kRepeats, For::kAny, &JournalParser::ReadBegin},
 };

@@ -162,6 +162,7 @@ void RenamePhotosByDate(const NativeNames& entries, const Text& NameS, const Tex
   for (const auto* files_of : {&plan.numbered, &plan.passed_over, &plan.left_alone}) {
     for (const PhotoFile& file : *files_of) result.photos.push_back(file.detail);
   }
+  if (photos.planned) photos.planned(result.photos);
   PhotoPlan command(plan, walked, NameS, entries.size(), files, hooks, outcomes, result);
   Walk(outcomes, N, command, /*plan_ahead=*/false, files, hooks, result.end);
   const std::size_t handled = std::min(result.end.handled, N);

@@ -243,13 +243,14 @@ bool TakenOrderDiffers(const NativeNames& entries, const Text& OwnExeName, FileS
 }
 
 JournalHeader RenameByDateHeader(const Text& directory, const FileIdentity& directory_identity,
-                                 const Text& NameS, const Text& mask) {
+                                 const Text& NameS, const Text& mask, bool photos) {
   JournalHeader header;
   header.directory = directory;
   header.directory_identity = directory_identity;
   header.command = JournalCommand::kRenameByDate;
   header.NameS = NameS;
   header.mask = mask;
+  header.photos = photos;
   return header;
 }
 

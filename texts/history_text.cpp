@@ -92,6 +92,7 @@ std::vector<std::string> CommandArguments(const JournalHeader& header) {
     }
     case JournalCommand::kRenameByDate:
       Add(arguments, "--by-date", header.NameS);
+      if (header.photos) arguments.emplace_back("--photos");
       if (!every_file) Add(arguments, "--mask", header.mask);
       break;
     case JournalCommand::kUndo:

@@ -99,6 +99,7 @@ std::string PassDescription(const JournalHeader& header, const std::string& undo
       break;
     case JournalCommand::kRenameByDate:
       out = "Dle vzniku " + Quoted(header.NameS);
+      if (header.photos) AddPart(out, "fotografie");
       break;
     case JournalCommand::kUndo:
       return "Vrácení přepisu " + (undone.empty() ? header.undoes : undone);

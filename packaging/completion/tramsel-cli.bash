@@ -8,7 +8,7 @@
 _tramsel_cli() {
   local with_value="--mask --replace --with --before-frontback --case --delete-front
     --delete-back --add-ext --swap-ext --to --series --insert --at --by-date --id"
-  local switches="--frontback --undo --history --no-journal --dry-run -n --json --help -h
+  local switches="--frontback --photos --undo --history --no-journal --dry-run -n --json --help -h
     --version -V"
   local cases="keep lower upper title"
   local current=${COMP_WORDS[COMP_CWORD]}

@@ -60,6 +60,7 @@ complete -c tramsel-cli -l frontback -d 'Zaměň 1, 2, a, b na konci za Front, B
 complete -c tramsel-cli -l insert -x -d 'Přidat znaky před znak číslo --at'
 complete -c tramsel-cli -l at -x -d 'Číslo znaku pro --insert'
 complete -c tramsel-cli -l by-date -x -d 'Přejmenuje dle data poslední změny'
+complete -c tramsel-cli -l photos -d 'S --by-date: fotografie dle data pořízení, po snímcích'
 complete -c tramsel-cli -l undo -d 'Vezme zpět poslední nevrácený průchod'
 # -k: newest first, as --history lists them.
 complete -c tramsel-cli -l id -x -k -a '(__tramsel_cli_ids)' -d 'Průchod z výpisu --history'

@@ -11,6 +11,7 @@
 //                                     by its name in control_table.h)
 //   mask :*.*
 //   name :Name                       (a rename by date)
+//   photos 1                         (... in photo mode)
 //   undoes 7c01d2aa                  (an undo)
 //   begin
 //   r 1835377 :old :new              one per planned rename, file number

@@ -24,6 +24,7 @@
 #include "internal/journal_writer.h"
 #include "rename/file_list.h"
 #include "rename/journal.h"
+#include "support/photo_bytes.h"
 #include "support/test_support.h"
 
 #ifndef _WIN32
@@ -40,6 +41,9 @@ namespace fs = std::filesystem;
 
 using Arguments = std::vector<std::string>;
 using NameList = std::vector<Text>;
+using testing::BigEndian;
+using testing::Box;
+using testing::MovieHeader;
 
 struct CliRun {
   int exit_code = -1;
@@ -1953,6 +1957,108 @@ TEST_F(CliUndoTest, RetryCountsWhatCameBackBefore) {
   }
 }
 #endif
+
+// --- Photo mode -------------------------------------------------------------
+
+// Movies written byte by byte (our own reader, in every build), a sidecar
+// and a file with no date of its own but its last write.
+class CliPhotoTest : public CliUndoTest {
+ protected:
+  void SetUp() override {
+    CliUndoTest::SetUp();
+    const std::string ftyp = Box("ftyp", std::string("qt  ") + BigEndian(0, 4) + "qt  ");
+    constexpr std::uint64_t kSince1904 = 2082844800;
+    WriteBytes("clip_b.mov", ftyp + Box("moov", MovieHeader(0, kSince1904 + 1610280010)));
+    WriteBytes("clip_a.MOV", ftyp + Box("moov", MovieHeader(1, kSince1904 + 1591005600)));
+    WriteBytes("CLIP_A.xmp", "<x:xmpmeta/>");
+    MakeFiles({"note.txt"});
+    SetLastWrite("note.txt", 2019, 1, 1);
+  }
+  void WriteBytes(const char* name, const std::string& bytes) const {
+    std::ofstream(Path(T(name)), std::ios::binary) << bytes;
+  }
+};
+
+struct PhotoOutputCase {
+  Arguments arguments;
+  std::string out;
+};
+
+TEST_F(CliPhotoTest, ShowsEachFilesDateSourceAndShot) {
+  const PhotoOutputCase cases[] = {
+      {{"--by-date", "N", "--photos", "--dry-run"},
+       "note.txt -> N1.txt  (2019-01-01 13:00:00 soubor; snímek 1)\n"
+       "clip_a.MOV -> N2.MOV  (2020-06-01 12:00:00 video; snímek 2)\n"
+       "CLIP_A.xmp -> N2.xmp  (2020-06-01 12:00:00 video; snímek 2, doprovodný soubor)\n"
+       "clip_b.mov -> N3.mov  (2021-01-10 13:00:10 video; snímek 3)\n"
+       "Zkušební běh, nic nebylo přejmenováno. Bylo by přejmenováno: 4, beze změny: 0, "
+       "konflikty: 0.\n"},
+      {{"--by-date", "N", "--photos", "--dry-run", "--mask", "*.mov"},
+       "clip_a.MOV -> N1.MOV  (2020-06-01 12:00:00 video; snímek 1)\n"
+       "CLIP_A.xmp -> N1.xmp  (2020-06-01 12:00:00 video; snímek 1, doprovodný soubor)\n"
+       "clip_b.mov -> N2.mov  (2021-01-10 13:00:10 video; snímek 2)\n"
+       "Zkušební běh, nic nebylo přejmenováno. Bylo by přejmenováno: 3, beze změny: 0, "
+       "konflikty: 0.\n"},
+      {{"--by-date", "N", "--photos", "--dry-run", "--json", "--mask", "clip_b*;note*"},
+       "{\"old\":\"note.txt\",\"new\":\"N1.txt\",\"status\":\"planned\",\"error\":null,"
+       "\"date\":\"2019-01-01T12:00:00Z\",\"source\":\"soubor\",\"shot\":1,\"sidecar\":false,"
+       "\"note\":null}\n"
+       "{\"old\":\"clip_b.mov\",\"new\":\"N2.mov\",\"status\":\"planned\",\"error\":null,"
+       "\"date\":\"2021-01-10T12:00:10Z\",\"source\":\"video\",\"shot\":2,\"sidecar\":false,"
+       "\"note\":null}\n"},
+      // Off, the lines are the rename by date's as ever.
+      {{"--by-date", "N", "--dry-run", "--mask", "*.mov;*.txt"},
+       "note.txt -> N1.txt\n"
+       "clip_b.mov -> N2.mov\n"
+       "clip_a.MOV -> N3.MOV\n"
+       "Zkušební běh, nic nebylo přejmenováno. Bylo by přejmenováno: 3, beze změny: 0, "
+       "konflikty: 0.\n"},
+  };
+  SetLastWrite("clip_b.mov", 2019, 6, 1);
+  SetLastWrite("clip_a.MOV", 2019, 7, 1);
+  for (const PhotoOutputCase& c : cases) {
+    const CliRun run = Run(c.arguments);
+    EXPECT_EQ(run.exit_code, 0) << c.arguments.back() << run.err;
+    EXPECT_EQ(run.out, c.out) << c.arguments.back();
+  }
+  EXPECT_EQ(Names(), NameList({T("CLIP_A.xmp"), T("clip_a.MOV"), T("clip_b.mov"), T("note.txt")}));
+}
+
+TEST_F(CliPhotoTest, PhotosGoWithByDateOnly) {
+  const UsageErrorCase cases[] = {
+      {{"--photos"}, "„--photos“"},
+      {{"--photos", "--replace", "a"}, "„--photos“"},
+      {{"--undo", "--photos"}, "„--photos“"},
+      {{"--history", "--photos"}, "„--photos“"},
+      {{"--by-date", "N", "--photos", "--insert", "X"}, "„--insert“"},
+  };
+  const std::map<Text, std::string> before = Contents();
+  for (const UsageErrorCase& c : cases) {
+    const CliRun run = Run(c.arguments);
+    EXPECT_EQ(run.exit_code, 2) << c.arguments.front();
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(Contents(), before);
+}
+
+TEST_F(CliPhotoTest, HistoryShowsThePhotoPassAndUndoTakesItBackExactly) {
+  const std::map<Text, std::string> before = Contents();
+  const CliRun pass = Run({"--by-date", "N", "--photos"});
+  ASSERT_EQ(pass.exit_code, 0) << pass.err;
+  EXPECT_EQ(Names(), NameList({T("N1.txt"), T("N2.MOV"), T("N2.xmp"), T("N3.mov")}));
+  EXPECT_EQ(ReadFile(T("N2.xmp")), "<x:xmpmeta/>");
+
+  const CliRun history = Run({"--history"});
+  EXPECT_NE(history.out.find("  tramsel-cli --by-date N --photos  přejmenováno: 4\n"),
+            std::string::npos)
+      << history.out;
+  const CliRun undo = Run({"--undo"});
+  EXPECT_EQ(undo.exit_code, 0) << undo.err;
+  EXPECT_EQ(Contents(), before);
+  // Taken back whole: a second undo finds nothing left of it.
+  EXPECT_EQ(Run({"--undo", "--dry-run"}).exit_code, 2);
+}
 
 }  // namespace
 }  // namespace tramsel::testing

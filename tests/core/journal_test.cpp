@@ -2,6 +2,8 @@
 #include "rename/journal.h"
 
 #include <gtest/gtest.h>
+
+#include "rename/rename_by_date.h"
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -543,6 +545,55 @@ TEST_F(JournalTest, DamagedJournalsAreReportedNotFollowed) {
     ASSERT_EQ(shelf.problems.size(), 1u);
     EXPECT_EQ(shelf.problems[0].defect, JournalDefect::kDamaged);
   }
+}
+
+// Photo mode is one header line of a rename by date, only when on; anywhere
+// else it is no journal of ours.
+TEST_F(JournalTest, PhotoModeIsKeptInTheHeaderOfARenameByDateOnly) {
+  struct Case {
+    const char* label;
+    bool photos;
+    const char* header_end;  // the header's lines after "command"
+  };
+  const Case cases[] = {
+      {"off", false, "command by-date\nmask :*.jpg\nname :Den\nbegin\n"},
+      {"on", true, "command by-date\nmask :*.jpg\nname :Den\nphotos 1\nbegin\n"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    const Text path =
+        Write(RenameByDateHeader(T("/photos"), {7, 99}, T("Den"), T("*.jpg"), row.photos),
+              {{T("a.jpg"), T("Den1.jpg"), {7, 1}}});
+    const std::string bytes = Bytes(ToUtf8(path));
+    EXPECT_NE(bytes.find(std::string("directory-identity 7 99\n") + row.header_end),
+              std::string::npos)
+        << bytes;
+    Journal journal;
+    JournalProblem problem;
+    ASSERT_EQ(Journal::Read(path, journal, problem), JournalDefect::kNone);
+    EXPECT_EQ(journal.Entry().header.photos, row.photos);
+    fs::remove(ToUtf8(path));
+  }
+  const std::string damaged[] = {"photos 0\n", "photos 1\nphotos 1\n"};
+  const Text path = Write(RenameByDateHeader(T("/photos"), {7, 99}, T("Den"), T("*.jpg"), true),
+                          {{T("a.jpg"), T("Den1.jpg"), {7, 1}}});
+  const std::string good = Bytes(ToUtf8(path));
+  for (const std::string& line : damaged) {
+    std::string bad = good;
+    bad.replace(bad.find("photos 1\n"), 9, line);
+    Overwrite(ToUtf8(path), bad);
+    Journal journal;
+    JournalProblem problem;
+    EXPECT_EQ(Journal::Read(path, journal, problem), JournalDefect::kDamaged) << line;
+  }
+  // A rename pass holds no such line.
+  const Text pass = Write(PassHeader(), {{T("a.jpg"), T("b.jpg"), {7, 2}}});
+  std::string bad = Bytes(ToUtf8(pass));
+  bad.replace(bad.find("begin\n"), 6, "photos 1\nbegin\n");
+  Overwrite(ToUtf8(pass), bad);
+  Journal journal;
+  JournalProblem problem;
+  EXPECT_EQ(Journal::Read(pass, journal, problem), JournalDefect::kDamaged);
 }
 
 // A write cut short (a kill) or blocks never written (a power loss) end the

@@ -18,6 +18,7 @@
 #include "rename/file_system.h"
 #include "rename/journal.h"
 #include "rename/outcome.h"
+#include "rename/photo_date.h"
 #include "rename/rename_pass.h"
 #include "rename/text.h"
 #include "rename/undo.h"
@@ -32,6 +33,7 @@ struct CommandRequest {
   CommandKind kind = CommandKind::kRenamePass;
   ControlValues controls;  // a rename pass, as typed: the series reset is the runner's
   Text NameS;              // a rename by date
+  bool photos = false;     // ... in photo mode
   // An undo: the pass's id or the beginning of one; empty: the newest pass
   // of the folder that is not taken back.
   std::string undo_id;
@@ -98,6 +100,10 @@ struct CommandReport {
   // none of their entries renamed.
   int files = 0;
   int files_kept = 0;
+  // In photo mode: one detail per outcome, in their order, and the shots.
+  bool photos = false;
+  std::vector<PhotoDetail> photo_details;
+  int shots = 0;
 
   // An undo.
   JournalEntry pass;        // the pass it took back (or would)
@@ -137,6 +143,9 @@ struct CommandHooks {
   // Runs the walk with its journal's end and marks; the window runs it
   // beside its event loop. Unset: on the calling thread.
   std::function<void(const std::function<void()>&)> carry_out;
+  // A rename by date in photo mode: the details of the outcomes to come,
+  // before the first of them (PhotoMode::planned).
+  std::function<void(const std::vector<PhotoDetail>&)> photos_planned;
 };
 
 // `list` has been read, and its directory is the current one (an undo

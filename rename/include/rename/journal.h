@@ -53,8 +53,9 @@ struct JournalHeader {
   JournalCommand command = JournalCommand::kRenamePass;
   ControlValues controls;  // a rename pass
   Text mask = AsciiText("*.*");
-  Text NameS;          // a rename by date
-  std::string undoes;  // an undo: the id of the pass it takes back
+  Text NameS;           // a rename by date
+  bool photos = false;  // a rename by date in photo mode
+  std::string undoes;   // an undo: the id of the pass it takes back
 };
 
 // How a pass ended, for its journal.

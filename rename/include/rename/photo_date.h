@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "rename/native_names.h"
@@ -73,6 +74,9 @@ struct PhotoMode {
   // The directory's names that the list does not show (FileList::OtherNames):
   // sidecars among them go with their shots. May be null.
   const NativeNames* unlisted = nullptr;
+  // Once the shots are planned, before the first rename: the details that
+  // the outcomes will have, so that each outcome can be told with its date.
+  std::function<void(const std::vector<PhotoDetail>&)> planned = nullptr;
 };
 
 }  // namespace tramsel

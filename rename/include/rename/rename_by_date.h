@@ -37,7 +37,7 @@ struct RenameByDateResult {
 
 // The journal's header of a rename by date over `directory`.
 JournalHeader RenameByDateHeader(const Text& directory, const FileIdentity& directory_identity,
-                                 const Text& NameS, const Text& mask);
+                                 const Text& NameS, const Text& mask, bool photos = false);
 
 RenameByDateResult RunRenameByDate(const NativeNames& entries, const Text& NameS,
                                    const Text& OwnExeName, FileSystem& files,
