@@ -157,18 +157,7 @@ TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
   ui_->FileListBox1->setAccessibleName(QStringLiteral("Soubory k přepisu"));
   ui_->NameS->setAccessibleName(QStringLiteral("Název pro Dle vzniku"));
 
-  connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(ui_->Button1); });
-  connect(ui_->FileListBox1, &tramsel::FileListBox::Click, this,
-          [this] { FileListBox1Click(ui_->FileListBox1); });
-  connect(ui_->FileListBox1, &tramsel::FileListBox::Change, this,
-          [this] { FileListBox1Change(ui_->FileListBox1); });
-  connect(ui_->SchovejHlaseni, &QPushButton::clicked, this,
-          [this] { SchovejHlaseniClick(ui_->SchovejHlaseni); });
-  connect(ui_->FiltrPripon, &tramsel::ComboBox::Change, this,
-          [this] { FiltrPriponChange(ui_->FiltrPripon); });
-  connect(ui_->dle_vzniku, &QPushButton::clicked, this,
-          [this] { dle_vznikuClick(ui_->dle_vzniku); });
-  connect(ui_->NameS, &tramsel::Edit::Clicked, this, [this] { NameSClick(ui_->NameS); });
+  ConnectHandlers();
   list_menu_ = new tramsel::ListMenu(ui_->FileListBox1, this);
   list_menu_->Add(QStringLiteral("Náhled přejmenování…"), Qt::Key_F5, [this] { OpenPreview(); });
   AddPhotoSwitch();
@@ -192,6 +181,21 @@ TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::ConnectHandlers() {
+  connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(ui_->Button1); });
+  connect(ui_->FileListBox1, &tramsel::FileListBox::Click, this,
+          [this] { FileListBox1Click(ui_->FileListBox1); });
+  connect(ui_->FileListBox1, &tramsel::FileListBox::Change, this,
+          [this] { FileListBox1Change(ui_->FileListBox1); });
+  connect(ui_->SchovejHlaseni, &QPushButton::clicked, this,
+          [this] { SchovejHlaseniClick(ui_->SchovejHlaseni); });
+  connect(ui_->FiltrPripon, &tramsel::ComboBox::Change, this,
+          [this] { FiltrPriponChange(ui_->FiltrPripon); });
+  connect(ui_->dle_vzniku, &QPushButton::clicked, this,
+          [this] { dle_vznikuClick(ui_->dle_vzniku); });
+  connect(ui_->NameS, &tramsel::Edit::Clicked, this, [this] { NameSClick(ui_->NameS); });
+}
 
 QPushButton* TForm1::DefaultButton() const {
   for (QPushButton* button : {ui_->Button1, ui_->SchovejHlaseni}) {

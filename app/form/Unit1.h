@@ -97,6 +97,8 @@ class TForm1 : public QWidget {
   // False, after the error box, when the read could not enter the directory:
   // the handler that asked for it ends there.
   bool ReadSucceeded(tramsel::ReadResult result);
+  // Each control's events to its handler.
+  void ConnectHandlers();
   void AddPhotoSwitch();
   void SetPhotoMode(bool on);
   bool HandleKeyPress(QWidget* receiver, QKeyEvent* key);
