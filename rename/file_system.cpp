@@ -106,8 +106,13 @@ NameKeySet& SimulatedDirectory::Keys() {
   keys_->Reserve(names_.size() + more_names_.size());
   for (const NativeNames* list : {&names_, &more_names_}) {
     for (std::size_t i = 0; i < list->size(); ++i) {
+      // One file that two patterns of the mask list stands twice, side by side.
+      if (list == &names_ && i > 0 && list->Native(i) == list->Native(i - 1)) continue;
       internal::NameKeyBytes(list->Native(i), new_key_);
+      const std::size_t before = keys_->size();
       keys_->Insert(new_key_);
+      // Two spellings of one key: a directory that tells letter case apart.
+      if (keys_->size() == before) ++case_twins_[new_key_];
     }
   }
   names_ = {};
@@ -148,7 +153,12 @@ RenameResult SimulatedDirectory::RenameExisting(NativeView old_name, NativeView 
     const auto refused = refused_files_.find(std::string(old_key));
     if (refused != refused_files_.end()) return refused->second;
   }
-  if (same_file) return {};
+  if (same_file) {
+    if (!case_twins_.empty() && case_twins_.contains(std::string(old_key))) {
+      return {Refusal::kTargetExists, WindowsNameRule::kCaseTwin};
+    }
+    return {};
+  }
   // Only an undo asks for identities; a pass's dry run keeps no map.
   if (tracks_identities_) {
     FileIdentity identity;
@@ -156,7 +166,14 @@ RenameResult SimulatedDirectory::RenameExisting(NativeView old_name, NativeView 
     moved_[std::string(old_key)] = {};
     moved_[std::string(new_key)] = identity;
   }
-  keys.EraseAt(old_position);
+  // The key stays another file's while a case twin of this one bears it.
+  const auto twins =
+      case_twins_.empty() ? case_twins_.end() : case_twins_.find(std::string(old_key));
+  if (twins == case_twins_.end()) {
+    keys.EraseAt(old_position);
+  } else if (--twins->second == 0) {
+    case_twins_.erase(twins);
+  }
   keys.Insert(new_key, new_hash);
   return {};
 }
@@ -194,9 +211,7 @@ SimulatedFileSystem::~SimulatedFileSystem() = default;
 // The same questions in the same order as the disk: the name first, then the
 // source, then the target.
 RenameResult SimulatedFileSystem::RenameNative(NativeView old_name, NativeView new_name) {
-  if (!internal::IsAcceptableNewName(new_name)) {
-    return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
-  }
+  if (RenameResult refused = internal::RefusalOfNewName(new_name); !refused.ok()) return refused;
   if (old_name == new_name) return {};
   return directory_->RenameExisting(old_name, new_name);
 }

@@ -230,6 +230,18 @@ bool IsAcceptableNewName(NativeView name) {
   return name.find('/') == NativeView::npos && name.find('\0') == NativeView::npos;
 }
 
+RenameResult RefusalOfNewName(NativeView name) {
+  if (IsAcceptableNewName(name)) return {};
+  return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
+}
+
+bool IsCaseStepName(NativeView name) {
+  (void)name;  // every rename here is one step
+  return false;
+}
+
+bool TakesCaseSteps() { return false; }
+
 Text NameKey(const Text& name) { return name; }
 
 void NameKeyBytes(const Text& name, std::string& key) { ToNative(name, key); }

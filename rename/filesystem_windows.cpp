@@ -11,6 +11,7 @@
 #include "internal/platform.h"
 #include "internal/wide_text.h"
 #include "internal/win32.h"
+#include "internal/windows_names.h"
 
 namespace tramsel::internal {
 
@@ -94,10 +95,32 @@ bool Move(const std::wstring& from, const std::wstring& to) {
   return MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
 }
 
+// Whether another file than `from` answers to the name `to` where the
+// directory tells letter case apart: Win32 finds one of the two for either
+// spelling. A name without wildcards finds only one, so the search asks for
+// the name's length with its first character free and keeps those of its
+// key. Asked only before a temporary name is taken, since it reads the
+// whole directory.
+bool HasCaseTwin(const std::wstring& from, const std::wstring& to) {
+  const Text key = NameKey(FromWide(to));
+  const std::wstring pattern = L"?" + to.substr(1);
+  WIN32_FIND_DATAW data{};
+  const FindHandle find(
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
+  if (!find.valid()) return false;
+  do {
+    const std::wstring found = data.cFileName;
+    if (found != from && NameKey(FromWide(found)) == key) return true;
+  } while (FindNextFileW(find.get(), &data));
+  return false;
+}
+
 // Some file systems (and Wine) report success for a change of letter case
 // alone without storing the new spelling. Two renames reach it; when the
 // second fails the first is undone, so the file does not stay under the
-// temporary name (unless the undo fails as well, which no call can help).
+// temporary name. A case twin would keep both the new spelling and the way
+// back out of reach (the old one finds the twin): callers ask HasCaseTwin
+// first.
 RenameResult RenameThroughTemporaryName(const std::wstring& from, const std::wstring& to) {
   constexpr int kAttempts = 64;
   const std::wstring stem = L"~tramsel-" + std::to_wstring(GetCurrentProcessId()) + L"-";
@@ -125,6 +148,34 @@ bool IsAcceptableNewName(const Text& name) {
   // become "a", a name the user never asked for, and dots and blanks alone
   // the directory itself. Such a name is one the file system cannot hold.
   return !name.empty() && name.back() != U'.' && name.back() != U' ';
+}
+
+RenameResult RefusalOfNewName(const Text& name) {
+  if (!IsAcceptableNewName(name) && (name.find_first_of(Text(U"\\/:\0", 4)) != Text::npos ||
+                                     WithoutTrailingDotsAndBlanks(name).empty())) {
+    return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
+  }
+  if (const std::error_code broken = BrokenWindowsNameRule(name)) {
+    return {Refusal::kUnacceptableName, broken};
+  }
+  return {};
+}
+
+RenameResult RefusalOfNewName(NativeView name) { return RefusalOfNewName(FromNative(name)); }
+
+bool TakesCaseSteps() { return true; }
+
+bool IsCaseStepName(NativeView name) {
+  constexpr std::wstring_view kStart = L"~tramsel-";
+  constexpr std::wstring_view kEnd = L".tmp";
+  if (!name.starts_with(kStart) || !name.ends_with(kEnd)) return false;
+  const NativeView middle = name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+  const std::size_t dash = middle.find(L'-');
+  const auto digits = [](NativeView part) {
+    return !part.empty() && part.find_first_not_of(L"0123456789") == NativeView::npos;
+  };
+  return dash != NativeView::npos && digits(middle.substr(0, dash)) &&
+         digits(middle.substr(dash + 1));
 }
 
 Text NameKey(const Text& name) {
@@ -262,9 +313,7 @@ std::error_code ListCurrentDirectory(DirectoryListing& listing) {
 }
 
 RenameResult RenameNoReplace(const Text& old_name, const Text& new_name) {
-  if (!IsAcceptableNewName(new_name)) {
-    return {Refusal::kUnacceptableName, std::make_error_code(std::errc::invalid_argument)};
-  }
+  if (RenameResult refused = RefusalOfNewName(new_name); !refused.ok()) return refused;
   if (old_name == new_name) return {};
   const std::wstring from = Wide(old_name);
   const std::wstring to = Wide(new_name);
@@ -275,14 +324,15 @@ RenameResult RenameNoReplace(const Text& old_name, const Text& new_name) {
     const std::wstring wanted = Wide(WithoutTrailingDotsAndBlanks(new_name));
     std::wstring stored;
     if (!StoredSpelling(to, stored) || stored == wanted) return {};
+    if (HasCaseTwin(stored, to)) return {Refusal::kTargetExists, WindowsNameRule::kCaseTwin};
     return RenameThroughTemporaryName(stored, to);
   }
   const DWORD error = GetLastError();
   // Where the directory ignores letter case, the "existing target" of a
   // case-only change is the file itself.
-  if (same_key && (IsTargetExistsError(error) || error == ERROR_ACCESS_DENIED) &&
-      SameFile(from, to)) {
-    return RenameThroughTemporaryName(from, to);
+  if (same_key && (IsTargetExistsError(error) || error == ERROR_ACCESS_DENIED)) {
+    if (HasCaseTwin(from, to)) return {Refusal::kTargetExists, WindowsNameRule::kCaseTwin};
+    if (SameFile(from, to)) return RenameThroughTemporaryName(from, to);
   }
   return FromWin32(error);
 }

@@ -9,6 +9,8 @@ std::error_code OutcomeRecord::SystemError() const {
       return {error_value_, std::generic_category()};
     case 2:
       return {error_value_, std::system_category()};
+    case 3:
+      return {error_value_, WindowsNameCategory()};
     default:
       return {};
   }
@@ -20,6 +22,8 @@ void OutcomeRecord::SetSystemError(std::error_code code) {
     error_category_ = 0;
   } else if (code.category() == std::system_category()) {
     error_category_ = 2;
+  } else if (code.category() == WindowsNameCategory()) {
+    error_category_ = 3;
   } else {
     error_category_ = 1;
   }

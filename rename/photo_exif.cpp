@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <exiv2/exiv2.hpp>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <string>
@@ -24,16 +25,45 @@ void LockXmp(void* /*data*/, bool lock) {
   }
 }
 
-std::string ExifText(const Exiv2::ExifData& data, std::uint16_t tag) {
-  const auto found = data.findKey(Exiv2::ExifKey(tag, "Photo"));
-  return found == data.end() ? std::string() : found->toString();
-}
+// The dates' tags, each found in one walk over the decoded data: exiv2's
+// findKey builds and compares a key's text for every datum, which cost more
+// than the decoding itself. A datum matches by its tag and its IFD, which
+// together make its key; the first match wins, as findKey's would.
+struct DateTags {
+  std::uint16_t date, subseconds, offset;
+};
+constexpr DateTags kOriginal{0x9003, 0x9291, 0x9011};
+constexpr DateTags kDigitized{0x9004, 0x9292, 0x9012};
+constexpr std::uint16_t kWanted[] = {kOriginal.date,  kOriginal.subseconds,  kOriginal.offset,
+                                     kDigitized.date, kDigitized.subseconds, kDigitized.offset};
 
-PhotoDate FromExifTags(const Exiv2::ExifData& data, std::uint16_t date, std::uint16_t subseconds,
-                       std::uint16_t offset) {
-  const std::string text = ExifText(data, date);
+class FoundTags {
+ public:
+  explicit FoundTags(const Exiv2::ExifData& data) {
+    // The IFD of "Exif.Photo", asked once: the key's group is its IFD.
+    static const int kPhotoIfd = Exiv2::ExifKey(kOriginal.date, "Photo").ifdId();
+    for (const Exiv2::Exifdatum& datum : data) {
+      if (datum.ifdId() != kPhotoIfd) continue;
+      for (std::size_t k = 0; k < std::size(kWanted); ++k) {
+        if (datum.tag() == kWanted[k] && found_[k] == nullptr) found_[k] = &datum;
+      }
+    }
+  }
+  std::string Text(std::uint16_t tag) const {
+    for (std::size_t k = 0; k < std::size(kWanted); ++k) {
+      if (kWanted[k] == tag) return found_[k] == nullptr ? std::string() : found_[k]->toString();
+    }
+    return {};
+  }
+
+ private:
+  const Exiv2::Exifdatum* found_[std::size(kWanted)] = {};
+};
+
+PhotoDate FromExifTags(const FoundTags& found, const DateTags& tags) {
+  const std::string text = found.Text(tags.date);
   if (text.empty()) return {};
-  return ParsePhotoDate(text, ExifText(data, subseconds), ExifText(data, offset),
+  return ParsePhotoDate(text, found.Text(tags.subseconds), found.Text(tags.offset),
                         DateSource::kExif);
 }
 
@@ -69,9 +99,10 @@ PhotoDate DateFromTiff(std::string_view tiff) {
     Exiv2::ExifData data;
     Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(tiff.data()),
                               static_cast<std::uint32_t>(tiff.size()));
-    const PhotoDate original = FromExifTags(data, 0x9003, 0x9291, 0x9011);
+    const FoundTags found(data);
+    const PhotoDate original = FromExifTags(found, kOriginal);
     if (original.known()) return original;
-    return FromExifTags(data, 0x9004, 0x9292, 0x9012);
+    return FromExifTags(found, kDigitized);
   });
 }
 

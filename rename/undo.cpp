@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <system_error>
@@ -60,6 +61,12 @@ class ListedFiles {
   }
   void WillMove(std::uint64_t file) {
     if (File* found = Find(file)) found->moving = true;
+  }
+  // The name the file numbered `file` bears, if the read found it once.
+  std::optional<NativeView> NameOf(std::uint64_t file) {
+    const File* found = Find(file);
+    if (found == nullptr) return std::nullopt;
+    return listing_.names.Native(found->index);
   }
 
  private:
@@ -170,6 +177,28 @@ RecordsOut ReadRecordsOut(const Journal& pass, const std::vector<std::size_t>& o
   out.given = given.Build();
   out.before = before.Build();
   return out;
+}
+
+// A file that a case-only rename left under its temporary name, killed
+// between its two steps, is taken back from that name: as far as the undo
+// goes, the pass gave it that name.
+void TakeBackFromCaseSteps(RecordsOut& records, ListedFiles& listed) {
+  std::optional<NativeNames::Builder> given;
+  for (std::size_t j = 0; j < records.files.size(); ++j) {
+    NativeView name = records.given.Native(j);
+    if (listed.Bears(name, records.files[j]) == ListedFiles::Answer::kNo) {
+      const std::optional<NativeView> now = listed.NameOf(records.files[j]);
+      if (now && internal::IsCaseStepName(*now)) {
+        if (!given) {
+          given.emplace();
+          for (std::size_t k = 0; k < j; ++k) given->Append(records.given.Native(k));
+        }
+        name = *now;
+      }
+    }
+    if (given) given->Append(name);
+  }
+  if (given) records.given = given->Build();
 }
 
 // The renames that the pass said were refused or failed. A record can be
@@ -470,6 +499,7 @@ UndoResult RunUndo(const Journal& pass, FileSystem& files, const PassHooks& hook
     reading.Join();
   }
   TakeOutFoundBack(pass, files, read ? &listed : nullptr, order, records, result);
+  if (read && internal::TakesCaseSteps()) TakeBackFromCaseSteps(records, listed);
   // Undoing an undo marks the pass before it too, which stays for the end.
   if (pass.Entry().header.command == JournalCommand::kUndo) mark_as = nullptr;
   MarkFoundBack(pass, mark_as, result);

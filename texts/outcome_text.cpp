@@ -44,6 +44,8 @@ std::string ErrorText(const OutcomeRecord& outcome) {
   if (outcome.kind == OutcomeKind::kSkipped && outcome.refusal == Refusal::kNotRenamed)
     return "průchod jej nepřejmenoval";
   if (outcome.kind != OutcomeKind::kFailed) return {};
+  // A Windows rule words a refused name better than its kind of refusal.
+  if (IsWindowsNameError(outcome.SystemError())) return SystemErrorText(outcome.SystemError());
   switch (outcome.refusal) {
     case Refusal::kNotTheSameFile:
       return "pod tímto názvem je teď jiný soubor";

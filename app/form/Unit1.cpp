@@ -24,6 +24,7 @@
 #include "edit_selection.h"
 #include "file_list_box.h"
 #include "folder_opener.h"
+#include "fonts.h"
 #include "form_widgets.h"
 #include "history_window.h"
 #include "list_menu.h"
@@ -85,18 +86,6 @@ namespace {
 // A label is as wide as its text, as Windows labels (AutoSize) are.
 void FitToText(QLabel* label) { label->resize(label->sizeHint().width(), label->height()); }
 
-// The check box's caption is longer than its 204 pixels allow in the fonts
-// that stand in for "MS Sans Serif": the letters move closer together until
-// the whole caption fits, rather than the layout changing.
-void FitCaption(QCheckBox& box) {
-  QFont font = box.font();
-  for (qreal spacing = 0; box.sizeHint().width() > box.width() && spacing > -1.5;) {
-    spacing -= 0.1;
-    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    box.setFont(font);
-  }
-}
-
 void SetText(QLineEdit& edit, const Text& text) { edit.setText(ToQString(text)); }
 
 }  // namespace
@@ -111,15 +100,11 @@ TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
       ui_(std::make_unique<Ui::TForm1>()),
       long_work_(new tramsel::LongWork(this)),
       files_(files) {
-  // The layout's fixed places need the widths of "MS Sans Serif", which only
-  // Windows has; DejaVu Sans Condensed comes within a few pixels of them.
-  static const bool substituted = [] {
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
-                              QStringLiteral("DejaVu Sans Condensed"));
-    return true;
-  }();
-  Q_UNUSED(substituted);
+  // Asked before the layout is built: the face's stand-in must be known
+  // before any control resolves the form's font.
+  const QFont form_font = tramsel::FormFont();
   ui_->setupUi(this);
+  setFont(form_font);
   control_widgets_ = std::make_unique<tramsel::ControlWidgets>(*this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -147,7 +132,10 @@ TForm1::TForm1(tramsel::FileSystem& files, QWidget* parent)
        {ui_->PocSoubPrepsat, ui_->Label10, ui_->Label8, ui_->Label5, ui_->Label6, ui_->Label7}) {
     FitToText(label);
   }
-  FitCaption(*ui_->ZamenABFrontBack);
+  // The check box's caption, for one, is longer than its 204 pixels allow
+  // in the faces that stand in for "MS Sans Serif": a smaller size, rather
+  // than letters that touch or a layout that changes.
+  tramsel::FitCaptions(*this);
 
   // A taskbar or a minimised window shows the application's name, not the
   // long caption.

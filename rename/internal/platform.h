@@ -70,6 +70,19 @@ class ListOrderMaker {
 // the listed directory.
 bool IsAcceptableNewName(const Text& name);
 bool IsAcceptableNewName(NativeView name);
+// Why a new name is refused before any rename is asked for: one that
+// IsAcceptableNewName refuses, and on Windows one that breaks Windows' own
+// rules (WindowsNameRule). ok() for any other name, so that the real pass
+// and the dry run refuse the same names for the same reason.
+RenameResult RefusalOfNewName(NativeView name);
+// Whether `name` is the temporary name that the first step of a case-only
+// rename gives a file where the directory does not store a new spelling at
+// once ("~tramsel-PID-N.tmp", Windows only). A file found under such a name
+// was left between the two steps (the process was killed): an undo takes it
+// back from there.
+bool IsCaseStepName(NativeView name);
+// Whether renames here ever take that step: false on POSIX.
+bool TakesCaseSteps();
 
 // The key under which the file system tells names apart: the name itself where
 // names are case-sensitive, a case-folded form where they are not.

@@ -56,6 +56,9 @@ class SimulatedDirectory {
   std::unique_ptr<FileRefusals> file_refusals_;
   // By key: the refused files, which never move.
   std::unordered_map<std::string, RenameResult> refused_files_;
+  // By key, where a directory that tells letter case apart holds more
+  // than one spelling of it: how many files beyond the first bear it.
+  std::unordered_map<std::string, std::size_t> case_twins_;
 };
 
 }  // namespace tramsel::internal

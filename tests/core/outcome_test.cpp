@@ -37,3 +37,25 @@ TEST(OutcomesTest, NewNamesComeBackAsSet) {
 
 }  // namespace
 }  // namespace tramsel
+
+namespace tramsel {
+namespace {
+
+// A record keeps each category a rename can answer in, and its value.
+TEST(OutcomeRecordTest, KeepsTheSystemErrorWithItsCategory) {
+  const std::error_code codes[] = {
+      {},
+      std::make_error_code(std::errc::file_exists),
+      std::error_code(183, std::system_category()),
+      WindowsNameRule::kDeviceName,
+      WindowsNameRule::kCaseTwin,
+  };
+  for (const std::error_code& code : codes) {
+    OutcomeRecord record;
+    record.SetSystemError(code);
+    EXPECT_EQ(record.SystemError(), code) << code.category().name() << ' ' << code.value();
+  }
+}
+
+}  // namespace
+}  // namespace tramsel

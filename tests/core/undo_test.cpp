@@ -19,6 +19,7 @@
 #include "internal/journal_shelf.h"
 #include "internal/journal_store.h"
 #include "internal/journal_writer.h"
+#include "internal/platform.h"
 #include "rename/file_list.h"
 #include "rename/rename_by_date.h"
 #include "rename/rename_pass.h"
@@ -124,6 +125,30 @@ TEST_F(UndoTest, ChainsAndRotationsComeBack) {
     }
   }
 }
+
+#ifdef _WIN32
+// A case-only rename that takes two steps and is killed between them leaves
+// its file under the temporary name: the undo takes it back from there to
+// the name it had before the pass, and leaves a stranger of that pattern.
+TEST_F(UndoTest, CaseChangeKilledBetweenItsStepsComesBack) {
+  MakeFile(T("readme"), "the file");
+  MakeFile(T("notes"), "notes");
+  MakeFile(T("~tramsel-1-0.tmp"), "a stranger");
+  ControlValues upper;
+  upper.RadioGroup1 = 2;
+  const Text journal = Pass(upper);
+  ASSERT_EQ(Names(), (std::vector<Text>{T("NOTES"), T("README"), T("~TRAMSEL-1-0.TMP")}));
+  // What a kill after the first step of README's rename leaves.
+  ASSERT_TRUE(internal::RenameNoReplace(T("README"), T("~tramsel-4242-7.tmp")).ok());
+  const UndoResult undone = Undo(journal);
+  EXPECT_EQ(Names(), (std::vector<Text>{T("notes"), T("readme"), T("~tramsel-1-0.tmp")}));
+  EXPECT_EQ(ReadFile(T("readme")), "the file");
+  EXPECT_EQ(ReadFile(T("~tramsel-1-0.tmp")), "a stranger");
+  for (const Outcome& outcome : undone.outcomes) {
+    EXPECT_EQ(outcome.kind, OutcomeKind::kRenamed) << ToUtf8(outcome.old_name);
+  }
+}
+#endif
 
 // A fault in the middle of an undo (memory running out) ends it there; what
 // it took back so far is handed back, as a pass does.

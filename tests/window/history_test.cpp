@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 #include <QProcess>
 #include <QScopeGuard>
@@ -13,6 +14,7 @@
 #include <QTableWidget>
 #include <utility>
 
+#include "caption_fit.h"
 #include "file_list_box.h"
 #include "form_fixture.h"
 #include "history_window.h"
@@ -136,6 +138,7 @@ class HistoryTest : public QObject {
   void undoThatLeavesFilesSaysWhich_data();
   void undoThatLeavesFilesSaysWhich();
   void historyShowsRefusedNamesAndTakesBackTheChosenPass();
+  void historyHeadersAndCaptionsFit();
   void oldestOfAHundredPassesIsTakenBackAndKept();
 };
 
@@ -576,4 +579,18 @@ void HistoryTest::oldestOfAHundredPassesIsTakenBackAndKept() {
 }
 
 QTEST_MAIN(HistoryTest)
+void HistoryTest::historyHeadersAndCaptionsFit() {
+  FormFixture fixture;
+  fixture.MakeFile("a.txt");
+  TForm1& form = fixture.Open();
+  PressKey(Qt::Key_H, Qt::ControlModifier);
+  tramsel::HistoryWindow* history = form.History();
+  QVERIFY(history != nullptr && history->isVisible());
+  const auto* passes = history->findChild<QTableWidget*>(QStringLiteral("Passes"));
+  QVERIFY(passes != nullptr);
+  QCOMPARE(passes->horizontalHeader()->count(), 4);
+  QCOMPARE(tramsel::testing::CaptionsThatDoNotFit(*history), QStringList());
+  history->close();
+}
+
 #include "history_test.moc"

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
+#include "caption_fit.h"
 #include "edit_fields.h"
 #include "file_list_box.h"
 #include "form_fixture.h"
@@ -134,6 +135,7 @@ class LayoutTest : public QObject {
   void tabWalkTakesInTheShownWarningButton();
   void radioGroupArrowsStepInItemOrder();
   void checkBoxCaptionFitsItsWidth();
+  void everyCaptionFitsItsBox();
   void screenReadersAnnounceFieldsByTheirLabels();
 };
 
@@ -327,6 +329,15 @@ void LayoutTest::checkBoxCaptionFitsItsWidth() {
            qPrintable(QString::number(box.sizeHint().width())));
   // The rest of the window keeps its font.
   QCOMPARE(fixture.Ui().CoNahradit->font().letterSpacing(), 0.0);
+}
+
+void LayoutTest::everyCaptionFitsItsBox() {
+  FormFixture fixture;
+  TForm1& form = fixture.Open();
+  QCOMPARE(tramsel::testing::CaptionsThatDoNotFit(form), QStringList());
+  // The warning panel's text too, once it is shown.
+  fixture.Ui().Panel1->show();
+  QCOMPARE(tramsel::testing::CaptionsThatDoNotFit(*fixture.Ui().Panel1), QStringList());
 }
 
 void LayoutTest::screenReadersAnnounceFieldsByTheirLabels() {

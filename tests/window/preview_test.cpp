@@ -6,6 +6,7 @@
 // the window's thread and shown the same way.
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include <mutex>
 
 #include "async_task.h"
+#include "caption_fit.h"
 #include "file_list_box.h"
 #include "form_fixture.h"
 #include "list_menu.h"
@@ -84,6 +86,7 @@ class PreviewTest : public QObject {
   void pauseFollowsTheCost();
   void showsWhatAPassDid();
   void opensFromTheListMenuAndEscCloses();
+  void headerAndChoicesFitTheirBoxes();
   void opensBesideTheWindow_data();
   void opensBesideTheWindow();
 
@@ -429,4 +432,15 @@ void PreviewTest::opensBesideTheWindow() {
 }
 
 QTEST_MAIN(PreviewTest)
+void PreviewTest::headerAndChoicesFitTheirBoxes() {
+  FormFixture fixture;
+  fixture.MakeFile("a_b.txt");
+  TForm1& form = fixture.Open();
+  tramsel::PreviewWindow* preview = OpenPreview(form);
+  QVERIFY(preview != nullptr);
+  const auto* header = preview->findChild<QTableView*>("Table")->horizontalHeader();
+  QCOMPARE(header->count(), 3);
+  QCOMPARE(tramsel::testing::CaptionsThatDoNotFit(*preview), QStringList());
+}
+
 #include "preview_test.moc"

@@ -5,13 +5,15 @@
 # the tab order: a rename pass started with Enter (one of whose new names is
 # taken, on a file system that ignores letter case), then "Dle vzniku" and
 # its message, copied from the box with Ctrl+C as Windows allows. The files'
-# contents show that no file was overwritten.
-#   e2e_windows_test.sh TRAMSEL_EXE DESKTOP_PROBE_EXE MANIFEST
+# contents show that no file was overwritten. First the caption probe says
+# whether every caption fits its box in the faces Wine draws with.
+#   e2e_windows_test.sh TRAMSEL_EXE DESKTOP_PROBE_EXE MANIFEST CAPTION_FIT_PROBE_EXE
 # Wine's settings come from scripts/test-windows.
 set -euo pipefail
 program=$(realpath "$1")
 probe=$(realpath "$2")
 manifest=$3
+fit_probe=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/x_session.sh"
 source "$here/wine_session.sh"
@@ -77,6 +79,11 @@ unset QT_QPA_PLATFORM  # Qt for Windows takes its own platform
 # Czech letters typed arrive as themselves.
 setxkbmap cz || fail "setxkbmap cz"
 wine_session_start
+
+# Every caption readable in Wine's faces, on Windows' own platform.
+(cd "$files" && wine "$fit_probe") >"$work/fit" 2>&1 </dev/null ||
+  fail "captions in Wine's faces: $(tr -d '\r' <"$work/fit")"
+tr -d '\r' <"$work/fit"
 
 # The program lists the folder it starts in.
 (cd "$files" && exec wine "$program") >"$work/stdout" 2>"$work/stderr" </dev/null &

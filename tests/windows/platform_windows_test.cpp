@@ -154,6 +154,68 @@ TEST_F(WindowsRenameTest, NamesThatCouldLeaveTheFileAreRefused) {
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "sub"));
 }
 
+// What Windows refuses although no separator is in it: the disk and the dry
+// run refuse each name before any rename, for the same rule.
+TEST_F(WindowsRenameTest, WindowsNameRulesRefuseOnDiskAndInTheDryRunAlike) {
+  MakeFile(T("a.txt"), "first");
+  const std::pair<Text, WindowsNameRule> refused[] = {
+      {T("a?b.txt"), WindowsNameRule::kReservedCharacter},
+      {T("a*b"), WindowsNameRule::kReservedCharacter},
+      {T("a<b>"), WindowsNameRule::kReservedCharacter},
+      {T("a|b"), WindowsNameRule::kReservedCharacter},
+      {T("\"say\""), WindowsNameRule::kReservedCharacter},
+      {Text(U"a\x01"), WindowsNameRule::kReservedCharacter},
+      {T("nul"), WindowsNameRule::kDeviceName},
+      {T("con"), WindowsNameRule::kDeviceName},
+      {T("aux.txt"), WindowsNameRule::kDeviceName},
+      {T("COM1.jpg"), WindowsNameRule::kDeviceName},
+      {T("LPT3"), WindowsNameRule::kDeviceName},
+      {T("c."), WindowsNameRule::kTrailingDotOrBlank},
+      {T("photo.jpg "), WindowsNameRule::kTrailingDotOrBlank},
+  };
+  SimulatedFileSystem simulated({T("a.txt")});
+  for (const auto& [name, rule] : refused) {
+    const RenameResult disk = RenameNoReplace(T("a.txt"), name);
+    const RenameResult dry = internal::RenameText(simulated, T("a.txt"), name);
+    EXPECT_EQ(disk.refusal, Refusal::kUnacceptableName) << ToUtf8(name);
+    EXPECT_EQ(disk.system_error, std::error_code(rule)) << ToUtf8(name);
+    EXPECT_EQ(dry.refusal, disk.refusal) << ToUtf8(name);
+    EXPECT_EQ(dry.system_error, disk.system_error) << ToUtf8(name);
+  }
+  EXPECT_EQ(Names(), (NameList{T("a.txt")}));
+  EXPECT_EQ(ReadFile(T("a.txt")), "first");
+}
+
+// The whole pass, dry and real: the same outcome for a device name, and the
+// file whose new name Windows takes is renamed.
+TEST_F(WindowsRenameTest, PassAndDryRunRefuseTheSameNames) {
+  const NameList entries = {T("q.jpg"), T("qy.jpg")};
+  for (const Text& name : entries) MakeFile(name, ToUtf8(name));
+  ControlValues controls;
+  controls.CoNahradit = T("q");
+  controls.CimNahradit = T("nul");
+  SimulatedFileSystem simulated(entries);
+  DiskFileSystem disk;
+  const std::vector<Outcome> dry =
+      internal::WalkRenamePass(entries, controls, T("windows_tests.exe"), simulated);
+  const std::vector<Outcome> real =
+      internal::WalkRenamePass(entries, controls, T("windows_tests.exe"), disk);
+  ASSERT_EQ(dry.size(), 2u);
+  ASSERT_EQ(real.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(dry[i].new_name, real[i].new_name) << i;
+    EXPECT_EQ(dry[i].kind, real[i].kind) << i;
+    EXPECT_EQ(dry[i].refusal, real[i].refusal) << i;
+    EXPECT_EQ(dry[i].system_error, real[i].system_error) << i;
+  }
+  EXPECT_EQ(real[0].new_name, T("nul.jpg"));
+  EXPECT_EQ(real[0].kind, OutcomeKind::kFailed);
+  EXPECT_EQ(real[0].system_error, std::error_code(WindowsNameRule::kDeviceName));
+  EXPECT_EQ(real[1].kind, OutcomeKind::kRenamed);
+  EXPECT_EQ(Names(), (NameList{T("nuly.jpg"), T("q.jpg")}));
+  EXPECT_EQ(ReadFile(T("nuly.jpg")), "qy.jpg");
+}
+
 TEST_F(WindowsRenameTest, MissingSourceAndExistingTargetAreTold) {
   MakeFile(T("a.txt"), "first");
   MakeFile(T("b.txt"), "second");

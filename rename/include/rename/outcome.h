@@ -51,8 +51,9 @@ struct OutcomeRecord {
   void SetSystemError(std::error_code code);
 
  private:
-  // The file systems answer in the generic or the system category; the
-  // category is kept as which of the two (0: no error).
+  // The file systems answer in the generic or the system category, or
+  // with a Windows name rule; the category is kept as which of the three
+  // (0: no error).
   std::uint8_t error_category_ = 0;
   std::int32_t error_value_ = 0;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <system_error>
 
 namespace tramsel {
 
@@ -27,4 +28,22 @@ enum class Refusal : std::uint8_t {
   kShotKept,
 };
 
+// Why Windows refuses a new name that holds no separator, as the system
+// error of a refusal there (kUnacceptableName; kTargetExists for a case
+// twin). Never given on POSIX, where these names are ordinary.
+enum class WindowsNameRule {
+  kReservedCharacter = 1,  // * ? " < > | or a control character
+  kDeviceName,             // CON, NUL, COM1, LPT3 ..., with any extension
+  kTrailingDotOrBlank,     // Win32 would store the name without them
+  // The directory tells letter case apart (WSL, a Linux folder under
+  // Wine) and holds another file whose name differs only in case: Win32
+  // cannot reach the new spelling without reaching that file.
+  kCaseTwin,
+};
+const std::error_category& WindowsNameCategory();
+std::error_code make_error_code(WindowsNameRule rule);
+
 }  // namespace tramsel
+
+template <>
+struct std::is_error_code_enum<tramsel::WindowsNameRule> : std::true_type {};

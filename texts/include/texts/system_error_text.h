@@ -12,5 +12,8 @@ namespace tramsel {
 // that fits after a colon. A code without a Czech text of its own gives a
 // general phrase with the system's text in parentheses.
 std::string SystemErrorText(std::error_code code);
+// Whether the code is one of the rules by which Windows refuses a name
+// (WindowsNameRule); its text begins "nepřípustný název souboru ve Windows".
+bool IsWindowsNameError(std::error_code code);
 
 }  // namespace tramsel
