@@ -67,8 +67,11 @@ bool FolderOpener::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString DroppedFolder(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
-  const QUrl& url = data->urls().constFirst();
+  if (data == nullptr || !data->hasUrls()) return {};
+  // urls() makes a new list each call: a reference into it would outlive it.
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1) return {};
+  const QUrl& url = urls.constFirst();
   if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isDir()) return {};
   return url.toLocalFile();
 }

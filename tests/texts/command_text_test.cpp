@@ -37,6 +37,18 @@ TEST(Quoted, EscapesWhatANameMayHold) {
   EXPECT_EQ(Quoted(std::string("3f9a")), "„3f9a“");
 }
 
+// On Windows no name holds a backslash: there it only separates a path's
+// folders and is shown single; elsewhere it may be part of a name.
+TEST(Quoted, BackslashesOfAPath) {
+#ifdef _WIN32
+  EXPECT_EQ(Quoted(T("C:\\Users\\eva\\Fotky")), "„C:\\Users\\eva\\Fotky“");
+  EXPECT_EQ(Quoted(T("\\\\server\\share\\a\nb")), "„\\\\server\\share\\a\\x0Ab“");
+#else
+  EXPECT_EQ(Quoted(T("C:\\Users\\eva\\Fotky")), "„C:\\\\Users\\\\eva\\\\Fotky“");
+  EXPECT_EQ(Quoted(T("a\\b\nc")), "„a\\\\b\\x0Ac“");
+#endif
+}
+
 TEST(Sentence, RaisesTheFirstLetterAndEndsWithAStop) {
   EXPECT_EQ(Sentence("do adresáře „x“ nelze přejít"), "Do adresáře „x“ nelze přejít.");
   EXPECT_EQ(Sentence("škoda"), "Škoda.");

@@ -171,11 +171,6 @@ void FolderTest::ctrlOOpensTheChosenFolderAndRemembersIt() {
 // A folder dropped on a field or on the list opens; a file or text dropped
 // on a field is the field's, as before.
 void FolderTest::aDroppedFolderOpens() {
-#ifdef _WIN32
-  // Seen under Wine: a drop sent this way, with no drag behind it, ends in
-  // an access violation inside the test; the drop is tested on Linux.
-  QSKIP("a drop without a drag crashes under Wine");
-#endif
   QTemporaryDir other;
   FormFixture fixture;
   fixture.MakeFile("here.txt");

@@ -40,15 +40,6 @@ void RunCli(const QStringList& arguments) {
   QVERIFY2(cli.exitStatus() == QProcess::NormalExit, "tramsel-cli crashed");
 }
 
-// A word of the command as the system's shell takes it quoted.
-QString Quoted(const QString& word) {
-#ifdef _WIN32
-  return '"' + word + '"';
-#else
-  return '\'' + word + '\'';
-#endif
-}
-
 QString Count(const Ui::TForm1& ui) { return ui.PocSoubPrepsat->text().section(' ', -1); }
 
 // Ctrl+Z on the button, answered "Vrátit", in `files`, whose rename number
@@ -166,10 +157,16 @@ void HistoryTest::ctrlZOnTheButtonTakesBackTheWindowsPass() {
     const MessageBoxAnswerer::Box& box = answerer.Boxes()[0];
     QCOMPARE(box.title, QString("Tramsel"));
     QCOMPARE(box.default_button, QString("Vrátit"));
-    QVERIFY2(box.informative.contains("  tramsel-cli --mask " + Quoted("*.txt") +
-                                      " --swap-ext txt --to dat  "
+    // The command quoted as the system's shell takes it.
+#ifdef _WIN32
+    QVERIFY2(box.informative.contains("  tramsel-cli --mask \"*.txt\" --swap-ext txt --to dat  "
                                       "přejmenováno: 2"),
              qPrintable(box.informative));
+#else
+    QVERIFY2(box.informative.contains("  tramsel-cli --mask '*.txt' --swap-ext txt --to dat  "
+                                      "přejmenováno: 2"),
+             qPrintable(box.informative));
+#endif
     QVERIFY2(box.informative.contains("Vrátí se zpět: 2, nelze vrátit: 0, průchod "
                                       "nepřejmenoval: 0."),
              qPrintable(box.informative));
@@ -228,10 +225,15 @@ void HistoryTest::takesBackAPassOfTheCli() {
     MessageBoxAnswerer answerer(Qt::Key_Return);
     undo->trigger();
     QCOMPARE(answerer.Boxes().size(), 1);
-    QVERIFY2(
-        answerer.Boxes()[0].informative.contains("  tramsel-cli --replace _ --with " + Quoted(" ") +
-                                                 " --case title  přejmenováno: 3"),
-        qPrintable(answerer.Boxes()[0].informative));
+#ifdef _WIN32
+    QVERIFY2(answerer.Boxes()[0].informative.contains(
+                 "  tramsel-cli --replace _ --with \" \" --case title  přejmenováno: 3"),
+             qPrintable(answerer.Boxes()[0].informative));
+#else
+    QVERIFY2(answerer.Boxes()[0].informative.contains(
+                 "  tramsel-cli --replace _ --with ' ' --case title  přejmenováno: 3"),
+             qPrintable(answerer.Boxes()[0].informative));
+#endif
   }
   QCOMPARE(fixture.Names(), QStringList({"my_photo.jpg", "plain", "your_song.mp3"}));
   for (const QString& name : fixture.Names()) QCOMPARE(fixture.Content(name), name);

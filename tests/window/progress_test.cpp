@@ -356,9 +356,17 @@ void ProgressTest::noJournalAsksFirst() {
   answerer.start(10);
   QTest::mouseClick(by_date ? ui.dle_vzniku : ui.Button1, Qt::LeftButton);
 
-  QVERIFY2(question.startsWith("Záznam pro vrácení nelze zapsat do „" +
-                               QDir::toNativeSeparators(blocker.fileName())),
-           qPrintable(question));
+  // The journal folder is named, and why it cannot be used: it would lie
+  // inside a file.
+#ifdef _WIN32
+  const QString clause = "Záznam pro vrácení nelze zapsat do „" +
+                         QDir::toNativeSeparators(blocker.fileName()) +
+                         "\\Tramsel“, složku záznamů nelze použít: soubor nebo adresář neexistuje.";
+#else
+  const QString clause = "Záznam pro vrácení nelze zapsat do „" + blocker.fileName() +
+                         "/tramsel“, složku záznamů nelze použít: není to adresář.";
+#endif
+  QVERIFY2(question.startsWith(clause + "\n\n"), qPrintable(question));
   QVERIFY2(question.endsWith("Přejmenovat přesto, bez záznamu a bez možnosti vrátit přepis zpět?"),
            qPrintable(question));
   QCOMPARE(default_button, QString("&Ne"));
