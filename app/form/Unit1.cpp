@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStringList>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -218,10 +219,14 @@ void TForm1::showEvent(QShowEvent* event) {
 
 bool TForm1::event(QEvent* event) {
   // On X11 the frame's size is known only once the window manager has put
-  // the window on the screen: centre it again when that changed the size.
-  if (event->type() == QEvent::WindowActivate && shown_ && !recentred_) {
-    recentred_ = true;
-    if (frameGeometry().size() != centred_outer_size_) CentreOnScreen();
+  // the window on the screen, under load maybe only after the first
+  // activation: until a frame has been seen, each activation and each move
+  // by the window manager centres the window again when the size changed.
+  const bool placed = event->type() == QEvent::Move && event->spontaneous();
+  if ((event->type() == QEvent::WindowActivate || placed) && shown_ && !recentred_) {
+    const QSize outer = OuterSize();
+    recentred_ = outer != size();
+    if (outer != centred_outer_size_) CentreOnScreen();
   }
   return QWidget::event(event);
 }
@@ -231,11 +236,32 @@ void TForm1::CentreOnScreen() {
   if (screen == nullptr) return;
   const QRect area = screen->geometry();
   const QRect desktop = screen->virtualGeometry();
-  const QSize outer = frameGeometry().size();
+  const QSize outer = OuterSize();
   centred_outer_size_ = outer;
-  move(std::max(area.left() + (area.width() - outer.width()) / 2, desktop.left()),
-       std::max(area.top() + (area.height() - outer.height()) / 2, desktop.top()));
+  const QMargins frame = FrameMargins();
+  // The client's place, not move(): move() subtracts Qt's cached frame.
+  setGeometry(
+      QRect(QPoint(std::max(area.left() + (area.width() - outer.width()) / 2, desktop.left()),
+                   std::max(area.top() + (area.height() - outer.height()) / 2, desktop.top())) +
+                QPoint(frame.left(), frame.top()),
+            size()));
 }
+
+// Asked of the window system each time: QWidget's frameGeometry() keeps the
+// frame it saw at the window's last move or resize, from before the window
+// manager framed it. A frame smaller than nothing, read while the window
+// manager still builds it, is no frame yet.
+QMargins TForm1::FrameMargins() const {
+  const QWindow* window = windowHandle();
+  if (window == nullptr) return {};
+  const QMargins margins = window->frameMargins();
+  if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0) {
+    return {};
+  }
+  return margins;
+}
+
+QSize TForm1::OuterSize() const { return size().grownBy(FrameMargins()); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {

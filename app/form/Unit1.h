@@ -103,6 +103,8 @@ class TForm1 : public QWidget {
   void SetPhotoMode(bool on);
   bool HandleKeyPress(QWidget* receiver, QKeyEvent* key);
   void CentreOnScreen();
+  QMargins FrameMargins() const;
+  QSize OuterSize() const;
   // The command on the listed folder, with the window's hooks: the
   // progress box, the work beside the event loop, the question before
   // renaming without a journal, the preview told of a pass.
