@@ -9,7 +9,11 @@ namespace {
 
 constexpr char kPhotoModeKey[] = "PhotoMode";
 
-QSettings Settings() { return QSettings(QStringLiteral("Tramsel"), QStringLiteral("Tramsel")); }
+// In the format the process asks for: the system's own by default.
+QSettings Settings() {
+  return QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("Tramsel"),
+                   QStringLiteral("Tramsel"));
+}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -21,6 +22,16 @@
 #include "ui_Unit1.h"
 
 namespace tramsel::testing {
+
+// The window's settings (the last folder, photo mode) in a file of this test
+// process's own, set up before anything reads them: on Windows they would
+// go to the registry, which every test running beside it shares.
+inline const bool kSettingsApart = [] {
+  static QTemporaryDir settings;
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+  return true;
+}();
 
 // The file system a fixture's Form1 is made with: the disk, or for a while
 // the one a test puts in.
