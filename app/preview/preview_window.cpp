@@ -37,6 +37,14 @@ PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
       summary_(new QLabel(this)),
       pause_(new QTimer(this)),
       task_(new AsyncTask(this)) {
+  NameControls();
+  LayOut();
+  Connect();
+}
+
+// Object names for the tests and the accessibility tree, and each control's
+// text.
+void PreviewWindow::NameControls() {
   setObjectName(QStringLiteral("Preview"));
   setWindowTitle(QStringLiteral("Náhled přejmenování"));
   // The typing goes on in the form, and the preview follows it.
@@ -60,7 +68,9 @@ PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
   taken_order_->setTextFormat(Qt::RichText);
   taken_order_->hide();
   summary_->setWordWrap(true);
+}
 
+void PreviewWindow::LayOut() {
   table_->setModel(model_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -87,7 +97,9 @@ PreviewWindow::PreviewWindow(QWidget* form, const FileList& list,
   layout->addWidget(summary_);
   heading_->hide();
   resize(kWidth, 630);
+}
 
+void PreviewWindow::Connect() {
   pause_->setSingleShot(true);
   pause_->setTimerType(Qt::PreciseTimer);
   connect(pause_, &QTimer::timeout, this, &PreviewWindow::Compute);

@@ -67,6 +67,9 @@ class PreviewWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void NameControls();
+  void LayOut();
+  void Connect();
   void Compute();
   void Show(std::shared_ptr<const PreviewResult> result);
   void ShowPass(Outcomes outcomes, bool by_date);
