@@ -82,6 +82,9 @@ void PreviewWindow::LayOut() {
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table_->horizontalHeader()->setStretchLastSection(true);
+  // Tab leaves the table for the switches, as from any other widget; the
+  // arrows walk the cells. Otherwise a keyboard never reaches "Dle vzniku".
+  table_->setTabKeyNavigation(false);
 
   auto* choices = new QHBoxLayout;
   choices->addWidget(problems_only_);
@@ -96,6 +99,10 @@ void PreviewWindow::LayOut() {
   layout->addWidget(table_, 1);
   layout->addWidget(summary_);
   heading_->hide();
+  // Tab goes as the eye does: the switches, then the table.
+  setTabOrder(problems_only_, by_date_);
+  setTabOrder(by_date_, photos_);
+  setTabOrder(photos_, table_);
   resize(kWidth, 630);
 }
 
