@@ -85,6 +85,10 @@ void PreviewWindow::LayOut() {
   // Tab leaves the table for the switches, as from any other widget; the
   // arrows walk the cells. Otherwise a keyboard never reaches "Dle vzniku".
   table_->setTabKeyNavigation(false);
+  // A column's width reads only the rows on screen: a million rows cost
+  // nothing more.
+  table_->verticalHeader()->setResizeContentsPrecision(0);
+  table_->viewport()->installEventFilter(this);
 
   auto* choices = new QHBoxLayout;
   choices->addWidget(problems_only_);
@@ -209,7 +213,9 @@ void PreviewWindow::Show(std::shared_ptr<const PreviewResult> result) {
   }
   summary_->setText(failed ? result->error : result->summary);
   taken_order_->setVisible(!failed && result->dry_run && result->taken_order_differs);
+  const int columns = model_->columnCount();
   model_->SetResult(std::move(result));
+  if (model_->columnCount() != columns) ShareColumns();
   Q_EMIT Shown();
 }
 
@@ -229,11 +235,37 @@ void PreviewWindow::showEvent(QShowEvent* event) {
   Compute();
 }
 
-// The names share two thirds of the width, the status has the rest; the
-// user may move the borders afterwards.
-void PreviewWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  const int names = table_->viewport()->width() / 3;
+// The columns are shared out when the table's width is settled, which on
+// the first show comes after the window's own resize.
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_->viewport() && event->type() == QEvent::Resize) ShareColumns();
+  return QWidget::eventFilter(watched, event);
+}
+
+// The names share two thirds of the width, the status has the rest. In
+// photo mode the date, which decides the order, is not the column that gets
+// cut: it takes what its rows on screen need while the names keep what
+// theirs need, and at least half the width otherwise; the status takes what
+// its header or rows need, up to a fifth. The user may move the borders
+// afterwards.
+void PreviewWindow::ShareColumns() {
+  // Hidden, a table measures every row, not those on screen.
+  if (!table_->isVisible()) return;
+  const int width = table_->viewport()->width();
+  int names = width / 3;
+  if (model_->columnCount() > PreviewModel::kDate) {
+    const auto need = [this](int column) {
+      const QAbstractItemView& view = *table_;  // where Qt makes the hint public
+      return std::max(table_->horizontalHeader()->sectionSizeHint(column),
+                      view.sizeHintForColumn(column));
+    };
+    const int status = std::min(need(PreviewModel::kStatus), width / 5);
+    const int names_need = std::max(need(PreviewModel::kOldName), need(PreviewModel::kNewName));
+    const int date =
+        std::min(need(PreviewModel::kDate), std::max(width / 2, width - status - 2 * names_need));
+    names = (width - date - status) / 2;
+    table_->setColumnWidth(PreviewModel::kStatus, status);
+  }
   table_->setColumnWidth(PreviewModel::kOldName, names);
   table_->setColumnWidth(PreviewModel::kNewName, names);
 }

@@ -87,6 +87,7 @@ class PreviewTest : public QObject {
   void showsWhatAPassDid();
   void opensFromTheListMenuAndEscCloses();
   void tabReachesTheSwitches();
+  void namesShareTheTableAsShown();
   void headerAndChoicesFitTheirBoxes();
   void opensBesideTheWindow_data();
   void opensBesideTheWindow();
@@ -442,6 +443,27 @@ void PreviewTest::tabReachesTheSwitches() {
   QTRY_VERIFY(preview->Settled() && preview->Model().Result()->by_date);
   QCOMPARE(RowsAsLines(preview->Model()), QStringList({"b.txt -> x1.txt", "a.txt -> x2.txt"}));
   QCOMPARE(fixture.Names(), QStringList({"a.txt", "b.txt"}));
+}
+
+// The names take two thirds of the table as it is on the screen, also
+// when the window is shown at its own width and never resized after: its
+// table's width is settled only after the window's.
+void PreviewTest::namesShareTheTableAsShown() {
+  FormFixture fixture;
+  fixture.MakeFile("a.txt");
+  TForm1& form = fixture.Open();
+  // Past the screen's left edge: room at its right for the whole preview.
+  const QRect area = form.screen()->availableGeometry();
+  form.move(area.right() + 1 - form.frameGeometry().width() - tramsel::PreviewWindow::kWidth - 40,
+            area.top());
+  tramsel::PreviewWindow* preview = OpenPreview(form);
+  QVERIFY(preview != nullptr);
+  QCOMPARE(preview->width(), int(tramsel::PreviewWindow::kWidth));
+  const auto* table = preview->findChild<QTableView*>("Table");
+  const int third = table->viewport()->width() / 3;
+  QVERIFY(third > 100);
+  QCOMPARE(table->horizontalHeader()->sectionSize(tramsel::PreviewModel::kOldName), third);
+  QCOMPARE(table->horizontalHeader()->sectionSize(tramsel::PreviewModel::kNewName), third);
 }
 
 void PreviewTest::opensBesideTheWindow_data() {
