@@ -297,9 +297,15 @@ void PreviewWindow::PlaceBesideForm() {
   if (height() + caption + frame / 2 > area.height()) {
     resize(width(), std::max(area.height() - caption - frame / 2, kNarrowest));
   }
-  move(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width() - frame)),
-       std::clamp(outer.top(), area.top(),
-                  std::max(area.top(), area.bottom() + 1 - height() - caption - frame / 2)));
+  const QPoint corner(
+      std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width() - frame)),
+      std::clamp(outer.top(), area.top(),
+                 std::max(area.top(), area.bottom() + 1 - height() - caption - frame / 2)));
+  // The client's place, not move(): a window not yet framed has no frame
+  // for move() to allow for, and its caption would stand above the form's,
+  // past the screen's top edge where the form's is at it.
+  const QPoint client = form_->geometry().topLeft() - outer.topLeft();
+  setGeometry(QRect(corner + client, size()));
 }
 
 }  // namespace tramsel
