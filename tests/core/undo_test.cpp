@@ -243,6 +243,46 @@ TEST_F(UndoTest, PhotoPassComesBack) {
   EXPECT_EQ(Contents(), before);
 }
 
+// A shot whose files lie in two blocks of the journal, and a stop asked for
+// right after its first file: its second file is renamed with it, so it is
+// handled and journaled too, and the undo takes all back.
+TEST_F(UndoTest, PhotoShotAcrossJournalBlocksIsFinishedAndComesBack) {
+  for (int i = 0; i < 1023; ++i) {
+    const Text name = T("f" + std::to_string(i) + ".jpg");
+    MakeFile(name);
+    SetLastWrite(name, 1200000000 + i);
+  }
+  for (const char* name : {"IMG_1.CR2", "img_1.jpg", "z.jpg"}) {
+    MakeFile(T(name));
+    SetLastWrite(T(name), name[0] == 'z' ? 1400000000 : 1300000000);
+  }
+  const std::map<Text, std::string> before = Contents();
+  FileList list;
+  ASSERT_EQ(list.Create(), ReadResult::kRead);
+  std::unique_ptr<internal::JournalWriter> writer;
+  JournalHeader header = Header(list);
+  header.command = JournalCommand::kRenameByDate;
+  header.NameS = T("Name");
+  ASSERT_TRUE(internal::JournalWriter::Open(header, writer).ok());
+  std::atomic<bool> stopping{false};
+  PassHooks hooks;
+  hooks.identities = &list.Identities();
+  hooks.journal = writer.get();
+  hooks.stop = &stopping;
+  hooks.progress = [&](std::size_t done, std::size_t) { stopping = stopping || done == 1024; };
+  DiskFileSystem disk;
+  const RenameByDateResult result = RunRenameByDate(list.Entries(), T("Name"), T("tramsel"), disk,
+                                                    hooks, PhotoMode{true, &list.OtherNames()});
+  EXPECT_TRUE(result.end.stopped);
+  ASSERT_EQ(result.end.handled, 1025u);
+  EXPECT_EQ(result.failed, 0);
+  ASSERT_FALSE(writer->Finish({1025, 1026, 1025, 0, true}));
+  EXPECT_TRUE(fs::exists(Path(T("Name1024.CR2"))));
+  EXPECT_TRUE(fs::exists(Path(T("Name1024.jpg"))));
+  Undo(writer->Path());
+  EXPECT_EQ(Contents(), before);
+}
+
 TEST_F(UndoTest, StoppedPassIsTakenBackWhereverItStopped) {
   std::vector<std::string> names;
   for (int i = 0; i < 2100; ++i) names.push_back("f" + std::to_string(i));
