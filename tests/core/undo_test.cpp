@@ -71,6 +71,20 @@ class UndoTest : public testing::TempDirTest {
     return writer->Path();
   }
 
+  // A journal for a rename by date of `list` into `writer`, and hooks that
+  // write to it.
+  PassHooks ByDateHooks(const FileList& list,
+                        std::unique_ptr<internal::JournalWriter>& writer) const {
+    JournalHeader header = Header(list);
+    header.command = JournalCommand::kRenameByDate;
+    header.NameS = T("Name");
+    EXPECT_TRUE(internal::JournalWriter::Open(header, writer).ok());
+    PassHooks hooks;
+    hooks.identities = &list.Identities();
+    hooks.journal = writer.get();
+    return hooks;
+  }
+
   JournalHeader Header(const FileList& list) const {
     JournalHeader header;
     header.directory = list.Directory();
@@ -197,13 +211,8 @@ TEST_F(UndoTest, RenameByDateComesBack) {
   FileList list;
   ASSERT_EQ(list.Create(), ReadResult::kRead);
   std::unique_ptr<internal::JournalWriter> writer;
-  JournalHeader header = Header(list);
-  header.command = JournalCommand::kRenameByDate;
-  header.NameS = T("Name");
-  ASSERT_TRUE(internal::JournalWriter::Open(header, writer).ok());
-  PassHooks hooks;
-  hooks.identities = &list.Identities();
-  hooks.journal = writer.get();
+  PassHooks hooks = ByDateHooks(list, writer);
+  ASSERT_NE(writer, nullptr);
   DiskFileSystem disk;
   RunRenameByDate(list.Entries(), T("Name"), T("tramsel"), disk, hooks);
   ASSERT_FALSE(writer->Finish({4, 4, 3, 1, false}));
@@ -224,13 +233,8 @@ TEST_F(UndoTest, PhotoPassComesBack) {
   ASSERT_EQ(list.Create(), ReadResult::kRead);
   ASSERT_EQ(list.SetMask(T("*.jpg;*.CR2")), ReadResult::kRead);
   std::unique_ptr<internal::JournalWriter> writer;
-  JournalHeader header = Header(list);
-  header.command = JournalCommand::kRenameByDate;
-  header.NameS = T("Name");
-  ASSERT_TRUE(internal::JournalWriter::Open(header, writer).ok());
-  PassHooks hooks;
-  hooks.identities = &list.Identities();
-  hooks.journal = writer.get();
+  PassHooks hooks = ByDateHooks(list, writer);
+  ASSERT_NE(writer, nullptr);
   DiskFileSystem disk;
   const RenameByDateResult result = RunRenameByDate(list.Entries(), T("Name"), T("tramsel"), disk,
                                                     hooks, PhotoMode{true, &list.OtherNames()});
@@ -260,14 +264,9 @@ TEST_F(UndoTest, PhotoShotAcrossJournalBlocksIsFinishedAndComesBack) {
   FileList list;
   ASSERT_EQ(list.Create(), ReadResult::kRead);
   std::unique_ptr<internal::JournalWriter> writer;
-  JournalHeader header = Header(list);
-  header.command = JournalCommand::kRenameByDate;
-  header.NameS = T("Name");
-  ASSERT_TRUE(internal::JournalWriter::Open(header, writer).ok());
+  PassHooks hooks = ByDateHooks(list, writer);
+  ASSERT_NE(writer, nullptr);
   std::atomic<bool> stopping{false};
-  PassHooks hooks;
-  hooks.identities = &list.Identities();
-  hooks.journal = writer.get();
   hooks.stop = &stopping;
   hooks.progress = [&](std::size_t done, std::size_t) { stopping = stopping || done == 1024; };
   DiskFileSystem disk;
