@@ -3,6 +3,9 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
 #include <utility>
@@ -20,6 +23,24 @@ ListMenu::ListMenu(QWidget* list, QWidget* window)
     const QWidget* origin = area != nullptr ? area->viewport() : list_;
     menu_->popup(origin->mapToGlobal(at));
   });
+  list_->installEventFilter(this);
+}
+
+bool ListMenu::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+      // Windows makes Shift+F10 a request for the menu, X11 leaves it a
+      // plain key: asked for as Qt asks on the menu key, it opens where that
+      // key opens it.
+      const QPoint at = list_->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+      QContextMenuEvent request(QContextMenuEvent::Keyboard, at, list_->mapToGlobal(at),
+                                key->modifiers());
+      QCoreApplication::sendEvent(list_, &request);
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 ListMenu::~ListMenu() = default;

@@ -28,6 +28,9 @@ class ListMenu : public QObject {
   QAction* Add(const QString& text, const QKeySequence& key, std::function<void()> command);
   QMenu& Menu() { return *menu_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QWidget* list_;
   QWidget* window_;

@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's keyboard: the two extension fields that behave as one, the
 // virtual-key codes, Enter and the default button with and without the
-// warning, Esc, and which fields select their text when they get the focus.
+// warning, Esc, which fields select their text when they get the focus, and
+// Shift+F10, the list menu's key.
 #include <QKeyEvent>
+#include <QMenu>
+#include <utility>
 
 #include "edit_fields.h"
 #include "form_fixture.h"
+#include "list_menu.h"
 #include "virtual_key.h"
 
 using tramsel::testing::FocusedControl;
 using tramsel::testing::FormFixture;
 using tramsel::testing::MessageBoxAnswerer;
 using tramsel::testing::PressKey;
+using tramsel::testing::SendKey;
 using tramsel::testing::TypeText;
 using tramsel::testing::WithModifier;
 
@@ -115,6 +120,58 @@ void CheckCaret(const QLineEdit& edit, int caret) {
   }
 }
 
+struct MenuKeyCase {
+  const char* name;
+  bool files;                       // a.txt, b.txt, c.txt; else an empty folder
+  int current;                      // the list's current entry, or -1
+  Qt::KeyboardModifiers modifiers;  // held with F10
+  bool opens;
+};
+
+const MenuKeyCase kMenuKeyCases[] = {
+    {"Shift+F10 opens the menu at the current entry", true, 1, Qt::ShiftModifier, true},
+    {"in an empty list at its middle", false, -1, Qt::ShiftModifier, true},
+    {"F10 alone opens nothing", true, 1, Qt::NoModifier, false},
+    {"Ctrl+Shift+F10 opens nothing", true, 1, Qt::ShiftModifier | Qt::ControlModifier, false},
+};
+
+// Counts the presses of one key that reach a widget.
+class KeyCounter : public QObject {
+ public:
+  KeyCounter(QWidget* widget, int key) : key_(key) { widget->installEventFilter(this); }
+  int Count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key_) {
+      ++count_;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  int key_;
+  int count_ = 0;
+};
+
+// F10 with the modifiers held, each modifier's own key going down first.
+void PressF10(Qt::KeyboardModifiers modifiers) {
+  const std::pair<int, Qt::KeyboardModifier> keys[] = {{Qt::Key_Control, Qt::ControlModifier},
+                                                       {Qt::Key_Shift, Qt::ShiftModifier}};
+  Qt::KeyboardModifiers held;
+  for (const auto& [key, modifier] : keys) {
+    if (!(modifiers & modifier)) continue;
+    SendKey(true, key, held);
+    held |= modifier;
+  }
+  PressKey(Qt::Key_F10, held);
+  for (const auto& [key, modifier] : keys) {
+    if (!(held & modifier)) continue;
+    held &= ~modifier;
+    SendKey(false, key, held | modifier);
+  }
+}
+
 std::uint16_t CodeOf(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   return tramsel::VirtualKeyCode(QKeyEvent(QEvent::KeyPress, key, modifiers));
 }
@@ -137,6 +194,9 @@ class KeysTest : public QObject {
   void escPressesNothingAndClosesNothing();
   void tabSelectsTheWholeTextAClickDoesNot();
   void clickIntoNameSSelectsItsText();
+  void shiftF10OpensTheListMenu_data();
+  void shiftF10OpensTheListMenu();
+  void shiftF10StaysWithTheOtherControls();
 };
 
 void KeysTest::extensionFieldsBehaveAsOne_data() {
@@ -345,6 +405,77 @@ void KeysTest::clickIntoNameSSelectsItsText() {
   PressKey(Qt::Key_Tab);
   QCOMPARE(FocusedControl(), QString("NameS"));
   QCOMPARE(names.selectedText(), QString("Name"));
+}
+
+void KeysTest::shiftF10OpensTheListMenu_data() {
+  QTest::addColumn<int>("row");
+  for (int row = 0; row < static_cast<int>(std::size(kMenuKeyCases)); ++row) {
+    QTest::newRow(kMenuKeyCases[row].name) << row;
+  }
+}
+
+// Where the menu key opens it: at the middle of the current entry, or of a
+// list without one.
+void KeysTest::shiftF10OpensTheListMenu() {
+  QFETCH(int, row);
+  const MenuKeyCase& test = kMenuKeyCases[row];
+  FormFixture fixture;
+  if (test.files) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) fixture.MakeFile(name);
+  }
+  TForm1& form = fixture.Open();
+  tramsel::FileListBox& list = *fixture.Ui().FileListBox1;
+  list.setFocus();
+  if (test.current >= 0) list.setCurrentIndex(list.model()->index(test.current, 0));
+  QCOMPARE(list.currentIndex().row(), test.current);
+
+  const QMenu& menu = form.ListMenu().Menu();
+  PressF10(test.modifiers);
+
+  if (!test.opens) {
+    QVERIFY(!menu.isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    return;
+  }
+  QTRY_VERIFY(menu.isVisible());
+  QCOMPARE(QApplication::activePopupWidget(), &menu);
+  QStringList entries;
+  for (const QAction* action : menu.actions()) entries.append(action->text());
+  QCOMPARE(entries,
+           QStringList({"Náhled přejmenování…", "fotografie (Dle vzniku dle data pořízení)",
+                        "Vrátit poslední přepis…", "Historie…", "Otevřít složku…"}));
+  if (test.current >= 0) {
+    const QPoint entry = list.visualRect(list.currentIndex()).center();
+    QCOMPARE(menu.pos(), list.viewport()->mapToGlobal(entry));
+  } else {
+    // As near as the list's frame allows.
+    const QPoint off = menu.pos() - list.mapToGlobal(list.rect().center());
+    QVERIFY2(off.manhattanLength() <= 2 * (list.frameWidth() + 1),
+             qPrintable(QStringLiteral("%1, %2 off").arg(off.x()).arg(off.y())));
+  }
+
+  PressKey(Qt::Key_Escape);
+  QTRY_VERIFY(!menu.isVisible());
+  QCOMPARE(FocusedControl(), QString("FileListBox1"));
+  QCOMPARE(list.currentIndex().row(), test.current);
+}
+
+// Only the list opens its menu on Shift+F10: no shortcut of the window takes
+// the key from the control that has the focus.
+void KeysTest::shiftF10StaysWithTheOtherControls() {
+  FormFixture fixture;
+  fixture.MakeFile("a.txt");
+  TForm1& form = fixture.Open();
+  const auto& ui = fixture.Ui();
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{ui.CoNahradit, ui.LabeledEdit4, ui.Button1, ui.NameS}) {
+    control->setFocus();
+    const KeyCounter counter(control, Qt::Key_F10);
+    PressF10(Qt::ShiftModifier);
+    QCOMPARE(counter.Count(), 1);
+    QVERIFY(!form.ListMenu().Menu().isVisible());
+    QCOMPARE(FocusedControl(), control->objectName());
+  }
 }
 
 QTEST_MAIN(KeysTest)
