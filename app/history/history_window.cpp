@@ -36,6 +36,9 @@ void SetUpTable(QTableView& table) {
   table.setEditTriggers(QAbstractItemView::NoEditTriggers);
   table.setWordWrap(false);
   table.setTextElideMode(Qt::ElideRight);
+  // Tab leaves the table, as from any other widget; the arrows walk the
+  // rows. Otherwise a keyboard never reaches the buttons.
+  table.setTabKeyNavigation(false);
   table.verticalHeader()->hide();
   table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 4);
@@ -90,6 +93,11 @@ HistoryWindow::HistoryWindow(QWidget* parent)
   layout->addWidget(passes_, 3);
   layout->addWidget(details_, 2);
   layout->addWidget(buttons);
+  // Tab goes as the eye does: the passes, their details, the buttons.
+  setTabOrder(passes_, details_);
+  setTabOrder(details_, undo_);
+  setTabOrder(undo_, details_button_);
+  setTabOrder(details_button_, close);
 
   connect(passes_, &QTableWidget::currentCellChanged, this, &HistoryWindow::SelectionChanged);
   connect(undo_, &QPushButton::clicked, this, [this] {

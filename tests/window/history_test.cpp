@@ -130,6 +130,7 @@ class HistoryTest : public QObject {
   void undoThatLeavesFilesSaysWhich();
   void historyShowsRefusedNamesAndTakesBackTheChosenPass();
   void historyHeadersAndCaptionsFit();
+  void tabReachesTheHistorysButtons();
   void oldestOfAHundredPassesIsTakenBackAndKept();
 };
 
@@ -592,6 +593,46 @@ void HistoryTest::historyHeadersAndCaptionsFit() {
   QVERIFY(passes != nullptr);
   QCOMPARE(passes->horizontalHeader()->count(), 4);
   QCOMPARE(tramsel::testing::CaptionsThatDoNotFit(*history), QStringList());
+  history->close();
+}
+
+// A keyboard alone shows a pass's details: Tab walks the tables and the
+// buttons in the order they are seen, and out of each table again.
+void HistoryTest::tabReachesTheHistorysButtons() {
+  FormFixture fixture;
+  for (const char* name : {"a_1", "a 1", "b_2"}) fixture.MakeFile(name);
+  TForm1& form = fixture.Open();
+  fixture.Ui().CoNahradit->setText("_");
+  fixture.Ui().CimNahradit->setText(" ");
+  QTest::mouseClick(fixture.Ui().Button1, Qt::LeftButton);
+  QCOMPARE(fixture.Names(), QStringList({"a 1", "a_1", "b 2"}));
+  PressKey(Qt::Key_H, Qt::ControlModifier);
+  tramsel::HistoryWindow* history = form.History();
+  QVERIFY(history != nullptr && history->isVisible());
+  history->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(history));
+  QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString("Passes"));
+  const auto walk = [](int steps) {
+    QStringList walked;
+    for (int step = 0; step < steps; ++step) {
+      PressKey(Qt::Key_Tab);
+      walked.append(QApplication::focusWidget()->objectName());
+    }
+    return walked;
+  };
+  QCOMPARE(walk(4), QStringList({"Vratit", "Podrobnosti", "Zavrit", "Passes"}));
+  PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QString("Zavrit"));
+  PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QString("Podrobnosti"));
+
+  PressKey(Qt::Key_Space, Qt::NoModifier, " ");
+  auto* details = history->findChild<QTableView*>("Details");
+  QVERIFY(details->isVisible());
+  QCOMPARE(Rows(*details->model()),
+           QStringList({"a_1 | a 1 | selhalo: soubor s tímto názvem už existuje",
+                        "b_2 | b 2 | přejmenováno"}));
+  QCOMPARE(walk(5), QStringList({"Zavrit", "Passes", "Details", "Vratit", "Podrobnosti"}));
   history->close();
 }
 
