@@ -69,7 +69,6 @@ HistoryWindow::HistoryWindow(QWidget* parent)
   QHeaderView* header = passes_->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setSectionResizeMode(kWhat, QHeaderView::Stretch);
-  header->resizeSection(kWhen, passes_->fontMetrics().horizontalAdvance("0000-00-00 00:00:00 "));
   details_->setObjectName(QStringLiteral("Details"));
   details_->setModel(details_model_);
   details_->setAccessibleName(QStringLiteral("Přejmenování vybraného přepisu"));
@@ -146,8 +145,8 @@ void HistoryWindow::ShowHistory(const FileList& list) {
     passes_->setItem(row, kRenamed, Cell(QString::fromStdString(RenamedCount(entry))));
     passes_->setItem(row, kState, Cell(QString::fromStdString(PassState(entry))));
   }
-  passes_->resizeColumnToContents(kRenamed);
-  passes_->resizeColumnToContents(kState);
+  // Wide enough for the cells' margins too, which the style decides.
+  for (int column : {kWhen, kRenamed, kState}) passes_->resizeColumnToContents(column);
   if (!history_.entries.empty()) passes_->setCurrentCell(0, kWhen);
   SelectionChanged();
   passes_->setFocus();

@@ -586,13 +586,28 @@ void HistoryTest::historyHeadersAndCaptionsFit() {
   FormFixture fixture;
   fixture.MakeFile("a.txt");
   TForm1& form = fixture.Open();
+  fixture.Ui().CoNahradit->setText("a");
+  QTest::mouseClick(fixture.Ui().Button1, Qt::LeftButton);
+  QCOMPARE(fixture.Names(), QStringList({".txt"}));
   PressKey(Qt::Key_H, Qt::ControlModifier);
   tramsel::HistoryWindow* history = form.History();
   QVERIFY(history != nullptr && history->isVisible());
   const auto* passes = history->findChild<QTableWidget*>(QStringLiteral("Passes"));
   QVERIFY(passes != nullptr);
   QCOMPARE(passes->horizontalHeader()->count(), 4);
+  QCOMPARE(passes->rowCount(), 1);
   QCOMPARE(tramsel::testing::CaptionsThatDoNotFit(*history), QStringList());
+  // The time, the counts and the state are shown whole; only "Co" may cut
+  // a long description.
+  const QAbstractItemView& view = *passes;  // where Qt makes the hint public
+  for (int column : {tramsel::HistoryWindow::kWhen, tramsel::HistoryWindow::kRenamed,
+                     tramsel::HistoryWindow::kState}) {
+    QVERIFY2(passes->columnWidth(column) >= view.sizeHintForColumn(column),
+             qPrintable(QStringLiteral("%1: %2 < %3")
+                            .arg(passes->horizontalHeaderItem(column)->text())
+                            .arg(passes->columnWidth(column))
+                            .arg(view.sizeHintForColumn(column))));
+  }
   history->close();
 }
 
