@@ -13,11 +13,12 @@ preview_output=${3:-}
 history_output=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
-x_session_require import
+x_session_require xwininfo import convert
 
 work=$(mktemp -d)
-# A pass for the history's picture goes into a journal of its own.
-export XDG_STATE_HOME=$work/state
+# A pass for the history's picture goes into a journal of its own, and the
+# settings (photo mode) are the picture's own too.
+export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 app=
 cleanup() {
   if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
@@ -39,8 +40,12 @@ x_session_start "$work"
 app=$!
 window=$(x_session_find_window "verze:")
 x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]"
+# The window dragged to the screen's top left corner, for the preview's
+# room.
+read -r left _ top _ <<<"$(x_session_frame "$window")"
+xdotool windowmove --sync "$window" "$left" "$top"
 sleep 0.5  # the first paint
-import -window "$window" -frame "$output"
+x_session_shoot "$output" "$window"
 if [[ -n $preview_output ]]; then
   # Along the tab order from Button1 to "Co nahradit:", "_" there and a
   # blank into "Čím nahradit:", then F5.
@@ -48,14 +53,15 @@ if [[ -n $preview_output ]]; then
   xdotool type --delay 120 _
   xdotool key --delay 80 Tab space F5
   preview=$(x_session_find_window "Náhled přejmenování")
+  sleep 0.5  # placed beside the window
+  # Its right edge dragged to the screen's, for the names and the reason of
+  # the conflict; the window keeps the focus.
+  read -r x _ _ height <<<"$(x_session_client "$preview")"
+  read -r _ right _ _ <<<"$(x_session_frame "$preview")"
+  screen_width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+  xdotool windowsize --sync "$preview" "$((screen_width - x - right))" "$height"
   sleep 1  # the pause, the dry run and the paint
-  import -window root -crop "$(xdotool getdisplaygeometry | tr ' ' x)+0+0" "$work/screen.png"
-  # The two windows side by side, cut out of the screen.
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  left=$((X - 8)) top=$((Y - 40))
-  eval "$(xdotool getwindowgeometry --shell "$preview")"
-  right=$((X + WIDTH + 8)) bottom=$((Y + HEIGHT + 8))
-  convert "$work/screen.png" -crop "$((right - left))x$((bottom - top))+$((left < 0 ? 0 : left))+$((top < 0 ? 0 : top))" +repage "$preview_output"
+  x_session_shoot "$preview_output" "$window" "$preview"
   echo "wrote $preview_output"
   if [[ -n $history_output ]]; then
     # Enter renames what the preview showed; Ctrl+H, then Tab twice to
@@ -67,7 +73,7 @@ if [[ -n $preview_output ]]; then
     x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $history ]"
     xdotool key --delay 80 Tab Tab space
     sleep 0.5
-    import -window "$history" -frame "$history_output"
+    x_session_shoot "$history_output" "$history"
     echo "wrote $history_output"
     xdotool key Escape
     xdotool windowactivate --sync "$window"

@@ -66,19 +66,10 @@ x_session_start "$work"
 app=$!
 window=$(x_session_find_window "verze:")
 x_session_wait 100 sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]"
-# The client's place and size, then the frame's left, right, top and bottom
-# widths (xdotool's places count the frame twice).
-client() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
-}
-frame() {
-  xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'
-}
 screen_width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
 # The window dragged to the screen's top left corner, for the preview's
 # room.
-read -r left _ top _ <<<"$(frame "$window")"
+read -r left _ top _ <<<"$(x_session_frame "$window")"
 xdotool windowmove --sync "$window" "$left" "$top"
 # From Button1 to the list; its context menu's second entry turns
 # "fotografie" on. Then along the tab order to the name of "Dle vzniku",
@@ -92,23 +83,14 @@ sleep 0.5  # placed beside the window
 # Its right edge dragged to the screen's, for the dates; then the preview
 # activated, as a click on its caption does, which puts the focus in its
 # table: Tab Tab Space switches "Dle vzniku" on.
-read -r x _ _ height <<<"$(client "$preview")"
-read -r _ right _ _ <<<"$(frame "$preview")"
+read -r x _ _ height <<<"$(x_session_client "$preview")"
+read -r _ right _ _ <<<"$(x_session_frame "$preview")"
 xdotool windowsize --sync "$preview" "$((screen_width - x - right))" "$height"
 xdotool windowactivate --sync "$preview"
 xdotool key --delay 80 Tab Tab space
 sleep 1  # the dates read, the dry run and the paint
-import -window root -crop "$(xdotool getdisplaygeometry | tr ' ' x)+0+0" "$work/screen.png"
-# The two windows side by side, frames included, cut out of the screen.
-read -r x y _ height <<<"$(client "$window")"
-read -r left _ top bottom <<<"$(frame "$window")"
-x0=$((x - left)) y0=$((y - top)) y1=$((y + height + bottom))
-read -r x y width height <<<"$(client "$preview")"
-read -r _ right _ bottom <<<"$(frame "$preview")"
-x1=$((x + width + right)) y1=$((y + height + bottom > y1 ? y + height + bottom : y1))
-# Without the times of its making, the same picture is the same file.
-convert "$work/screen.png" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -strip \
-  -define png:exclude-chunks=date,time "$output"
+# The two windows side by side, frames included.
+x_session_shoot "$output" "$window" "$preview"
 xdotool windowactivate --sync "$window"
 xdotool key alt+F4
 wait "$app"

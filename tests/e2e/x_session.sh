@@ -72,3 +72,34 @@ x_session_find_window() {
   done
   return 1
 }
+
+# The client area of window $1 on the screen: left, top, width, height
+# (xdotool's places count the frame twice).
+x_session_client() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# The widths of window $1's frame: left, right, top, bottom.
+x_session_frame() {
+  xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'
+}
+
+# Writes to $1 the part of the screen that holds the windows $2..., frames
+# included (import and convert, from ImageMagick). Without the times of its
+# making, the same picture is the same file.
+x_session_shoot() {
+  local output=$1 id x y width height left right top bottom
+  local x0=100000 y0=100000 x1=0 y1=0
+  shift
+  for id in "$@"; do
+    read -r x y width height <<<"$(x_session_client "$id")"
+    read -r left right top bottom <<<"$(x_session_frame "$id")"
+    x0=$((x - left < x0 ? x - left : x0)) y0=$((y - top < y0 ? y - top : y0))
+    x1=$((x + width + right > x1 ? x + width + right : x1))
+    y1=$((y + height + bottom > y1 ? y + height + bottom : y1))
+  done
+  import -window root -crop "$(xdotool getdisplaygeometry | tr ' ' x)+0+0" png:- |
+    convert png:- -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -strip \
+      -define png:exclude-chunks=date,time "$output"
+}
