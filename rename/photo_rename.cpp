@@ -8,7 +8,6 @@
 #include "internal/apart_reporter.h"
 #include "internal/photo_shots.h"
 #include "internal/rename_walk.h"
-#include "internal/tuning.h"
 
 namespace tramsel::internal {
 
@@ -60,6 +59,12 @@ class PhotoPlan final : public WalkedCommand {
     return hooks_.identities != nullptr ? identities_of_part_[k - part_begin_] : FileIdentity{};
   }
 
+  // A shot's renames are made together at its first file, so the walk
+  // journals the parts of all its files before it.
+  std::size_t Reach(std::size_t k) const override {
+    return plan_.shot_begin[k] == k ? ShotEnd(k) - 1 : k;
+  }
+
   void Settle(std::size_t k) override {
     const std::size_t begin = plan_.shot_begin[k];
     OutcomeRecord& record = OutcomesFiller::Record(outcomes_, k);
@@ -68,8 +73,7 @@ class PhotoPlan final : public WalkedCommand {
       return;
     }
     if (k != begin) return;
-    std::size_t end = begin + 1;
-    while (end < plan_.numbered.size() && plan_.shot_begin[end] == begin) ++end;
+    const std::size_t end = ShotEnd(begin);
     if (end - begin > 1) RenameShot(begin, end);
   }
 
@@ -87,21 +91,23 @@ class PhotoPlan final : public WalkedCommand {
     return identity;
   }
 
-  // The shot's files of this part, renamed here; when one is refused, those
-  // renamed before it are renamed back. A shot's files of the next part
-  // (one shot a part at most reaches there) wait for its journal block:
-  // they are renamed in their turn, and only a refusal that the renames
-  // here did not meet can then leave the shot parted.
+  std::size_t ShotEnd(std::size_t begin) const {
+    std::size_t end = begin + 1;
+    while (end < plan_.numbered.size() && plan_.shot_begin[end] == begin) ++end;
+    return end;
+  }
+
+  // The shot's files, renamed here; when one is refused, those renamed
+  // before it are renamed back.
   void RenameShot(std::size_t begin, std::size_t end) {
-    const std::size_t part_end = std::min(end, (begin / kPart + 1) * kPart);
-    std::size_t refused = part_end;
-    for (std::size_t j = begin; j < part_end && refused == part_end; ++j) {
+    std::size_t refused = end;
+    for (std::size_t j = begin; j < end && refused == end; ++j) {
       if (outcomes_.Record(j).kind == OutcomeKind::kPlanned) CarryOutRename(outcomes_, j, files_);
       if (outcomes_.Record(j).kind == OutcomeKind::kFailed) refused = j;
     }
-    if (refused == part_end) return;
+    if (refused == end) return;
     kept_[begin] = true;
-    for (std::size_t j = begin; j < part_end; ++j) {
+    for (std::size_t j = begin; j < end; ++j) {
       OutcomeRecord& record = OutcomesFiller::Record(outcomes_, j);
       if (record.kind == OutcomeKind::kPlanned) KeepWithShot(record);
       if (record.kind == OutcomeKind::kRenamed &&

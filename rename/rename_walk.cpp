@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "internal/rename_walk.h"
 
+#include <algorithm>
 #include <exception>
 #include <system_error>
 #include <utility>
@@ -44,23 +45,29 @@ void Walk(Outcomes& outcomes, std::size_t count, WalkedCommand& command, bool pl
     auto* preparer = dynamic_cast<BlockPreparer*>(hooks.journal);
     PartPlanner planner(outcomes, count, command, hooks.journal, preparer, plan_ahead);
     ApartReporter reporter(hooks, outcomes, count);
-    std::size_t ready = 0;
+    std::size_t parts = 0;    // planned and recorded
+    std::size_t settled = 0;  // entries that a Settle may have renamed
+    bool cut_short = false;
     for (std::size_t i = 0; i < count; ++i) {
-      if (StopRequested(hooks)) {
+      if (i >= settled && StopRequested(hooks)) {
         end.stopped = true;
         break;
       }
       if (reporter.Failed()) break;  // Finish hands on why
-      if (i % kPart == 0) {
-        const std::size_t part = i / kPart;
-        ready = planner.AwaitPart(part);
-        if (ready <= i) break;  // planning failed before this entry
-        if (hooks.journal != nullptr &&
-            !RecordPart(part, ready, planner, preparer, *hooks.journal)) {
-          end.stopped = end.journal_failed = true;
-          break;
+      const std::size_t reach = std::min(command.Reach(i), count - 1);
+      while (!cut_short && parts <= reach / kPart) {
+        const std::size_t ready = planner.AwaitPart(parts);
+        if (ready <= std::max(i, parts * kPart)) {
+          cut_short = true;  // planning failed before this entry
+        } else if (hooks.journal != nullptr &&
+                   !RecordPart(parts, ready, planner, preparer, *hooks.journal)) {
+          end.stopped = end.journal_failed = cut_short = true;
+        } else {
+          ++parts;
         }
       }
+      if (cut_short) break;
+      settled = std::max(settled, reach + 1);
       command.Settle(i);
       if (outcomes.Record(i).kind == OutcomeKind::kPlanned) CarryOutRename(outcomes, i, files);
       command.Handled(i);

@@ -82,6 +82,13 @@ void PreviewWindow::LayOut() {
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table_->horizontalHeader()->setStretchLastSection(true);
+  // Tab leaves the table for the switches, as from any other widget; the
+  // arrows walk the cells. Otherwise a keyboard never reaches "Dle vzniku".
+  table_->setTabKeyNavigation(false);
+  // A column's width reads only the rows on screen: a million rows cost
+  // nothing more.
+  table_->verticalHeader()->setResizeContentsPrecision(0);
+  table_->viewport()->installEventFilter(this);
 
   auto* choices = new QHBoxLayout;
   choices->addWidget(problems_only_);
@@ -96,6 +103,10 @@ void PreviewWindow::LayOut() {
   layout->addWidget(table_, 1);
   layout->addWidget(summary_);
   heading_->hide();
+  // Tab goes as the eye does: the switches, then the table.
+  setTabOrder(problems_only_, by_date_);
+  setTabOrder(by_date_, photos_);
+  setTabOrder(photos_, table_);
   resize(kWidth, 630);
 }
 
@@ -202,7 +213,9 @@ void PreviewWindow::Show(std::shared_ptr<const PreviewResult> result) {
   }
   summary_->setText(failed ? result->error : result->summary);
   taken_order_->setVisible(!failed && result->dry_run && result->taken_order_differs);
+  const int columns = model_->columnCount();
   model_->SetResult(std::move(result));
+  if (model_->columnCount() != columns) ShareColumns();
   Q_EMIT Shown();
 }
 
@@ -222,11 +235,37 @@ void PreviewWindow::showEvent(QShowEvent* event) {
   Compute();
 }
 
-// The names share two thirds of the width, the status has the rest; the
-// user may move the borders afterwards.
-void PreviewWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  const int names = table_->viewport()->width() / 3;
+// The columns are shared out when the table's width is settled, which on
+// the first show comes after the window's own resize.
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_->viewport() && event->type() == QEvent::Resize) ShareColumns();
+  return QWidget::eventFilter(watched, event);
+}
+
+// The names share two thirds of the width, the status has the rest. In
+// photo mode the date, which decides the order, is not the column that gets
+// cut: it takes what its rows on screen need while the names keep what
+// theirs need, and at least half the width otherwise; the status takes what
+// its header or rows need, up to a fifth. The user may move the borders
+// afterwards.
+void PreviewWindow::ShareColumns() {
+  // Hidden, a table measures every row, not those on screen.
+  if (!table_->isVisible()) return;
+  const int width = table_->viewport()->width();
+  int names = width / 3;
+  if (model_->columnCount() > PreviewModel::kDate) {
+    const auto need = [this](int column) {
+      const QAbstractItemView& view = *table_;  // where Qt makes the hint public
+      return std::max(table_->horizontalHeader()->sectionSizeHint(column),
+                      view.sizeHintForColumn(column));
+    };
+    const int status = std::min(need(PreviewModel::kStatus), width / 5);
+    const int names_need = std::max(need(PreviewModel::kOldName), need(PreviewModel::kNewName));
+    const int date =
+        std::min(need(PreviewModel::kDate), std::max(width / 2, width - status - 2 * names_need));
+    names = (width - date - status) / 2;
+    table_->setColumnWidth(PreviewModel::kStatus, status);
+  }
   table_->setColumnWidth(PreviewModel::kOldName, names);
   table_->setColumnWidth(PreviewModel::kNewName, names);
 }
@@ -258,9 +297,15 @@ void PreviewWindow::PlaceBesideForm() {
   if (height() + caption + frame / 2 > area.height()) {
     resize(width(), std::max(area.height() - caption - frame / 2, kNarrowest));
   }
-  move(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width() - frame)),
-       std::clamp(outer.top(), area.top(),
-                  std::max(area.top(), area.bottom() + 1 - height() - caption - frame / 2)));
+  const QPoint corner(
+      std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width() - frame)),
+      std::clamp(outer.top(), area.top(),
+                 std::max(area.top(), area.bottom() + 1 - height() - caption - frame / 2)));
+  // The client's place, not move(): a window not yet framed has no frame
+  // for move() to allow for, and its caption would stand above the form's,
+  // past the screen's top edge where the form's is at it.
+  const QPoint client = form_->geometry().topLeft() - outer.topLeft();
+  setGeometry(QRect(corner + client, size()));
 }
 
 }  // namespace tramsel

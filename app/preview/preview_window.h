@@ -64,7 +64,7 @@ class PreviewWindow : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void NameControls();
@@ -74,6 +74,7 @@ class PreviewWindow : public QWidget {
   void Show(std::shared_ptr<const PreviewResult> result);
   void ShowPass(Outcomes outcomes, bool by_date);
   void PlaceBesideForm();
+  void ShareColumns();
 
   QWidget* form_;
   const FileList& list_;

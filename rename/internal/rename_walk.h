@@ -29,6 +29,9 @@ class WalkedCommand {
   // The identity that the journal records for outcome i of the part just
   // planned (may run where Plan ran).
   virtual FileIdentity IdentityOf(std::size_t i) const = 0;
+  // The last outcome that Settle(i) may rename: the walk records the parts
+  // up to it in the journal first, and does not stop before it.
+  virtual std::size_t Reach(std::size_t i) const { return i; }
   // Last word on outcome i before it is renamed.
   virtual void Settle(std::size_t i) { (void)i; }
   // Outcome i is final.

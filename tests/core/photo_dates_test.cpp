@@ -356,6 +356,43 @@ TEST_F(PhotoPassTest, AShotIsRenamedWholeOrNotAtAll) {
   EXPECT_EQ(result.files_kept, 2);
 }
 
+// 1,023 files before the shot: its RAW is the last of the journal's first
+// block of renames and its JPEG the first of the next, whose name is taken.
+TEST_F(PhotoPassTest, AShotAcrossTwoJournalBlocksIsKeptWhole) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 1023; ++i) {
+    names.push_back("f" + std::to_string(i) + ".txt");
+    MakeFileAt(names.back().c_str(), k2020 + i);
+  }
+  MakeFileAt("IMG_5.CR2", k2022);
+  MakeFileAt("IMG_5.jpg", k2022);
+  MakeFileAt("Name1024.jpg", k2023);  // not listed, and in the way
+  names.insert(names.end(), {"IMG_5.CR2", "IMG_5.jpg"});
+  std::vector<Text> listed;
+  for (const std::string& name : names) listed.push_back(T(name));
+  const NativeNames others(Texts({"Name1024.jpg"}));
+  std::unique_ptr<SimulatedFileSystem> simulated;
+  ASSERT_FALSE(SimulatedFileSystem::FromCurrentDirectory(simulated));
+  DiskFileSystem disk;
+  for (FileSystem* files :
+       {static_cast<FileSystem*>(simulated.get()), static_cast<FileSystem*>(&disk)}) {
+    SCOPED_TRACE(files == &disk ? "on disk" : "dry run");
+    const RenameByDateResult result =
+        RunRenameByDate(NativeNames(listed), T("Name"), T("tramsel"), *files, PassHooks{},
+                        PhotoMode{true, &others});
+    const std::vector<std::string> renames = Renames(result);
+    ASSERT_EQ(renames.size(), 1025u);
+    EXPECT_EQ(renames[1022], "f1022.txt -> Name1023.txt");
+    EXPECT_EQ(renames[1023], "IMG_5.CR2 -> Name1024.CR2 (shot kept)");
+    EXPECT_EQ(renames[1024], "IMG_5.jpg -> Name1024.jpg (target exists)");
+    EXPECT_EQ(result.failed, 2);
+  }
+  EXPECT_TRUE(fs::exists("IMG_5.CR2"));
+  EXPECT_TRUE(fs::exists("IMG_5.jpg"));
+  EXPECT_FALSE(fs::exists("Name1024.CR2"));
+  EXPECT_EQ(ReadFile(T("Name1024.jpg")), "content of Name1024.jpg");
+}
+
 TEST_F(PhotoPassTest, StemsMatchWithoutLetterCase) {
   // "İ" lowers to "i", one byte shorter in UTF-8: each name keeps its own end.
   MakeFileAt("\xC4\x8C\xC3\xA1p.JPG", k2020);  // Čáp.JPG

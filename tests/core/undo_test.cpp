@@ -71,6 +71,20 @@ class UndoTest : public testing::TempDirTest {
     return writer->Path();
   }
 
+  // A journal for a rename by date of `list` into `writer`, and hooks that
+  // write to it.
+  PassHooks ByDateHooks(const FileList& list,
+                        std::unique_ptr<internal::JournalWriter>& writer) const {
+    JournalHeader header = Header(list);
+    header.command = JournalCommand::kRenameByDate;
+    header.NameS = T("Name");
+    EXPECT_TRUE(internal::JournalWriter::Open(header, writer).ok());
+    PassHooks hooks;
+    hooks.identities = &list.Identities();
+    hooks.journal = writer.get();
+    return hooks;
+  }
+
   JournalHeader Header(const FileList& list) const {
     JournalHeader header;
     header.directory = list.Directory();
@@ -197,13 +211,8 @@ TEST_F(UndoTest, RenameByDateComesBack) {
   FileList list;
   ASSERT_EQ(list.Create(), ReadResult::kRead);
   std::unique_ptr<internal::JournalWriter> writer;
-  JournalHeader header = Header(list);
-  header.command = JournalCommand::kRenameByDate;
-  header.NameS = T("Name");
-  ASSERT_TRUE(internal::JournalWriter::Open(header, writer).ok());
-  PassHooks hooks;
-  hooks.identities = &list.Identities();
-  hooks.journal = writer.get();
+  PassHooks hooks = ByDateHooks(list, writer);
+  ASSERT_NE(writer, nullptr);
   DiskFileSystem disk;
   RunRenameByDate(list.Entries(), T("Name"), T("tramsel"), disk, hooks);
   ASSERT_FALSE(writer->Finish({4, 4, 3, 1, false}));
@@ -224,13 +233,8 @@ TEST_F(UndoTest, PhotoPassComesBack) {
   ASSERT_EQ(list.Create(), ReadResult::kRead);
   ASSERT_EQ(list.SetMask(T("*.jpg;*.CR2")), ReadResult::kRead);
   std::unique_ptr<internal::JournalWriter> writer;
-  JournalHeader header = Header(list);
-  header.command = JournalCommand::kRenameByDate;
-  header.NameS = T("Name");
-  ASSERT_TRUE(internal::JournalWriter::Open(header, writer).ok());
-  PassHooks hooks;
-  hooks.identities = &list.Identities();
-  hooks.journal = writer.get();
+  PassHooks hooks = ByDateHooks(list, writer);
+  ASSERT_NE(writer, nullptr);
   DiskFileSystem disk;
   const RenameByDateResult result = RunRenameByDate(list.Entries(), T("Name"), T("tramsel"), disk,
                                                     hooks, PhotoMode{true, &list.OtherNames()});
@@ -239,6 +243,41 @@ TEST_F(UndoTest, PhotoPassComesBack) {
   ASSERT_FALSE(writer->Finish({3, 3, 4, 0, false}));
   EXPECT_EQ(Names(), std::vector<Text>(
                          {T("Name1.jpg"), T("Name2.CR2"), T("Name2.CR2.xmp"), T("Name2.jpg")}));
+  Undo(writer->Path());
+  EXPECT_EQ(Contents(), before);
+}
+
+// A shot whose files lie in two blocks of the journal, and a stop asked for
+// right after its first file: its second file is renamed with it, so it is
+// handled and journaled too, and the undo takes all back.
+TEST_F(UndoTest, PhotoShotAcrossJournalBlocksIsFinishedAndComesBack) {
+  for (int i = 0; i < 1023; ++i) {
+    const Text name = T("f" + std::to_string(i) + ".jpg");
+    MakeFile(name);
+    SetLastWrite(name, 1200000000 + i);
+  }
+  for (const char* name : {"IMG_1.CR2", "img_1.jpg", "z.jpg"}) {
+    MakeFile(T(name));
+    SetLastWrite(T(name), name[0] == 'z' ? 1400000000 : 1300000000);
+  }
+  const std::map<Text, std::string> before = Contents();
+  FileList list;
+  ASSERT_EQ(list.Create(), ReadResult::kRead);
+  std::unique_ptr<internal::JournalWriter> writer;
+  PassHooks hooks = ByDateHooks(list, writer);
+  ASSERT_NE(writer, nullptr);
+  std::atomic<bool> stopping{false};
+  hooks.stop = &stopping;
+  hooks.progress = [&](std::size_t done, std::size_t) { stopping = stopping || done == 1024; };
+  DiskFileSystem disk;
+  const RenameByDateResult result = RunRenameByDate(list.Entries(), T("Name"), T("tramsel"), disk,
+                                                    hooks, PhotoMode{true, &list.OtherNames()});
+  EXPECT_TRUE(result.end.stopped);
+  ASSERT_EQ(result.end.handled, 1025u);
+  EXPECT_EQ(result.failed, 0);
+  ASSERT_FALSE(writer->Finish({1025, 1026, 1025, 0, true}));
+  EXPECT_TRUE(fs::exists(Path(T("Name1024.CR2"))));
+  EXPECT_TRUE(fs::exists(Path(T("Name1024.jpg"))));
   Undo(writer->Path());
   EXPECT_EQ(Contents(), before);
 }

@@ -13,7 +13,7 @@ program=$1
 readout_program=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
-x_session_require
+x_session_require xwininfo
 
 work=$(mktemp -d)
 # The window journals its passes: into the test's own folder.
@@ -165,6 +165,11 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 main_right=$((X + WIDTH))
 eval "$(xdotool getwindowgeometry --shell "$preview")"
 ((X >= main_right)) || fail "the preview is not right of the window: $X < $main_right"
+# Level with it, its caption as high as the window's (xwininfo: xdotool's
+# places count the frame twice).
+client_top() { xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left Y: *//p'; }
+[[ "$(client_top "$preview")" == "$(client_top "$window")" ]] ||
+  fail "the preview's top at $(client_top "$preview"), the window's at $(client_top "$window")"
 [[ "$(xdotool getactivewindow)" == "$window" ]] || fail "the preview took the focus"
 # The conflict in the preview, with its reason, as the CLI's dry run says it.
 shown=$'a 1.txt  [beze změny]\na_1.txt -> a 1.txt  [konflikt: soubor s tímto názvem už existuje]'

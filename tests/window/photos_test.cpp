@@ -5,10 +5,13 @@
 // which every build reads.
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QTableView>
 
+#include "caption_fit.h"
 #include "form_fixture.h"
 #include "list_menu.h"
 #include "photo_switch.h"
@@ -81,6 +84,7 @@ class PhotosTest : public QObject {
   void init() { tramsel::RememberPhotoMode(false); }
   void switchIsOneInMenuAndPreviewAndIsKept();
   void previewOfDleVznikuFollowsTheSwitch();
+  void datesShowWholeBesideTheNames();
   void photoPassIsTakenBackWhole();
 };
 
@@ -149,6 +153,51 @@ void PhotosTest::previewOfDleVznikuFollowsTheSwitch() {
   QCOMPARE(dates, QStringList({"2020-06-01 12:00:00 video; snímek 1",
                                "2020-06-01 12:00:00 video; snímek 1, doprovodný soubor",
                                "2021-01-10 13:00:10 video; snímek 2"}));
+}
+
+// The date column, which decides the order, is not the one cut where the
+// window has room for it and the names; the names share what it leaves,
+// and have all of the width back once photo mode is off.
+void PhotosTest::datesShowWholeBesideTheNames() {
+  using tramsel::PreviewModel;
+  FormFixture fixture;
+  MakePhotos(fixture);
+  TForm1& form = fixture.Open();
+  PhotosItem(form)->trigger();
+  tramsel::PreviewWindow* preview = OpenPreview(form);
+  QVERIFY(preview != nullptr);
+  preview->findChild<QCheckBox*>("ByDate")->setChecked(true);
+  QTRY_VERIFY(preview->Settled());
+  QCOMPARE(preview->Model().columnCount(), int(PreviewModel::kColumns));
+  const auto* table = preview->findChild<QTableView*>("Table");
+  const QHeaderView* header = table->horizontalHeader();
+  const auto need = [&](int column) {
+    return std::max(header->sectionSizeHint(column),
+                    static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(column));
+  };
+  const int names = std::max(need(PreviewModel::kOldName), need(PreviewModel::kNewName));
+  const int dates = need(PreviewModel::kDate);
+  // Room for the columns with a few pixels to spare, the dates more than
+  // half of it.
+  const int room = 2 * names + need(PreviewModel::kStatus) + dates + 6;
+  QVERIFY2(2 * dates > room, "the dates are no test of the room they get");
+  preview->resize(preview->width() + room - table->viewport()->width(), 400);
+  QTRY_COMPARE(table->viewport()->width(), room);
+  for (const int column : {PreviewModel::kOldName, PreviewModel::kNewName, PreviewModel::kDate}) {
+    QVERIFY2(header->sectionSize(column) >= need(column),
+             qPrintable(QString("column %1 needs %2 px, has %3")
+                            .arg(column)
+                            .arg(need(column))
+                            .arg(header->sectionSize(column))));
+  }
+  QCOMPARE(header->sectionSize(PreviewModel::kOldName),
+           header->sectionSize(PreviewModel::kNewName));
+  QCOMPARE(tramsel::testing::CaptionsThatDoNotFit(*preview), QStringList());
+
+  preview->findChild<QCheckBox*>("Photos")->click();
+  QTRY_VERIFY(preview->Settled() && preview->Model().columnCount() == PreviewModel::kDate);
+  QCOMPARE(header->sectionSize(PreviewModel::kOldName), room / 3);
+  QCOMPARE(header->sectionSize(PreviewModel::kNewName), room / 3);
 }
 
 void PhotosTest::photoPassIsTakenBackWhole() {

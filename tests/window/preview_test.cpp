@@ -86,6 +86,8 @@ class PreviewTest : public QObject {
   void pauseFollowsTheCost();
   void showsWhatAPassDid();
   void opensFromTheListMenuAndEscCloses();
+  void tabReachesTheSwitches();
+  void namesShareTheTableAsShown();
   void headerAndChoicesFitTheirBoxes();
   void opensBesideTheWindow_data();
   void opensBesideTheWindow();
@@ -405,6 +407,63 @@ void PreviewTest::opensFromTheListMenuAndEscCloses() {
   QTRY_VERIFY(!preview->isVisible());
   QVERIFY(form.isVisible());
   QCOMPARE(fixture.Names(), QStringList({"a.txt"}));
+}
+
+// A keyboard alone switches the preview to "Dle vzniku": Tab walks the
+// switches and the table in the order they are seen, and out of the table
+// again.
+void PreviewTest::tabReachesTheSwitches() {
+  FormFixture fixture;
+  fixture.MakeFile("a.txt", QDateTime(QDate(2002, 1, 1), QTime(12, 0)));
+  fixture.MakeFile("b.txt", QDateTime(QDate(2001, 1, 1), QTime(12, 0)));
+  TForm1& form = fixture.Open();
+  fixture.Ui().NameS->setText("x");
+  tramsel::PreviewWindow* preview = OpenPreview(form);
+  QVERIFY(preview != nullptr);
+  preview->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(preview));
+  auto* table = preview->findChild<QTableView*>("Table");
+  table->setFocus(Qt::MouseFocusReason);
+  QCOMPARE(QApplication::focusWidget(), table);
+  QStringList walked;
+  for (int step = 0; step < 4; ++step) {
+    PressKey(Qt::Key_Tab);
+    walked.append(QApplication::focusWidget()->objectName());
+  }
+  QCOMPARE(walked, QStringList({"ProblemsOnly", "ByDate", "Photos", "Table"}));
+  PressKey(Qt::Key_Backtab);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QString("Photos"));
+  PressKey(Qt::Key_Backtab);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QString("ByDate"));
+
+  QCOMPARE(RowsAsLines(preview->Model()),
+           QStringList({"a.txt  [beze změny]", "b.txt  [beze změny]"}));
+  PressKey(Qt::Key_Space, Qt::NoModifier, " ");
+  QVERIFY(preview->findChild<QCheckBox*>("ByDate")->isChecked());
+  QTRY_VERIFY(preview->Settled() && preview->Model().Result()->by_date);
+  QCOMPARE(RowsAsLines(preview->Model()), QStringList({"b.txt -> x1.txt", "a.txt -> x2.txt"}));
+  QCOMPARE(fixture.Names(), QStringList({"a.txt", "b.txt"}));
+}
+
+// The names take two thirds of the table as it is on the screen, also
+// when the window is shown at its own width and never resized after: its
+// table's width is settled only after the window's.
+void PreviewTest::namesShareTheTableAsShown() {
+  FormFixture fixture;
+  fixture.MakeFile("a.txt");
+  TForm1& form = fixture.Open();
+  // Past the screen's left edge: room at its right for the whole preview.
+  const QRect area = form.screen()->availableGeometry();
+  form.move(area.right() + 1 - form.frameGeometry().width() - tramsel::PreviewWindow::kWidth - 40,
+            area.top());
+  tramsel::PreviewWindow* preview = OpenPreview(form);
+  QVERIFY(preview != nullptr);
+  QCOMPARE(preview->width(), int(tramsel::PreviewWindow::kWidth));
+  const auto* table = preview->findChild<QTableView*>("Table");
+  const int third = table->viewport()->width() / 3;
+  QVERIFY(third > 100);
+  QCOMPARE(table->horizontalHeader()->sectionSize(tramsel::PreviewModel::kOldName), third);
+  QCOMPARE(table->horizontalHeader()->sectionSize(tramsel::PreviewModel::kNewName), third);
 }
 
 void PreviewTest::opensBesideTheWindow_data() {
