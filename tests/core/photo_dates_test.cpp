@@ -3,10 +3,10 @@
 // ImageMagick dated by exiftool (one process, an argument file), a HEIC by
 // heif-enc, an MP4 by ffmpeg, a CR2-like TIFF and QuickTime movies byte by
 // byte. Then the photo mode of the rename by date on disk: the order of
-// instants, shots, sidecars, a taken name, Takeout.
+// instants, shots, sidecars, a taken name, Takeout. The tools are the
+// host's: under Wine too (support/host_shell.h).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +17,7 @@
 
 #include "internal/photo_reader.h"
 #include "rename/rename_by_date.h"
+#include "support/host_shell.h"
 #include "support/photo_bytes.h"
 #include "support/test_support.h"
 
@@ -30,31 +31,24 @@ using testing::KeysMeta;
 using testing::MovieHeader;
 using testing::UtcText;
 
-#if TRAMSEL_PHOTO_EXIF
-bool HasTool(const std::string& tool) {
-#ifdef _WIN32
-  (void)tool;
-  return false;
-#else
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-#endif
-}
-#endif
-
 // What the EXIF part of these tests needs, or why it is skipped.
 std::string WhyNotReadable() {
 #if !TRAMSEL_PHOTO_EXIF
-  return "this build reads no EXIF (built without libexiv2, as on Windows for now)";
+  return "this build reads no EXIF (built without libexiv2)";
 #else
+  if (std::string why = testing::WhyNoHostShell(); !why.empty()) return why;
   for (const char* tool : {"convert", "exiftool", "heif-enc", "ffmpeg"}) {
-    if (!HasTool(tool)) return std::string(tool) + " is missing (scripts/install-deps)";
+    if (!testing::HasHostTool(tool))
+      return std::string(tool) + " is missing (scripts/install-deps)";
   }
   return {};
 #endif
 }
 
 void RunTool(const std::string& command) {
-  ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+  const testing::HostCommandResult run = testing::RunHostCommand(command + " >/dev/null 2>&1");
+  ASSERT_EQ(run.failure, "") << command;
+  ASSERT_EQ(run.exit_status, 0) << command;
 }
 
 // A CR2-like TIFF: IFD0 pointing to the EXIF IFD.
@@ -73,10 +67,11 @@ class PhotoFilesTest : public testing::TempDirTest {
   // all in one run.
   void MakeJpegs(const std::map<std::string, std::vector<std::string>>& jpegs) {
     RunTool("convert -size 8x8 xc:gray base.jpg");
-    std::ofstream arguments("arguments.txt");
+    // Binary: exiftool would take a carriage return for part of a name.
+    std::ofstream arguments("arguments.txt", std::ios::binary);
     bool any = false;
     for (const auto& [name, tags] : jpegs) {
-      fs::copy_file("base.jpg", name);
+      fs::copy_file("base.jpg", Path(T(name)));
       if (tags.empty()) continue;
       for (const std::string& tag : tags) arguments << tag << '\n';
       arguments << name << "\n-execute\n";
@@ -129,6 +124,10 @@ TEST_F(PhotoFilesTest, DatesOfEachKindOfFile) {
        {"-DateTimeOriginal=2021:06:01 12:00:00", "-SubSecTimeOriginal=123",
         "-OffsetTimeOriginal=+02:00"}},
       {"local.jpg", {"-DateTimeOriginal=2021:01:10 13:00:30"}},
+      // Beyond any ANSI code page: the file must be opened by its wide name.
+      {"fotka \xC5\xBE \xF0\x9F\x98\x80.jpg",  // fotka ž 😀.jpg
+       {"-DateTimeOriginal=2021:01:10 13:00:30", "-SubSecTimeOriginal=7",
+        "-OffsetTimeOriginal=+01:00"}},
       {"digitized.jpg",
        {"-CreateDate=2021:01:10 13:00:30", "-SubSecTimeDigitized=25",
         "-OffsetTimeDigitized=+00:00"}},
@@ -180,6 +179,7 @@ TEST_F(PhotoFilesTest, DatesOfEachKindOfFile) {
       {"burst_45.jpg", "2021-06-01T10:00:00.45Z", DateSource::kExif},
       {"burst_123.jpg", "2021-06-01T10:00:00.123Z", DateSource::kExif},
       {"local.jpg", "2021-01-10T12:00:30Z", DateSource::kExif},
+      {"fotka \xC5\xBE \xF0\x9F\x98\x80.jpg", "2021-01-10T12:00:30.7Z", DateSource::kExif},
       {"digitized.jpg", "2021-01-10T13:00:30.25Z", DateSource::kExif},
       {"original_wins.jpg", "2021-01-10T18:00:30Z", DateSource::kExif},
       {"zero.jpg", "none", DateSource::kNone},

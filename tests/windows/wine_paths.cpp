@@ -33,11 +33,6 @@ struct ProcessHeapFree {
 
 }  // namespace
 
-bool RunningUnderWine() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 std::wstring BuildTreePath(const std::string& path) {
   if (path.empty() || path.front() != '/') return FromUtf8(path);
   const DosFileNameFunction convert = WineDosFileName();

@@ -6,10 +6,9 @@
 
 #include <string>
 
-namespace tramsel::testing {
+#include "support/host_shell.h"  // RunningUnderWine
 
-// True when these tests run under Wine rather than on Windows itself.
-bool RunningUnderWine();
+namespace tramsel::testing {
 
 // A path of the build tree (TRAMSEL_CLI_PATH and the like) as a Windows path.
 std::wstring BuildTreePath(const std::string& path);
