@@ -105,6 +105,12 @@ class PhotoFilesTest : public testing::TempDirTest {
 const std::string kFtypQt = Box("ftyp", std::string("qt  ") + BigEndian(0, 4) + "qt  ");
 constexpr std::uint64_t k2021 = 3693124810;  // 2021-01-10T12:00:10Z since 1904
 
+#if TRAMSEL_PHOTO_TAKEOUT
+constexpr bool kReadsTakeout = true;
+#else
+constexpr bool kReadsTakeout = false;  // a Takeout sidecar is then a file like any other
+#endif
+
 struct ReadCase {
   const char* file;
   const char* utc;
@@ -192,7 +198,8 @@ TEST_F(PhotoFilesTest, DatesOfEachKindOfFile) {
       {"old.mov", "2021-01-10T12:00:10Z", DateSource::kVideo},
       {"live.mov", "2021-01-10T12:00:28Z", DateSource::kVideo},
       {"unset.mov", "none", DateSource::kNone},
-      {"IMG_7.JPG.json", "2021-01-10T12:00:10Z", DateSource::kTakeout},
+      {"IMG_7.JPG.json", kReadsTakeout ? "2021-01-10T12:00:10Z" : "none",
+       kReadsTakeout ? DateSource::kTakeout : DateSource::kNone},
       {"IMG_8.xmp", "2021-01-10T11:00:30.125Z", DateSource::kXmp},
       {"hostile.jpg", "none", DateSource::kNone},
       {"hostile.heic", "none", DateSource::kNone},
