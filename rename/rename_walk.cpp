@@ -41,19 +41,19 @@ bool RecordPart(std::size_t part, std::size_t ready, PartPlanner& planner, Block
 void Walk(Outcomes& outcomes, std::size_t count, WalkedCommand& command, bool plan_ahead,
           FileSystem& files, const PassHooks& hooks, PassEnd& end) {
   std::size_t handled = 0;
+  std::size_t settled = 0;  // entries that a Settle may have renamed
   try {
     auto* preparer = dynamic_cast<BlockPreparer*>(hooks.journal);
     PartPlanner planner(outcomes, count, command, hooks.journal, preparer, plan_ahead);
     ApartReporter reporter(hooks, outcomes, count);
-    std::size_t parts = 0;    // planned and recorded
-    std::size_t settled = 0;  // entries that a Settle may have renamed
+    std::size_t parts = 0;  // planned and recorded
     bool cut_short = false;
     for (std::size_t i = 0; i < count; ++i) {
       if (i >= settled && StopRequested(hooks)) {
         end.stopped = true;
         break;
       }
-      if (reporter.Failed()) break;  // Finish hands on why
+      if (i >= settled && reporter.Failed()) break;  // Finish hands on why
       const std::size_t reach = std::min(command.Reach(i), count - 1);
       while (!cut_short && parts <= reach / kPart) {
         const std::size_t ready = planner.AwaitPart(parts);
@@ -80,6 +80,10 @@ void Walk(Outcomes& outcomes, std::size_t count, WalkedCommand& command, bool pl
     planner.Finish();
   } catch (...) {
     end.interrupted = std::current_exception();
+    // A step that renamed ahead (a shot) leaves final outcomes past the one
+    // that threw: they count as handled, so that no renamed file goes
+    // unreported.
+    while (handled < settled && outcomes.Record(handled).kind != OutcomeKind::kPlanned) ++handled;
   }
   end.handled = handled;
 }

@@ -17,7 +17,14 @@ debian_source_entry() {
   [[ $(id -u) -ne 0 ]] && sudo=(sudo)
   release=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
   [[ $# -eq 0 ]] && set -- "$release"
-  targets=$(apt-get indextargets --format '$(TARGET_OF) $(RELEASE) $(COMPONENT) $(REPO_URI)')
+  local format='$(TARGET_OF) $(RELEASE) $(COMPONENT) $(REPO_URI)'
+  targets=$(apt-get indextargets --format "$format")
+  # An image whose package lists were cleaned names no targets until apt
+  # has read its sources again.
+  if [[ -z $targets ]]; then
+    "${sudo[@]}" apt-get update -qq >&2
+    targets=$(apt-get indextargets --format "$format")
+  fi
   for suite in "$@"; do
     grep -q "^deb-src $suite main " <<<"$targets" && continue
     # An address of our own could be a mirror the host never trusted or

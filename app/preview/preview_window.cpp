@@ -236,9 +236,13 @@ void PreviewWindow::showEvent(QShowEvent* event) {
 }
 
 // The columns are shared out when the table's width is settled, which on
-// the first show comes after the window's own resize.
+// the first show comes after the window's own resize. A scroll bar that
+// comes or goes (a border moved, a filter) leaves the user's widths alone.
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == table_->viewport() && event->type() == QEvent::Resize) ShareColumns();
+  if (watched == table_->viewport() && event->type() == QEvent::Resize &&
+      table_->maximumViewportSize().width() != shared_width_) {
+    ShareColumns();
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -268,6 +272,7 @@ void PreviewWindow::ShareColumns() {
   }
   table_->setColumnWidth(PreviewModel::kOldName, names);
   table_->setColumnWidth(PreviewModel::kNewName, names);
+  shared_width_ = table_->maximumViewportSize().width();
 }
 
 void PreviewWindow::hideEvent(QHideEvent* event) {

@@ -92,6 +92,7 @@ class PreviewWindow : public QWidget {
   AsyncTask* task_;
   std::optional<PreviewCost> last_cost_;
   bool placed_ = false;
+  int shared_width_ = -1;  // the table's width, scroll bars aside, when last shared
   bool pass_running_ = false;
   struct KeptPass {
     Outcomes outcomes;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,27 @@ TEST_F(PhotoPassTest, AShotAcrossTwoJournalBlocksIsKeptWhole) {
   EXPECT_TRUE(fs::exists("IMG_5.jpg"));
   EXPECT_FALSE(fs::exists("Name1024.CR2"));
   EXPECT_EQ(ReadFile(T("Name1024.jpg")), "content of Name1024.jpg");
+}
+
+// The shot's first file renames the whole shot; a hook that throws there
+// must not hide the second file, which is renamed too.
+TEST_F(PhotoPassTest, AHookThatThrowsMidShotLeavesNoRenameUnreported) {
+  MakeFileAt("IMG_5.CR2", k2020);
+  MakeFileAt("IMG_5.jpg", k2020);
+  MakeFileAt("later.jpg", k2022);
+  PassHooks hooks;
+  hooks.progress = [](std::size_t done, std::size_t) {
+    if (done == 1) throw std::runtime_error("the hook's own fault");
+  };
+  const NativeNames others;
+  DiskFileSystem disk;
+  const RenameByDateResult result =
+      RunRenameByDate(NativeNames(Texts({"IMG_5.CR2", "IMG_5.jpg", "later.jpg"})), T("Name"),
+                      T("tramsel"), disk, hooks, PhotoMode{true, &others});
+  EXPECT_TRUE(result.end.interrupted);
+  EXPECT_EQ(Renames(result),
+            (std::vector<std::string>{"IMG_5.CR2 -> Name1.CR2", "IMG_5.jpg -> Name1.jpg"}));
+  EXPECT_EQ(Names(), Texts({"Name1.CR2", "Name1.jpg", "later.jpg"}));
 }
 
 TEST_F(PhotoPassTest, StemsMatchWithoutLetterCase) {

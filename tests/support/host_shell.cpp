@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 // Slow tools on a machine busy with other test programs still end well
 // within this.
 constexpr auto kMostCommandTime = std::chrono::seconds(180);
+constexpr auto kMostToolTime = std::chrono::seconds(170);  // then the tool is killed
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
 // Exported by Wine's kernel32 only; the name is allocated on the process heap.
@@ -127,10 +128,12 @@ HostCommandResult RunHostCommand(const std::string& command) {
   const std::string script = UnixPath(folder.Path() / "run.sh");
   if (script.empty()) return {-1, "no Unix path for " + folder.Path().string()};
   // Binary: the shell would take a carriage return for part of the command.
-  // The status file appears whole or not at all.
+  // The command has a file of its own, so that a syntax error in it, or a
+  // tool that hangs (killed short of the wait's end), still gives a status;
+  // the status file appears whole or not at all.
+  std::ofstream(folder.Path() / "command.sh", std::ios::binary) << command << "\n";
   std::ofstream(folder.Path() / "run.sh", std::ios::binary)
-      << "(\n"
-      << command << "\n) </dev/null\n"
+      << "timeout " << kMostToolTime.count() << " sh \"${0%run.sh}command.sh\" </dev/null\n"
       << "echo $? >\"$0.status.tmp\" && mv \"$0.status.tmp\" \"$0.status\"\n";
   if (std::string failure = StartShell(script); !failure.empty()) return {-1, failure};
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTableView>
 #include <condition_variable>
 #include <mutex>
@@ -88,6 +89,7 @@ class PreviewTest : public QObject {
   void opensFromTheListMenuAndEscCloses();
   void tabReachesTheSwitches();
   void namesShareTheTableAsShown();
+  void userWidthsOutlastScrollBars();
   void headerAndChoicesFitTheirBoxes();
   void opensBesideTheWindow_data();
   void opensBesideTheWindow();
@@ -464,6 +466,31 @@ void PreviewTest::namesShareTheTableAsShown() {
   QVERIFY(third > 100);
   QCOMPARE(table->horizontalHeader()->sectionSize(tramsel::PreviewModel::kOldName), third);
   QCOMPARE(table->horizontalHeader()->sectionSize(tramsel::PreviewModel::kNewName), third);
+}
+
+// A filter that takes the vertical scroll bar away, and brings it back,
+// changes the table's width on screen, not the room the columns share.
+void PreviewTest::userWidthsOutlastScrollBars() {
+  FormFixture fixture;
+  for (int i = 0; i < 60; ++i) fixture.MakeFile(QString("f_%1.txt").arg(i));
+  fixture.MakeFile("f 1.txt");
+  TForm1& form = fixture.Open();
+  fixture.Ui().CoNahradit->setText("_");
+  fixture.Ui().CimNahradit->setText(" ");
+  tramsel::PreviewWindow* preview = OpenPreview(form);
+  QVERIFY(preview != nullptr);
+  const auto* table = preview->findChild<QTableView*>("Table");
+  QHeaderView* header = table->horizontalHeader();
+  QTRY_VERIFY(preview->Settled() && table->verticalScrollBar()->isVisible());
+  const int shared = header->sectionSize(tramsel::PreviewModel::kOldName);
+  header->resizeSection(tramsel::PreviewModel::kOldName, shared / 2);
+  auto* problems_only = preview->findChild<QCheckBox*>("ProblemsOnly");
+  for (const bool only : {true, false}) {
+    problems_only->setChecked(only);
+    QTRY_COMPARE(table->verticalScrollBar()->isVisible(), !only);
+    QTest::qWait(50);  // the resizes that follow
+    QCOMPARE(header->sectionSize(tramsel::PreviewModel::kOldName), shared / 2);
+  }
 }
 
 void PreviewTest::opensBesideTheWindow_data() {

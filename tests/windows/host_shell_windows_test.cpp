@@ -35,6 +35,8 @@ TEST_F(HostShellTest, GivesTheExitStatusOnceTheCommandHasEnded) {
       // Its status exists only after the sleep.
       {"sleep 1; exit 7", 7},
       {"no-such-tool-of-tramsel 2>/dev/null", 127},
+      // The shell refuses the command, and still gives a status.
+      {"if then fi 2>/dev/null", 2},
   };
   for (const Case& c : cases) {
     const testing::HostCommandResult run = testing::RunHostCommand(c.command);
