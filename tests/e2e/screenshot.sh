@@ -15,17 +15,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
 x_session_require xwininfo import convert
 
-work=$(mktemp -d)
-# A pass for the history's picture goes into a journal of its own, and the
-# settings (photo mode) are the picture's own too.
-export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
-app=
-cleanup() {
-  if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
-  x_session_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# A pass for the history's picture goes into a journal of its own.
+x_session_picture_folder
 
 files="$work/Fotky z dovolené"
 mkdir "$files"

@@ -14,19 +14,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
 x_session_require xwininfo import convert exiftool ffmpeg
 
-work=$(mktemp -d)
 # Photo mode is remembered: the settings, like the journal, are the
 # picture's own.
-export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
+x_session_picture_folder
 # The dates are shown in local time.
 export TZ=Europe/Prague
-app=
-cleanup() {
-  if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
-  x_session_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 photos="$work/Chorvatsko 2024"
 mkdir "$photos"

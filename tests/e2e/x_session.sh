@@ -52,6 +52,22 @@ x_session_start() {
   export QT_QPA_PLATFORM=xcb
 }
 
+# For a picture script: a folder of its own in $work, where the program
+# keeps its journal and its settings (photo mode, the last folder), and a
+# trap that ends the program started as $app, the X session and the folder.
+x_session_picture_folder() {
+  work=$(mktemp -d)
+  export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
+  app=
+  trap x_session_picture_cleanup EXIT
+}
+
+x_session_picture_cleanup() {
+  if [[ -n "${app:-}" ]]; then kill "$app" 2>/dev/null || true; fi
+  x_session_stop
+  rm -rf "$work"
+}
+
 x_session_stop() {
   local pid
   for pid in "${x_session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
