@@ -15,16 +15,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
 x_session_require xwininfo
 
-work=$(mktemp -d)
+x_session_folder
 # The window journals its passes: into the test's own folder.
 export XDG_STATE_HOME=$work/state
-app=
-cleanup() {
-  if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
-  x_session_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   exit 1

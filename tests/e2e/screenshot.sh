@@ -15,8 +15,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
 x_session_require xwininfo import convert
 
-# A pass for the history's picture goes into a journal of its own.
-x_session_picture_folder
+# A pass for the history's picture goes into a journal of its own, and the
+# settings (photo mode) are the picture's own too.
+x_session_folder
+export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 
 files="$work/Fotky z dovolené"
 mkdir "$files"

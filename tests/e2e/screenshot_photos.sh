@@ -16,7 +16,8 @@ x_session_require xwininfo import convert exiftool ffmpeg
 
 # Photo mode is remembered: the settings, like the journal, are the
 # picture's own.
-x_session_picture_folder
+x_session_folder
+export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 # The dates are shown in local time.
 export TZ=Europe/Prague
 

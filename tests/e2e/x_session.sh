@@ -52,18 +52,18 @@ x_session_start() {
   export QT_QPA_PLATFORM=xcb
 }
 
-# For a picture script: a folder of its own in $work, where the program
-# keeps its journal and its settings (photo mode, the last folder), and a
-# trap that ends the program started as $app, the X session and the folder.
-x_session_picture_folder() {
+# A folder of the script's own in $work, and a trap that, however the
+# script ends, ends the program started as $app, Wine's session where one
+# was started (wine_session.sh), the X session, and the folder.
+x_session_folder() {
   work=$(mktemp -d)
-  export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
   app=
-  trap x_session_picture_cleanup EXIT
+  trap x_session_cleanup EXIT
 }
 
-x_session_picture_cleanup() {
+x_session_cleanup() {
   if [[ -n "${app:-}" ]]; then kill "$app" 2>/dev/null || true; fi
+  if declare -F wine_session_stop >/dev/null; then wine_session_stop; fi
   x_session_stop
   rm -rf "$work"
 }

@@ -16,15 +16,7 @@ source "$here/../e2e/x_session.sh"
 source "$here/wine_session.sh"
 x_session_require wine import convert
 
-work=$(mktemp -d)
-app=
-cleanup() {
-  if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
-  wine_session_stop
-  x_session_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+x_session_folder
 
 files="$work/Fotky z dovolené"
 mkdir "$files"
